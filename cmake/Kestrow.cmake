@@ -1,0 +1,90 @@
+# Helpers shared by every target of the project.
+
+function(kestrow_warnings)
+  add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-unused-parameter)
+endfunction()
+
+function(kestrow_sanitizers)
+  set(flags -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if(KESTROW_FUZZ)
+    list(APPEND flags -fsanitize=fuzzer-no-link)
+  endif()
+  add_compile_options(${flags})
+  add_link_options(-fsanitize=address,undefined)
+endfunction()
+
+# kestrow_library(name folder deps...): a static library of every source in the folder.
+# Components and item kinds register themselves from static objects, so every
+# executable links our libraries whole (kestrow_link) and nothing is dropped.
+function(kestrow_library name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  set(deps ${ARGN})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${deps})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${deps})
+  endif()
+  set(ours "")
+  foreach(dep ${deps})
+    if(dep MATCHES "^kestrow_")
+      list(APPEND ours ${dep})
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY KESTROW_DEPS_${name} "${ours}")
+endfunction()
+
+# Collects a library and all of our libraries below it, each once.
+function(kestrow_closure out)
+  set(result "")
+  set(todo ${ARGN})
+  while(todo)
+    list(POP_FRONT todo lib)
+    if(NOT lib IN_LIST result)
+      list(APPEND result ${lib})
+      get_property(deps GLOBAL PROPERTY KESTROW_DEPS_${lib})
+      list(APPEND todo ${deps})
+    endif()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# kestrow_link(target libs...): links our libraries whole, third-party ones as usual.
+# The override makes every occurrence of our libraries whole, including the ones
+# that arrive through another library's own dependencies.
+function(kestrow_link target)
+  kestrow_closure(libs ${ARGN})
+  set(whole "")
+  foreach(lib ${libs})
+    get_target_property(kind ${lib} TYPE)
+    if(kind STREQUAL "STATIC_LIBRARY")
+      list(APPEND whole ${lib})
+      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    else()
+      target_link_libraries(${target} PRIVATE ${lib})
+    endif()
+  endforeach()
+  if(whole)
+    list(JOIN whole "," joined)
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${joined}")
+  endif()
+endfunction()
+
+# kestrow_tests(name folder libs...): one GoogleTest executable for a test folder,
+# each test case its own ctest entry so that ctest can run them in parallel.
+function(kestrow_tests name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  kestrow_link(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KESTROW_QUIET_LOG=1" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,37 @@
+#pragma once
+// One world's log: information, warning and error lines, written to the console
+// and to any sinks a test attaches. Each world has its own logger so that a
+// test running a server and two clients in one process can tell their lines apart.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <spdlog/logger.h>
+
+namespace kestrow {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Logger {
+public:
+    explicit Logger(std::string name);
+
+    void Info(std::string_view text) const;
+    void Warning(std::string_view text) const;
+    void Error(std::string_view text) const;
+    void Write(LogLevel level, std::string_view text) const;
+
+    void AddSink(std::shared_ptr<spdlog::sinks::sink> sink);
+    void RemoveSink(const std::shared_ptr<spdlog::sinks::sink>& sink);
+    const std::string& name() const { return name_; }
+
+    // The process's own log, for code that lives outside any world
+    // (definition registries, the command line).
+    static Logger& Process();
+
+private:
+    std::string name_;
+    std::shared_ptr<spdlog::logger> logger_;
+};
+
+}  // namespace kestrow
