@@ -12,7 +12,7 @@ namespace kestrow {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
     using ListenerId = uint32_t;
 
@@ -36,17 +36,19 @@ public:
     // remove listeners; those changes apply from the next Invoke.
     void Invoke(Args... args) const {
         auto snapshot = entries_;
-        for (auto& entry : snapshot) entry.listener(args...);
+        for (auto& entry : snapshot)
+            entry.listener(args...);
     }
 
     size_t ListenerCount() const { return entries_.size(); }
     size_t RuntimeListenerCount() const {
         size_t n = 0;
-        for (auto& e : entries_) n += e.persistent ? 0 : 1;
+        for (auto& e : entries_)
+            n += e.persistent ? 0 : 1;
         return n;
     }
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         bool persistent;

@@ -5,7 +5,7 @@
 namespace kestrow {
 
 class LogCapture::Sink : public spdlog::sinks::base_sink<std::mutex> {
-public:
+  public:
     std::vector<LogLine> Snapshot() {
         std::lock_guard lock(mutex_);
         return lines_;
@@ -15,7 +15,7 @@ public:
         lines_.clear();
     }
 
-protected:
+  protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         LogLevel level = msg.level >= spdlog::level::err    ? LogLevel::Error
                          : msg.level == spdlog::level::warn ? LogLevel::Warning
@@ -24,7 +24,7 @@ protected:
     }
     void flush_() override {}
 
-private:
+  private:
     std::vector<LogLine> lines_;
 };
 
@@ -32,9 +32,13 @@ LogCapture::LogCapture(Logger& logger) : logger_(logger), sink_(std::make_shared
     logger_.AddSink(sink_);
 }
 
-LogCapture::~LogCapture() { logger_.RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+    logger_.RemoveSink(sink_);
+}
 
-std::vector<LogLine> LogCapture::Lines() const { return sink_->Snapshot(); }
+std::vector<LogLine> LogCapture::Lines() const {
+    return sink_->Snapshot();
+}
 
 std::vector<std::string> LogCapture::Texts(LogLevel level) const {
     std::vector<std::string> texts;
@@ -55,8 +59,12 @@ bool LogCapture::ContainsFragment(LogLevel level, const std::string& fragment) c
     return false;
 }
 
-size_t LogCapture::Count(LogLevel level) const { return Texts(level).size(); }
+size_t LogCapture::Count(LogLevel level) const {
+    return Texts(level).size();
+}
 
-void LogCapture::Clear() { sink_->Reset(); }
+void LogCapture::Clear() {
+    sink_->Reset();
+}
 
 }  // namespace kestrow

@@ -18,7 +18,7 @@ struct LogLine {
 };
 
 class LogCapture {
-public:
+  public:
     explicit LogCapture(Logger& logger);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -32,7 +32,7 @@ public:
     size_t Count(LogLevel level) const;
     void Clear();
 
-private:
+  private:
     class Sink;
     Logger& logger_;
     std::shared_ptr<Sink> sink_;

@@ -22,9 +22,12 @@ std::shared_ptr<spdlog::sinks::sink> ConsoleSink() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -37,9 +40,15 @@ Logger::Logger(std::string name)
     logger_->flush_on(spdlog::level::warn);
 }
 
-void Logger::Info(std::string_view text) const { Write(LogLevel::Info, text); }
-void Logger::Warning(std::string_view text) const { Write(LogLevel::Warning, text); }
-void Logger::Error(std::string_view text) const { Write(LogLevel::Error, text); }
+void Logger::Info(std::string_view text) const {
+    Write(LogLevel::Info, text);
+}
+void Logger::Warning(std::string_view text) const {
+    Write(LogLevel::Warning, text);
+}
+void Logger::Error(std::string_view text) const {
+    Write(LogLevel::Error, text);
+}
 
 void Logger::Write(LogLevel level, std::string_view text) const {
     logger_->log(ToSpd(level), "{}", text);

@@ -13,7 +13,7 @@ namespace kestrow {
 enum class LogLevel { Info, Warning, Error };
 
 class Logger {
-public:
+  public:
     explicit Logger(std::string name);
 
     void Info(std::string_view text) const;
@@ -29,7 +29,7 @@ public:
     // (definition registries, the command line).
     static Logger& Process();
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<spdlog::logger> logger_;
 };
