@@ -38,19 +38,31 @@ function(kestrow_library name folder)
   set_property(GLOBAL PROPERTY KESTROW_DEPS_${name} "${ours}")
 endfunction()
 
-# Collects a library and all of our libraries below it, each once.
+# Collects a library and all of our libraries below it, each once, every
+# library before the ones it depends on. Whole archives must not repeat, so the
+# order has to satisfy every dependency without CMake listing a library twice.
+function(kestrow_visit lib)
+  get_property(done GLOBAL PROPERTY KESTROW_VISITED)
+  if(lib IN_LIST done)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KESTROW_VISITED ${lib})
+  get_property(deps GLOBAL PROPERTY KESTROW_DEPS_${lib})
+  foreach(dep ${deps})
+    kestrow_visit(${dep})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY KESTROW_POSTORDER ${lib})
+endfunction()
+
 function(kestrow_closure out)
-  set(result "")
-  set(todo ${ARGN})
-  while(todo)
-    list(POP_FRONT todo lib)
-    if(NOT lib IN_LIST result)
-      list(APPEND result ${lib})
-      get_property(deps GLOBAL PROPERTY KESTROW_DEPS_${lib})
-      list(APPEND todo ${deps})
-    endif()
-  endwhile()
-  set(${out} ${result} PARENT_SCOPE)
+  set_property(GLOBAL PROPERTY KESTROW_VISITED "")
+  set_property(GLOBAL PROPERTY KESTROW_POSTORDER "")
+  foreach(lib ${ARGN})
+    kestrow_visit(${lib})
+  endforeach()
+  get_property(order GLOBAL PROPERTY KESTROW_POSTORDER)
+  list(REVERSE order)
+  set(${out} ${order} PARENT_SCOPE)
 endfunction()
 
 # kestrow_link(target libs...): links our libraries whole, third-party ones as usual.

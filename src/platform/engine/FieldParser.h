@@ -1,7 +1,10 @@
 #pragma once
 // Turns a JSON value from an object template into a field's value. Game code
 // adds its own value types by specialising FieldParser<T> next to the type.
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -22,6 +25,15 @@ struct FieldParser<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
         if (!j.is_number()) return (error = "expected a number", false);
         if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) return (error = "expected a whole number", false);
+            // A value that does not fit would wrap silently; refuse it instead.
+            bool fits = j.is_number_unsigned()
+                            ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                            : std::in_range<T>(j.get<int64_t>());
+            if (!fits) return (error = "number out of range", false);
+        } else {
+            double value = j.get<double>();
+            if (std::abs(value) > static_cast<double>(std::numeric_limits<T>::max()))
+                return (error = "number out of range", false);
         }
         out = j.get<T>();
         return true;

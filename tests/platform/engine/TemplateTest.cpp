@@ -156,6 +156,8 @@ TEST_F(Templates, MistakesAreLoggedAndTheRestStillBuilds) {
         {R"({"components": [ { "type": "TestPool", "max": "ten" } ]})",
          "TestPool.max: expected a number"},
         {R"({"components": [ { "type": "TestPool", "max": 1.5 } ]})", "expected a whole number"},
+        {R"({"components": [ { "type": "TestPool", "max": 5000000000 } ]})", "TestPool.max: number out of range"},
+        {R"({"components": [ { "type": "TestPool", "rate": 1e300 } ]})", "TestPool.rate: number out of range"},
         {R"({"components": [ { "type": "TestListener", "pool": "@Missing" } ]})",
          "no object at \"@Missing\""},
         {R"({"components": [ { "type": "TestListener", "pool": "Head" } ]})",
