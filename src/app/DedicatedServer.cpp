@@ -1,0 +1,36 @@
+#include "app/DedicatedServer.h"
+
+#include "app/FramePacer.h"
+#include "app/ShutdownSignal.h"
+#include "platform/engine/World.h"
+
+namespace kestrow {
+
+DedicatedServer::DedicatedServer(const LaunchOptions& options) : options_(options) {}
+
+bool DedicatedServer::Start(World& world) {
+    if (!world.scenes().Load(options_.level)) {
+        world.log().Error("server cannot start: level " + std::to_string(options_.level) + " does not load");
+        return false;
+    }
+    world.log().Info("server running level " + world.scenes().active()->name + " (port " +
+                     std::to_string(options_.port) + ", data in " + world.dataFolder().string() + ")");
+    return true;
+}
+
+int DedicatedServer::Run() {
+    ShutdownSignal::Install();
+    World world({.name = "server", .dataFolder = options_.dataDir, .headless = true});
+    if (!Start(world)) return 1;
+    FramePacer pacer(options_.frameRate);
+    while (!ShutdownSignal::Requested()) {
+        world.Step(pacer.NextDelta());
+        pacer.Wait();
+    }
+    world.log().Info("server stopping");
+    world.Shutdown();
+    world.log().Info("server stopped");
+    return 0;
+}
+
+}  // namespace kestrow

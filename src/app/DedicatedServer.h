@@ -1,0 +1,22 @@
+#pragma once
+// The headless dedicated server: one world without window, GL or audio that
+// loads a level and runs its frame loop until SIGINT or SIGTERM.
+#include "app/LaunchOptions.h"
+
+namespace kestrow {
+
+class World;
+
+class DedicatedServer {
+public:
+    explicit DedicatedServer(const LaunchOptions& options);
+    // Runs until a shutdown is requested; returns the process's exit code.
+    int Run();
+    // Builds the world and loads the level; false when the level cannot load.
+    bool Start(World& world);
+
+private:
+    LaunchOptions options_;
+};
+
+}  // namespace kestrow

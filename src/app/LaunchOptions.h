@@ -1,0 +1,32 @@
+#pragma once
+// What the command line asked for. One executable is the client, the dedicated
+// server, the host and the bots; the options pick the mode.
+#include <optional>
+#include <string>
+
+namespace kestrow {
+
+enum class LaunchMode { Client, Server, Host, Connect, Bots };
+
+struct LaunchOptions {
+    LaunchMode mode = LaunchMode::Client;
+    int port = 7777;
+    std::string connectAddress;  // HOST[:PORT] for --connect and --bots
+    std::string dataDir;         // empty: the user's data folder
+    int level = 1;
+    int bots = 0;
+    // Scripted starts for players, operators and tests.
+    std::string account;
+    std::string password;
+    std::string character;
+    int classIndex = 0;
+    std::string screenshot;
+    double screenshotAfter = 0;
+    double frameRate = 60;  // dedicated server frames per second
+};
+
+// Parses the command line. Returns an exit code when the program should stop
+// at once (--version, --help, a mistake), or nothing to go on with `out`.
+std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out);
+
+}  // namespace kestrow

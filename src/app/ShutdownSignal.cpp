@@ -1,0 +1,28 @@
+#include "app/ShutdownSignal.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace kestrow {
+
+namespace {
+
+std::atomic<bool> requested{false};
+
+extern "C" void OnSignal(int) { requested.store(true); }
+
+}  // namespace
+
+void ShutdownSignal::Install() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool ShutdownSignal::Requested() { return requested.load(); }
+void ShutdownSignal::Request() { requested.store(true); }
+void ShutdownSignal::Reset() { requested.store(false); }
+
+}  // namespace kestrow
