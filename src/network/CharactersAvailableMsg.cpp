@@ -1,0 +1,24 @@
+#include "network/CharactersAvailableMsg.h"
+
+#include "platform/net/NetworkCodecs.h"
+
+namespace kestrow {
+
+void Write(NetworkWriter& writer, const CharactersAvailableMsg::CharacterPreview& preview) {
+    writer.WriteString(preview.name);
+    writer.WriteString(preview.className);
+}
+
+bool Read(NetworkReader& reader, CharactersAvailableMsg::CharacterPreview& preview) {
+    return reader.ReadString(preview.name) && reader.ReadString(preview.className);
+}
+
+void CharactersAvailableMsg::Serialize(NetworkWriter& writer) const {
+    Write(writer, characters);
+}
+
+bool CharactersAvailableMsg::Deserialize(NetworkReader& reader) {
+    return Read(reader, characters);
+}
+
+}  // namespace kestrow
