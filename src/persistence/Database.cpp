@@ -1,0 +1,195 @@
+#include "persistence/Database.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "core/Extensions.h"
+#include "persistence/PasswordStorage.h"
+#include "persistence/RecordStore.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/World.h"
+
+namespace kestrow {
+
+KESTROW_COMPONENT(Database) {
+    type.Field("databaseFile", &Database::databaseFile);
+    type.EventField("onConnected", &Database::onConnected);
+    type.Method("Connect", &Database::Connect);
+}
+
+Database::Database() = default;
+Database::~Database() = default;
+
+Database* Database::singleton(World& world) {
+    return world.registry<Singleton>().instance;
+}
+
+void Database::Awake() {
+    ClaimSingleton();
+}
+
+void Database::ClaimSingleton() {
+    Singleton& s = world().registry<Singleton>();
+    if (!s.instance) s.instance = this;
+}
+
+void Database::OnApplicationQuit() {
+    Close();
+}
+
+void Database::OnDestroy() {
+    Close();
+    Singleton& s = world().registry<Singleton>();
+    if (s.instance == this) s.instance = nullptr;
+}
+
+RecordStore& Database::store() {
+    if (!store_) store_ = std::make_unique<RecordStore>(world().log());
+    return *store_;
+}
+
+bool Database::connected() const {
+    return store_ && store_->isOpen();
+}
+
+std::filesystem::path Database::path() const {
+    return world().dataFolder() / databaseFile;
+}
+
+void Database::Close() {
+    if (store_) store_->Close();
+}
+
+void Database::Connect() {
+    ClaimSingleton();  // the first Database that connects is the world's, even unwoken
+    if (!PasswordStorage::Initialise()) {
+        world().log().Error("Database: libsodium could not start, so no login can be checked");
+        return;
+    }
+    std::error_code ignored;  // a folder that cannot be made shows up as the open error
+    std::filesystem::create_directories(world().dataFolder(), ignored);
+    if (!store().Open(path())) return;
+    // One transaction, so a file is never left with half of a schema upgrade.
+    if (!store().Transaction("Connect", [this] { CreateTables(); })) {
+        store().Close();
+        return;
+    }
+    onConnected.Invoke();
+    world().log().Info("connected to database");
+}
+
+void Database::CreateTables() {
+    store_->CreateTable<accounts>();
+    store_->CreateTable<characters>();
+    store_->CreateTable<character_inventory>();
+    store_->CreateTable<character_equipment>();
+    store_->CreateTable<character_hotbar>();
+    store_->CreateTable<character_hotbar_selection>();
+    store_->CreateTable<storages>();
+    store_->CreateTable<furnaces>();
+    store_->CreateTable<structures>();
+}
+
+bool Database::TryLogin(const std::string& account, const std::string& password) {
+    if (Extensions::IsNullOrWhiteSpace(account) || Extensions::IsNullOrWhiteSpace(password))
+        return false;
+    bool ok = false;
+    store().Guard("TryLogin", [&] {
+        std::vector<accounts> rows = store_->Query<accounts>("WHERE name = ?", account);
+        if (rows.empty()) {
+            CreateAccount(account, password);
+            ok = true;  // created with this very password, so the check cannot fail
+        } else {
+            ok = CheckPassword(rows.front(), password);
+        }
+    });
+    return ok;
+}
+
+void Database::CreateAccount(const std::string& account, const std::string& password) {
+    std::optional<std::string> stored = PasswordStorage::Hash(password);
+    if (!stored) throw std::runtime_error("no memory to hash the password");
+    DateTime now = DateTime::UtcNow();
+    store_->Insert(accounts{account, *stored, now, now, false});
+}
+
+bool Database::CheckPassword(const accounts& row, const std::string& password) {
+    if (row.banned || !PasswordStorage::Verify(row.password, password)) return false;
+    DateTime now = DateTime::UtcNow();
+    // A string made at an older cost is replaced while the client's hash is at hand.
+    std::optional<std::string> upgraded;
+    if (PasswordStorage::NeedsRehash(row.password)) upgraded = PasswordStorage::Hash(password);
+    if (upgraded)
+        store_->Update<accounts>("password = ?, lastlogin = ? WHERE name = ?", *upgraded, now,
+                                 row.name);
+    else
+        store_->Update<accounts>("lastlogin = ? WHERE name = ?", now, row.name);
+    return true;
+}
+
+bool Database::CharacterExists(const std::string& characterName) {
+    bool found = false;
+    store().Guard("CharacterExists",
+                  [&] { found = store_->Exists<characters>("WHERE name = ?", characterName); });
+    return found;
+}
+
+void Database::CharacterDelete(const std::string& characterName) {
+    store().Guard("CharacterDelete",
+                  [&] { store_->Update<characters>("deleted = 1 WHERE name = ?", characterName); });
+}
+
+std::vector<std::string> Database::CharactersForAccount(const std::string& account) {
+    std::vector<std::string> names;
+    store().Guard("CharactersForAccount", [&] {
+        // A save replaces the row, which gives it the next rowid: the last saved comes last.
+        // A row from before the deleted column existed holds null there and is live.
+        for (const characters& row : store_->Query<characters>(
+                 "WHERE account = ? AND IFNULL(deleted, 0) = 0 ORDER BY rowid", account))
+            names.push_back(row.name);
+    });
+    return names;
+}
+
+std::optional<Database::characters> Database::CharacterRow(const std::string& characterName) {
+    std::optional<characters> found;
+    store().Guard("CharacterLoad", [&] {
+        std::vector<characters> rows =
+            store_->Query<characters>("WHERE name = ? AND IFNULL(deleted, 0) = 0", characterName);
+        if (!rows.empty()) found = std::move(rows.front());
+    });
+    return found;
+}
+
+void Database::CharacterSetOnline(const std::string& characterName) {
+    store().Guard("CharacterLoad", [&] {
+        store_->Update<characters>("online = 1, lastsaved = ? WHERE name = ?", DateTime::UtcNow(),
+                                   characterName);
+    });
+}
+
+bool Database::Save(const std::string& label, bool useTransaction,
+                    const std::function<void()>& write) {
+    // Without a group around it a save still gets a transaction of its own: several
+    // statements outside one could be cut off half way.
+    if (useTransaction || !store().inTransaction()) return store().Transaction(label, write);
+    return store().Guard(label, write);
+}
+
+bool Database::CharacterSave(const CharacterSnapshot& snapshot, bool online, bool useTransaction,
+                             const AfterRows& afterRows) {
+    return Save("CharacterSave " + snapshot.row.name, useTransaction, [&] {
+        WriteCharacter(snapshot, online);
+        if (afterRows) afterRows(snapshot);
+    });
+}
+
+bool Database::CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
+                                 const AfterRows& afterRows) {
+    return store().Transaction("CharacterSaveMany", [&] {
+        for (const CharacterSnapshot& snapshot : snapshots)
+            CharacterSave(snapshot, online, false, afterRows);
+    });
+}
+
+}  // namespace kestrow

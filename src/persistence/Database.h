@@ -1,0 +1,163 @@
+#pragma once
+// The server's persistence component: one SQLite file ("Database.sqlite" in the world's
+// data folder) with the accounts, the characters and every item slot of every
+// character, the storages, the furnaces and the placed structures. Server side only;
+// every call runs on the main thread and blocks until SQLite returns.
+//
+// Nothing here throws. A database error is logged ("Database: <operation> failed: ...")
+// and the call answers false or empty; a failed save rolls its transaction back, so a
+// character row and its slot rows always change together or not at all.
+//
+// Still to come with the Player entity (the record-level halves are here already):
+//   CharacterLoad(name, prefabs, isPreview): CharacterRow, instantiate the class template,
+//     set name/account/className and the pose, LoadInventory/LoadEquipment/LoadHotbar/
+//     LoadHotbarSelection by the player's name and sizes, then the five vitals, then
+//     CharacterSetOnline unless a preview, then onCharacterLoad.
+//   CharacterSave(player, online, useTransaction) and CharacterSaveMany(players, online):
+//     fill a CharacterSnapshot per player and call the overloads below, raising
+//     onCharacterSave from `afterRows`, which runs inside the character's transaction.
+//   onCharacterLoad / onCharacterSave (PlayerEvent) join with the Player type.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "items/ItemSlot.h"
+#include "persistence/CharacterSnapshot.h"
+#include "persistence/OwnedSlots.h"
+#include "persistence/records/accounts.h"
+#include "persistence/records/character_equipment.h"
+#include "persistence/records/character_hotbar.h"
+#include "persistence/records/character_hotbar_selection.h"
+#include "persistence/records/character_inventory.h"
+#include "persistence/records/characters.h"
+#include "persistence/records/furnaces.h"
+#include "persistence/records/storages.h"
+#include "persistence/records/structures.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+
+namespace kestrow {
+
+class RecordStore;
+
+class Database : public Component {
+  public:
+    // The record types under the names the game gives them (Database::characters, ...).
+    using accounts = records::accounts;
+    using characters = records::characters;
+    using character_inventory = records::character_inventory;
+    using character_equipment = records::character_equipment;
+    using character_hotbar = records::character_hotbar;
+    using character_hotbar_selection = records::character_hotbar_selection;
+    using storages = records::storages;
+    using furnaces = records::furnaces;
+    using structures = records::structures;
+    // Runs inside a character's save transaction, after its rows are written.
+    using AfterRows = std::function<void(const CharacterSnapshot&)>;
+
+    std::string databaseFile = "Database.sqlite";  // in the world's data folder
+    Event<> onConnected;                           // after the tables exist
+
+    Database();
+    ~Database() override;
+
+    // The world's database: the first Database that woke or connected.
+    static Database* singleton(World& world);
+
+    void Awake() override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+    // Opens or creates the file, creates missing tables, indexes and columns, raises
+    // onConnected and logs "connected to database". A file that cannot be opened is
+    // logged and leaves the database unconnected; every later call then fails softly.
+    void Connect();
+    bool connected() const;
+    // Closes the file; the quitting application and OnDestroy call it.
+    void Close();
+    std::filesystem::path path() const;
+
+    // Accounts. The first login of an unknown name creates the account with this
+    // password; false for a blank account or password, a banned account or another
+    // password. A good check records the login time.
+    bool TryLogin(const std::string& account, const std::string& password);
+
+    // Characters. Names compare without regard to ASCII case.
+    bool CharacterExists(const std::string& characterName);  // deleted ones too
+    void CharacterDelete(const std::string& characterName);  // soft: the row and items stay
+    // Names of the account's live characters, the one saved last at the end.
+    std::vector<std::string> CharactersForAccount(const std::string& account);
+    // The row of a live character; none for a missing or deleted one.
+    std::optional<characters> CharacterRow(const std::string& characterName);
+    // What loading into the world records: online = 1, lastsaved = now.
+    void CharacterSetOnline(const std::string& characterName);
+    // Writes the character row (online as given, lastsaved = now, deleted = 0) and its
+    // container rows. useTransaction = false joins the caller's group transaction; with
+    // no group open the save takes a transaction of its own all the same.
+    bool CharacterSave(const CharacterSnapshot& snapshot, bool online, bool useTransaction,
+                       const AfterRows& afterRows = {});
+    // One transaction for all; one failure rolls every character back.
+    bool CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
+                           const AfterRows& afterRows = {});
+
+    // Character containers: `size` slots by the owner's name, bad rows skipped with the
+    // "LoadInventory: skipped ..." warnings (LoadEquipment, LoadHotbar alike). None when the
+    // database fails: a container loaded empty by mistake would wipe its rows at the next
+    // save, so the caller must refuse the load instead.
+    std::optional<std::vector<ItemSlot>> LoadInventory(const std::string& owner, int32_t size);
+    std::optional<std::vector<ItemSlot>> LoadEquipment(const std::string& owner, int32_t size);
+    std::optional<std::vector<ItemSlot>> LoadHotbar(const std::string& owner, int32_t size);
+    // None when the character has no row (the hotbar keeps its selection).
+    std::optional<int32_t> LoadHotbarSelection(const std::string& owner);
+
+    // World containers: bad rows are skipped silently. None when the database fails, as above.
+    std::optional<std::vector<ItemSlot>> LoadStorage(const std::string& owner, int32_t size);
+    bool SaveStorage(const OwnedSlots& storage, bool useTransaction);
+    bool SaveStorages(const std::vector<OwnedSlots>& storages);
+    // Ingredient, fuel and result; each set only when a row restored it.
+    using FurnaceSlots = std::array<std::optional<ItemSlot>, 3>;
+    std::optional<FurnaceSlots> LoadFurnace(const std::string& owner);
+    // The owner's slots are ingredient, fuel and result; further ones are not stored.
+    bool SaveFurnace(const OwnedSlots& furnace, bool useTransaction);
+    bool SaveFurnaces(const std::vector<OwnedSlots>& furnaces);
+    // The rows as stored; the caller re-creates those whose template still exists. None
+    // when the database fails: the caller must then not save structures over the table.
+    std::optional<std::vector<structures>> LoadStructures();
+    bool SaveStructure(const structures& structure, bool useTransaction);
+    // Replaces the whole table, so it holds exactly the structures of this save.
+    bool SaveStructures(const std::vector<structures>& placed);
+
+    // The mapper underneath, for tests that look at the file.
+    RecordStore& store();
+
+  private:
+    struct Singleton {
+        Database* instance = nullptr;
+    };
+
+    void ClaimSingleton();
+    void CreateTables();
+    bool CheckPassword(const accounts& row, const std::string& password);
+    void CreateAccount(const std::string& account, const std::string& password);
+    void WriteCharacter(const CharacterSnapshot& snapshot, bool online);
+    template <class Row>
+    void WriteCharacterSlots(const std::string& owner, const std::vector<ItemSlot>& slots,
+                             std::string_view operation);
+    // Runs `write` in the caller's transaction, or in one of its own.
+    bool Save(const std::string& label, bool useTransaction, const std::function<void()>& write);
+    template <class Row>
+    std::optional<std::vector<ItemSlot>> LoadCharacterSlots(const std::string& owner, int32_t size,
+                                                            std::string_view operation);
+    void WriteStorage(const OwnedSlots& storage);
+    void WriteFurnace(const OwnedSlots& furnace);
+
+    std::unique_ptr<RecordStore> store_;
+};
+
+}  // namespace kestrow

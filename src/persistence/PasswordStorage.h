@@ -1,0 +1,37 @@
+#pragma once
+// What the server keeps in accounts.password. The client sends PBKDF2 of the typed
+// password; whoever holds that value can log in, so storing it would make a copy of
+// the file a key to every account. The server stores libsodium's argon2id string of
+// it instead (random salt and cost inside the string) and checks a login against that
+// string in constant time.
+//
+// Cost: one pass over 8 MiB, about 4-6 ms per check on the server we measured
+// (bench/database_save.cpp), so a login verified on the main thread costs a third of
+// a frame and not a hitch. Raising it later is safe: a stored string carries its own
+// cost, and NeedsRehash tells the login to store the new cost after a good check.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrow {
+
+class PasswordStorage {
+  public:
+    static constexpr unsigned long long kOpsLimit = 1;    // argon2id passes
+    static constexpr size_t kMemLimit = size_t{8} << 20;  // bytes of memory per check
+
+    // libsodium must be set up once per process before the first hash; false when the
+    // platform gives it no random source.
+    static bool Initialise();
+
+    // The encoded argon2id string of `clientHash`; none when libsodium cannot get the memory.
+    static std::optional<std::string> Hash(std::string_view clientHash);
+    // True when `stored` is an encoded string made from `clientHash`. Anything else in the
+    // column (a bare client hash, a damaged string) never matches.
+    static bool Verify(const std::string& stored, std::string_view clientHash);
+    // True when `stored` was made with another cost than the current one.
+    static bool NeedsRehash(const std::string& stored);
+};
+
+}  // namespace kestrow

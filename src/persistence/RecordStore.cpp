@@ -1,0 +1,133 @@
+#include "persistence/RecordStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+namespace kestrow {
+
+namespace {
+
+bool SameColumnName(std::string_view a, std::string_view b) {
+    // SQLite compares column names without regard to ASCII case.
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+}  // namespace
+
+bool RecordStore::Open(const std::filesystem::path& file) {
+    Close();
+    try {
+        db_ =
+            std::make_unique<SQLite::Database>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db_->exec("PRAGMA journal_mode=WAL");
+        db_->exec("PRAGMA synchronous=FULL");
+        std::string mode = db_->execAndGet("PRAGMA journal_mode").getString();
+        if (mode != "wal")
+            log_.Warning("Database: " + file.string() + " keeps a " + mode +
+                         " journal instead of WAL");
+        return true;
+    } catch (const std::exception& e) {
+        log_.Error("Database: could not open " + file.string() + ": " + e.what());
+        db_.reset();
+        return false;
+    }
+}
+
+void RecordStore::Close() {
+    statements_.clear();  // statements go before the connection they belong to
+    db_.reset();
+    depth_ = 0;
+    doomed_ = false;
+}
+
+bool RecordStore::Guard(std::string_view label, const std::function<void()>& body) {
+    if (inTransaction() && doomed_) return false;
+    std::string reason = "not connected";
+    if (db_) {
+        try {
+            body();
+            return true;
+        } catch (const std::exception& e) {
+            reason = e.what();
+        }
+    }
+    if (inTransaction()) doomed_ = true;
+    log_.Error("Database: " + std::string(label) + " failed: " + reason);
+    return false;
+}
+
+bool RecordStore::Transaction(std::string_view label, const std::function<void()>& body) {
+    assert(!inTransaction() &&
+           "transactions do not nest: a group save passes useTransaction = false to its members");
+    if (inTransaction()) return Guard(label, body);
+    if (!Guard(label, [this] { db_->exec("BEGIN"); })) return false;
+    depth_ = 1;
+    doomed_ = false;
+    bool ok = Guard(label, body) && !doomed_ && Guard(label, [this] { db_->exec("COMMIT"); });
+    depth_ = 0;
+    doomed_ = false;
+    if (!ok) Rollback(label);
+    return ok;
+}
+
+void RecordStore::Rollback(std::string_view label) {
+    // A failed COMMIT may already have ended the transaction; a failed step has not.
+    if (db_ && !sqlite3_get_autocommit(db_->getHandle())) {
+        try {
+            db_->exec("ROLLBACK");
+        } catch (const std::exception& e) {
+            log_.Error("Database: " + std::string(label) + " could not roll back: " + e.what());
+        }
+    }
+    log_.Error("Database: " + std::string(label) + " rolled back");
+}
+
+void RecordStore::CreateTable(const std::string& table, const std::string& createSql,
+                              const std::vector<std::pair<std::string, std::string>>& columns,
+                              const std::vector<std::string>& indexSql) {
+    bool exists = Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", table)
+                      ->executeStep();
+    if (!exists) {
+        db_->exec(createSql);
+    } else {
+        std::vector<std::string> existing = ExistingColumns(table);
+        for (const auto& [name, definition] : columns) {
+            const std::string& wanted = name;
+            auto same = [&wanted](const std::string& e) { return SameColumnName(e, wanted); };
+            if (std::any_of(existing.begin(), existing.end(), same)) continue;
+            db_->exec("ALTER TABLE " + QuoteIdentifier(table) + " ADD COLUMN " + definition);
+            log_.Info("Database: added column " + name + " to " + table);
+        }
+    }
+    for (const auto& sql : indexSql)
+        db_->exec(sql);
+}
+
+std::vector<std::string> RecordStore::ExistingColumns(const std::string& table) {
+    SQLite::Statement info(*db_, "PRAGMA table_info(" + QuoteIdentifier(table) + ")");
+    std::vector<std::string> names;
+    while (info.executeStep())
+        names.push_back(info.getColumn(1).getString());
+    return names;
+}
+
+SQLite::Statement& RecordStore::Cached(const std::string& sql) {
+    auto it = statements_.find(sql);
+    if (it == statements_.end())
+        it = statements_.emplace(sql, std::make_unique<SQLite::Statement>(*db_, sql)).first;
+    return *it->second;
+}
+
+void RecordStore::SkippedRow(const std::string& table, const std::string& column,
+                             std::string_view type, const char* held) const {
+    log_.Warning("Database: skipped a row of " + table + ": column " + column + " (" +
+                 std::string(type) + ") holds " + held);
+}
+
+}  // namespace kestrow

@@ -1,0 +1,150 @@
+#include <sodium.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DatabaseFixture.h"
+#include "persistence/DateTime.h"
+
+using namespace kestrow;
+
+namespace {
+
+// What a client sends: 40 hex digits of PBKDF2 (any text passes the database).
+const std::string kAliceHash = "32612308D23268C3102014F7754C72798A6A8AFD";
+const std::string kOtherHash = "2C1D11A1697ECD6D4E0D1E7C22D245123769A922";
+
+class Accounts : public DatabaseFixture {
+  protected:
+    void SetUp() override { ASSERT_TRUE(Connected().connected()); }
+
+    std::string Stored(const std::string& account) {
+        SQLite::Statement q(*db->store().connection(),
+                            "SELECT password FROM accounts WHERE name = ?");
+        q.bind(1, account);
+        return q.executeStep() ? q.getColumn(0).getString() : "";
+    }
+    void Set(const std::string& assignment, const std::string& account) {
+        SQLite::Database file = Open();
+        SQLite::Statement update(file, "UPDATE accounts SET " + assignment + " WHERE name = ?");
+        update.bind(1, account);
+        update.exec();
+    }
+    int64_t LastLogin(const std::string& account) {
+        SQLite::Statement q(*db->store().connection(),
+                            "SELECT lastlogin FROM accounts WHERE name = ?");
+        q.bind(1, account);
+        return q.executeStep() ? q.getColumn(0).getInt64() : -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(Accounts, BlankAccountOrPasswordIsRefusedWithoutCreatingAnything) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", kAliceHash}, {"   ", kAliceHash}, {"\t\n", kAliceHash},
+        {"alice", ""},    {"alice", "  "},     {"alice", "\r\n\t "},
+    };
+    for (const auto& [account, password] : cases)
+        EXPECT_FALSE(db->TryLogin(account, password))
+            << "'" << account << "' / '" << password << "'";
+    EXPECT_EQ(Count("SELECT count(*) FROM accounts"), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(Accounts, FirstLoginCreatesTheAccountWithAnArgon2idStringOfThePassword) {
+    DateTime before = DateTime::UtcNow();
+    ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
+    DateTime after = DateTime::UtcNow();
+
+    std::string stored = Stored("alice");
+    EXPECT_NE(stored, kAliceHash);
+    EXPECT_EQ(stored.find(kAliceHash), std::string::npos);
+    EXPECT_TRUE(stored.starts_with("$argon2id$v=19$m=8192,t=1,p=1$")) << stored;
+    SQLite::Statement row(*db->store().connection(),
+                          "SELECT created, lastlogin, banned FROM accounts WHERE name = 'alice'");
+    ASSERT_TRUE(row.executeStep());
+    EXPECT_GE(row.getColumn(0).getInt64(), before.ticks);
+    EXPECT_LE(row.getColumn(0).getInt64(), after.ticks);
+    EXPECT_EQ(row.getColumn(1).getInt64(), row.getColumn(0).getInt64());
+    EXPECT_EQ(row.getColumn(2).getInt(), 0);
+    for (const LogLine& line : log.Lines()) {
+        EXPECT_EQ(line.text.find(kAliceHash), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(stored), std::string::npos) << line.text;
+    }
+}
+
+TEST_F(Accounts, LaterLoginsNeedTheSamePasswordAndRecordTheTimeOfAGoodOne) {
+    ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
+    Set("lastlogin = 0", "alice");
+
+    EXPECT_FALSE(db->TryLogin("alice", kOtherHash));
+    EXPECT_FALSE(db->TryLogin("alice", kAliceHash.substr(0, 39)));
+    EXPECT_EQ(LastLogin("alice"), 0);
+    EXPECT_TRUE(db->TryLogin("alice", kAliceHash));
+    EXPECT_GT(LastLogin("alice"), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM accounts"), 1);
+}
+
+// Someone with a copy of the file has the stored strings, never the clients' hashes.
+TEST_F(Accounts, StoredValueFromADumpedRowLogsNobodyIn) {
+    ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
+    std::string dumped = Stored("alice");
+
+    EXPECT_FALSE(db->TryLogin("alice", dumped));
+    // Nor does a bare client hash written into the column (an old tool, a hand edit).
+    ASSERT_TRUE(db->TryLogin("mallory", kOtherHash));
+    Set("password = '" + kOtherHash + "'", "mallory");
+    EXPECT_FALSE(db->TryLogin("mallory", kOtherHash));
+    // Copying alice's string to another account gives that account alice's password only.
+    Set("password = '" + dumped + "'", "mallory");
+    EXPECT_FALSE(db->TryLogin("mallory", dumped));
+    EXPECT_TRUE(db->TryLogin("mallory", kAliceHash));
+}
+
+TEST_F(Accounts, SamePasswordIsStoredDifferentlyForEveryAccount) {
+    ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
+    ASSERT_TRUE(db->TryLogin("bob", kAliceHash));
+    EXPECT_NE(Stored("alice"), Stored("bob"));
+}
+
+TEST_F(Accounts, BannedAccountIsRefusedEvenWithItsPassword) {
+    ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
+    Set("banned = 1", "alice");
+    EXPECT_FALSE(db->TryLogin("alice", kAliceHash));
+    Set("banned = 0", "alice");
+    EXPECT_TRUE(db->TryLogin("alice", kAliceHash));
+}
+
+TEST_F(Accounts, NamesDifferingOnlyInCaseAreDifferentAccounts) {
+    ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
+    EXPECT_TRUE(db->TryLogin("Alice", kOtherHash));
+    EXPECT_FALSE(db->TryLogin("Alice", kAliceHash));
+    EXPECT_EQ(Count("SELECT count(*) FROM accounts"), 2);
+}
+
+// A string made at another cost (a cheaper build, or before the cost was raised) is
+// replaced by one at the current cost on the next good login.
+TEST_F(Accounts, GoodLoginUpgradesAStringOfAnotherCost) {
+    ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
+    char older[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(older, kAliceHash.data(), kAliceHash.size(), 2, 8192 * 1024), 0);
+    Set("password = '" + std::string(older) + "'", "alice");
+
+    EXPECT_TRUE(db->TryLogin("alice", kAliceHash));
+    EXPECT_TRUE(Stored("alice").starts_with("$argon2id$v=19$m=8192,t=1,p=1$")) << Stored("alice");
+    EXPECT_TRUE(db->TryLogin("alice", kAliceHash));
+}
+
+TEST_F(Accounts, AccountRowThatCannotBeReadRefusesTheLoginWithoutReplacingIt) {
+    ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
+    Set("created = 'long ago'", "alice");
+
+    EXPECT_FALSE(db->TryLogin("alice", kAliceHash));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning,
+                     "Database: skipped a row of accounts: column created (bigint) holds text"));
+    EXPECT_EQ(Count("SELECT count(*) FROM accounts"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM accounts WHERE created = 'long ago'"), 1);
+}

@@ -1,0 +1,209 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DatabaseFixture.h"
+#include "ItemDefinitions.h"
+#include "core/Extensions.h"
+
+using namespace kestrow;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+ItemSlot Slot(const char* name, int32_t amount, int32_t ammo = 0, int32_t durability = 0) {
+    return ItemSlot{Item(Extensions::GetStableHashCode(name), ammo, durability), amount};
+}
+
+std::string SkippedSlot(const std::string& operation, int slot, int size) {
+    return operation + ": skipped slot " + std::to_string(slot) + " for Bob because it's bigger " +
+           "than size " + std::to_string(size);
+}
+
+std::string SkippedItem(const std::string& operation, const std::string& item) {
+    return operation + ": skipped item " + item + " for Bob because it doesn't exist anymore. " +
+           "If it wasn't removed intentionally then make sure it's in the Resources folder.";
+}
+
+class ContainerRows : public DatabaseFixture {
+  protected:
+    void SetUp() override { ASSERT_TRUE(Connected().connected()); }
+
+    // Rows as a hand-edited or older file may hold them.
+    void Rows(const std::string& table, const std::vector<std::string>& values) {
+        SQLite::Database file = Open();
+        for (const std::string& v : values)
+            file.exec("INSERT INTO " + table + " VALUES (" + v + ")");
+    }
+
+    ItemDefinitions items;
+};
+
+using Load = std::function<std::optional<std::vector<ItemSlot>>(Database&, int32_t)>;
+
+struct CharacterContainer {
+    std::string table;
+    std::string operation;
+    Load load;
+};
+
+const std::vector<CharacterContainer>& CharacterContainers() {
+    static const std::vector<CharacterContainer> containers = {
+        {"character_inventory", "LoadInventory",
+         [](Database& db, int32_t size) { return db.LoadInventory("Bob", size); }},
+        {"character_equipment", "LoadEquipment",
+         [](Database& db, int32_t size) { return db.LoadEquipment("Bob", size); }},
+        {"character_hotbar", "LoadHotbar",
+         [](Database& db, int32_t size) { return db.LoadHotbar("Bob", size); }},
+    };
+    return containers;
+}
+
+}  // namespace
+
+TEST_F(ContainerRows, CharacterContainersSkipRowsTheyCannotRestoreWithTheirWarnings) {
+    for (const CharacterContainer& c : CharacterContainers()) {
+        SCOPED_TRACE(c.table);
+        Rows(c.table, {"'Bob', 3, 'Hatchet', 1, 0, 40", "'Bob', 12, 'Wood', 5, 0, 0",
+                       "'Bob', -1, 'Wood', 5, 0, 0", "'Bob', 4, 'Moonstone', 1, 0, 0",
+                       "'Eve', 5, 'Wood', 9, 0, 0"});
+        log.Clear();
+
+        std::optional<std::vector<ItemSlot>> slots = c.load(*db, 10);
+        ASSERT_TRUE(slots);
+        std::vector<ItemSlot> expected(10);
+        expected[3] = Slot("Hatchet", 1, 0, 40);
+        EXPECT_EQ(*slots, expected);
+        EXPECT_THAT(
+            log.Texts(LogLevel::Warning),
+            UnorderedElementsAre(SkippedSlot(c.operation, 12, 10), SkippedSlot(c.operation, -1, 10),
+                                 SkippedItem(c.operation, "Moonstone")));
+    }
+}
+
+TEST_F(ContainerRows, RestoredItemKeepsAmmoAndAmountButNotDurabilityAboveItsMaximum) {
+    Rows("character_inventory", {"'Bob', 0, 'Hatchet', 1, 0, 250",  // maximum 100
+                                 "'Bob', 1, 'Hatchet', 1, 0, 99", "'Bob', 2, 'Rifle', 1, 7, 500",
+                                 "'Bob', 3, 'Berries', 25, 0, 0"});  // stack limit 10
+    EXPECT_THAT(*db->LoadInventory("Bob", 4),
+                ElementsAre(Slot("Hatchet", 1, 0, 100), Slot("Hatchet", 1, 0, 99),
+                            Slot("Rifle", 1, 7, 500), Slot("Berries", 25)));
+}
+
+TEST_F(ContainerRows, LaterRowForTheSameSlotWins) {
+    Rows("character_hotbar", {"'Bob', 1, 'Wood', 5, 0, 0", "'Bob', 1, 'Berries', 2, 0, 0"});
+    EXPECT_EQ((*db->LoadHotbar("Bob", 2))[1], Slot("Berries", 2));
+}
+
+TEST_F(ContainerRows, NextSaveDropsTheRowsThatWereSkipped) {
+    Rows("character_inventory", {"'Bob', 3, 'Wood', 5, 0, 0", "'Bob', 12, 'Wood', 5, 0, 0",
+                                 "'Bob', 4, 'Moonstone', 1, 0, 0"});
+    CharacterSnapshot bob;
+    bob.row.name = "Bob";
+    bob.inventory = *db->LoadInventory("Bob", 10);
+    ASSERT_TRUE(db->CharacterSave(bob, false, true));
+    EXPECT_EQ(Count("SELECT count(*) FROM character_inventory"), 1);
+    EXPECT_EQ(Count("SELECT slot FROM character_inventory"), 3);
+}
+
+TEST_F(ContainerRows, RowWithAValueOfTheWrongTypeIsSkippedWithAWarning) {
+    Rows("character_inventory", {"'Bob', 0, 'Wood', 'lots', 0, 0", "'Bob', 1, 'Wood', 2.5, 0, 0",
+                                 "'Bob', 2, 'Wood', 5000000000, 0, 0", "'Bob', 3, X'00', 1, 0, 0",
+                                 "'Bob', 4, 'Wood', 4, 0, 0"});
+    log.Clear();
+    std::vector<ItemSlot> expected(5);
+    expected[4] = Slot("Wood", 4);
+    EXPECT_EQ(db->LoadInventory("Bob", 5), expected);
+    const std::string row = "Database: skipped a row of character_inventory: column ";
+    EXPECT_THAT(
+        log.Texts(LogLevel::Warning),
+        ElementsAre(row + "amount (integer) holds text", row + "amount (integer) holds a float",
+                    row + "amount (integer) holds an integer beyond 32 bits",
+                    row + "name (varchar) holds a blob"));
+}
+
+TEST_F(ContainerRows, CharacterRowWithAValueOfTheWrongTypeIsNotLoaded) {
+    Rows("characters", {"'Bob', 'alice', 'Warrior', 'far', 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0",
+                        "'Eve', 'alice', 'Warrior', 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 'yesterday', 0"});
+    EXPECT_FALSE(db->CharacterRow("Bob"));
+    EXPECT_FALSE(db->CharacterRow("Eve"));
+    EXPECT_THAT(
+        log.Texts(LogLevel::Warning),
+        ElementsAre("Database: skipped a row of characters: column x (float) holds text",
+                    "Database: skipped a row of characters: column lastsaved (bigint) holds text"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(ContainerRows, FailingQueryGivesNoSlotsRatherThanAnEmptyContainer) {
+    Open().exec("DROP TABLE character_equipment");
+    EXPECT_FALSE(db->LoadEquipment("Bob", 6).has_value());
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "Database: LoadEquipment failed: no such table: character_equipment"));
+}
+
+TEST_F(ContainerRows, HotbarSelectionIsLeftAloneWithoutARow) {
+    EXPECT_EQ(db->LoadHotbarSelection("Bob"), std::nullopt);
+    CharacterSnapshot bob;
+    bob.row.name = "Bob";
+    bob.hotbarSelection = 4;
+    ASSERT_TRUE(db->CharacterSave(bob, false, true));
+    EXPECT_EQ(db->LoadHotbarSelection("Bob"), 4);
+}
+
+TEST_F(ContainerRows, StorageSkipsBadRowsSilentlyAndSavesOnlyFilledSlots) {
+    Rows("storages", {"'Chest', 1, 'Wood', 30, 0, 0", "'Chest', 9, 'Wood', 5, 0, 0",
+                      "'Chest', 2, 'Moonstone', 1, 0, 0", "'Crate', 0, 'Wood', 1, 0, 0"});
+    log.Clear();
+    std::optional<std::vector<ItemSlot>> chest = db->LoadStorage("Chest", 4);
+    ASSERT_TRUE(chest);
+    EXPECT_EQ(*chest, (std::vector<ItemSlot>{{}, Slot("Wood", 30), {}, {}}));
+    EXPECT_EQ(log.Lines().size(), 0u);
+
+    ASSERT_TRUE(db->SaveStorage({"Chest", {Slot("Hatchet", 1, 0, 50), {}, Slot("Wood", 2)}}, true));
+    EXPECT_EQ(Count("SELECT count(*) FROM storages WHERE storage = 'Chest'"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM storages WHERE storage = 'Crate'"), 1);
+    EXPECT_EQ(db->LoadStorage("Chest", 3),
+              (std::vector<ItemSlot>{Slot("Hatchet", 1, 0, 50), {}, Slot("Wood", 2)}));
+}
+
+TEST_F(ContainerRows, FurnaceStoresItsThreeSlotsAndIgnoresOtherSlotNumbers) {
+    ASSERT_TRUE(db->SaveFurnace({"Oven", {Slot("Berries", 3), {}, Slot("Wood", 1)}}, true));
+    EXPECT_EQ(Count("SELECT count(*) FROM furnaces"), 2);
+    Rows("furnaces", {"'Oven', 5, 'Wood', 9, 0, 0", "'Oven', 1, 'Moonstone', 1, 0, 0"});
+    log.Clear();
+
+    std::optional<Database::FurnaceSlots> oven = db->LoadFurnace("Oven");
+    ASSERT_TRUE(oven);
+    EXPECT_EQ((*oven)[0], Slot("Berries", 3));
+    EXPECT_EQ((*oven)[1], std::nullopt);
+    EXPECT_EQ((*oven)[2], Slot("Wood", 1));
+    EXPECT_EQ(log.Lines().size(), 0u);
+}
+
+TEST_F(ContainerRows, StructuresTableHoldsExactlyTheStructuresOfTheLastSave) {
+    auto structure = [](const char* name, float x, float yaw) {
+        Database::structures s;
+        s.name = name;
+        s.x = x;
+        s.y = 1;
+        s.z = -4;
+        s.yrotation = yaw;
+        return s;
+    };
+    ASSERT_TRUE(db->SaveStructures(
+        {structure("Wall", 1, 0), structure("Wall", 2, 90), structure("Door", 3, 180)}));
+    EXPECT_EQ(Count("SELECT count(*) FROM structures"), 3);
+    ASSERT_TRUE(db->SaveStructures({structure("Wall", 1, 0), structure("Door", 3, 180)}));
+
+    std::optional<std::vector<Database::structures>> rows = db->LoadStructures();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[1].name, "Door");
+    EXPECT_FLOAT_EQ((*rows)[1].x, 3);
+    EXPECT_FLOAT_EQ((*rows)[1].z, -4);
+    EXPECT_FLOAT_EQ((*rows)[1].yrotation, 180);
+}
