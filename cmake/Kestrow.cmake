@@ -100,3 +100,14 @@ function(kestrow_tests name folder)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KESTROW_QUIET_LOG=1" TIMEOUT 300)
 endfunction()
+
+# kestrow_system_include(target dirs...): third-party headers for a library and
+# its users, whether the folder has sources yet or not.
+function(kestrow_system_include target)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} SYSTEM INTERFACE ${ARGN})
+  else()
+    target_include_directories(${target} SYSTEM PUBLIC ${ARGN})
+  endif()
+endfunction()
