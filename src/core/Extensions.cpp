@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/engine/StableHash.h"
+#include "platform/navigation/NavMeshAgent.h"
 
 namespace kestrow {
 
@@ -42,6 +43,11 @@ int32_t Extensions::ToInt(std::string_view value, int32_t errVal) {
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), result);
     if (error != std::errc() || end != digits.data() + digits.size()) return errVal;
     return result;
+}
+
+void Extensions::ResetMovement(NavMeshAgent& agent) {
+    agent.ResetPath();
+    agent.SetVelocity({0, 0, 0});
 }
 
 }  // namespace kestrow

@@ -14,6 +14,8 @@
 
 namespace kestrow {
 
+class NavMeshAgent;
+
 class Extensions {
   public:
     // The name hash every peer and every run agrees on (item hashes, cooldown keys).
@@ -58,6 +60,9 @@ class Extensions {
         std::erase_if(firstSeen, [&counts](const Key& key) { return counts[key] < 2; });
         return firstSeen;
     }
+
+    // Stops a navigation agent on the spot: no path, no velocity (monsters and their copies).
+    static void ResetMovement(NavMeshAgent& agent);
 };
 
 }  // namespace kestrow

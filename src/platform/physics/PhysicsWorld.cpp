@@ -1,0 +1,370 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+#include <limits>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/engine/World.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/physics/TriggerTracker.h"
+
+namespace kestrow {
+
+namespace {
+
+// A sweep meeting a surface at less than about half a degree only grazes it.
+constexpr float kGrazing = 0.01f;
+
+Collider* ColliderOf(const btCollisionObject* object) {
+    return object ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
+}
+
+Collider* ColliderOf(const btBroadphaseProxy* proxy) {
+    return ColliderOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+// Lets the broadphase pair only what the step needs: dynamic bodies with what
+// they hit, and triggers with what moves through them.
+struct PairFilter : btOverlapFilterCallback {
+    const PhysicsWorld* physics = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        Collider* a = ColliderOf(p0);
+        Collider* b = ColliderOf(p1);
+        return a && b && physics->NeedsPair(*a, *b);
+    }
+};
+
+// Bullet reports the inside of a shape a ray starts in; the game expects rays
+// to leave their own starting volume, so hits facing away from the ray are skipped.
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    std::function<bool(const Collider*)> accepts;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        Collider* c = ColliderOf(proxy);
+        return c && accepts(c);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() *
+                                          r.m_hitNormalLocal;
+        if (n.dot(m_rayToWorld - m_rayFromWorld) > 0) return m_closestHitFraction;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    using ClosestConvexResultCallback::ClosestConvexResultCallback;
+    std::function<bool(const Collider*)> accepts;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        Collider* c = ColliderOf(proxy);
+        return c && accepts(c);
+    }
+    // Touching a surface the sweep moves away from or along must not stop it.
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                          r.m_hitNormalLocal;
+        btVector3 motion = (m_convexToWorld - m_convexFromWorld).normalized();
+        if (n.dot(motion) > -kGrazing) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+struct ContactCallback : btCollisionWorld::ContactResultCallback {
+    std::function<bool(const Collider*)> accepts;
+    std::vector<Collider*> found;
+    float tolerance = 0;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        Collider* c = ColliderOf(proxy);
+        return c && accepts(c);
+    }
+    btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (p.getDistance() > -tolerance) return 0;
+        Collider* other = ColliderOf(b->getCollisionObject());
+        if (!other || other == ColliderOf(a->getCollisionObject()))
+            other = ColliderOf(a->getCollisionObject());
+        if (other && std::find(found.begin(), found.end(), other) == found.end())
+            found.push_back(other);
+        return 0;
+    }
+};
+
+void Fill(RaycastHit& hit, const btVector3& point, const btVector3& normal, float distance,
+          const btCollisionObject* object) {
+    hit.point = ToGlm(point);
+    hit.normal = glm::normalize(ToGlm(normal));
+    hit.distance = distance;
+    hit.collider = ColliderOf(object);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    PairFilter pairFilter;
+};
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world),
+      bullet_(std::make_unique<Bullet>()),
+      triggers_(std::make_unique<TriggerTracker>()) {
+    bullet_->pairFilter.physics = this;
+    bullet_->dynamics.getPairCache()->setOverlapFilterCallback(&bullet_->pairFilter);
+    bullet_->dynamics.setGravity(btVector3(0, kGravity, 0));
+    // Static colliders are refreshed when they move (SyncTransforms), not every step.
+    bullet_->dynamics.setForceUpdateAllAabbs(false);
+    std::fill(std::begin(collisionMasks_), std::end(collisionMasks_), LayerMask::kEverything);
+    IgnoreLayerCollision(LayerMask::kPlayer, LayerMask::kPlayer);
+    IgnoreLayerCollision(LayerMask::kPlayer, LayerMask::kMonster);
+    for (int layer = 0; layer < LayerMask::kCount; ++layer)
+        IgnoreLayerCollision(LayerMask::kWeapon, layer);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    Shutdown();
+}
+
+PhysicsWorld& PhysicsWorld::Of(World& world) {
+    if (PhysicsWorld* existing = world.service<PhysicsWorld>()) return *existing;
+    return world.AddService<PhysicsWorld>(world);
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::dynamics() const {
+    return bullet_->dynamics;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    assert(a >= 0 && a < LayerMask::kCount && b >= 0 && b < LayerMask::kCount &&
+           "layers are 0..31");
+    auto set = [ignore](int32_t& mask, int layer) {
+        uint32_t bits = static_cast<uint32_t>(mask);
+        bits = ignore ? bits & ~(1u << layer) : bits | (1u << layer);
+        mask = static_cast<int32_t>(bits);
+    };
+    set(collisionMasks_[a], b);
+    set(collisionMasks_[b], a);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    return !LayerMask::Contains(collisionMasks_[a], b);
+}
+
+void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
+    auto key = &a < &b ? std::pair{&a, &b} : std::pair{&b, &a};
+    if (!ignore) {
+        ignoredPairs_.erase(key);
+        return;
+    }
+    ignoredPairs_.insert(key);
+    btCollisionObject* oa = a.collisionObject();
+    btCollisionObject* ob = b.collisionObject();
+    if (a.inWorld() && b.inWorld() && oa->getBroadphaseHandle() && ob->getBroadphaseHandle())
+        bullet_->broadphase.getOverlappingPairCache()->removeOverlappingPair(
+            oa->getBroadphaseHandle(), ob->getBroadphaseHandle(), &bullet_->dispatcher);
+}
+
+bool PhysicsWorld::IsIgnored(const Collider& a, const Collider& b) const {
+    if (ignoredPairs_.empty()) return false;
+    return ignoredPairs_.contains(&a < &b ? std::pair{&a, &b} : std::pair{&b, &a});
+}
+
+bool PhysicsWorld::NeedsPair(const Collider& a, const Collider& b) const {
+    if (&a.gameObject() == &b.gameObject() && !a.isTrigger && !b.isTrigger) return false;
+    if (!LayerMask::Contains(collisionMasks_[a.gameObject().layer()], b.gameObject().layer()))
+        return false;
+    if (IsIgnored(a, b)) return false;
+    auto dynamic = [](const Collider& c) {
+        Rigidbody* body = c.attachedRigidbody();
+        return body && !body->isKinematic && body->collider() == &c;
+    };
+    bool trigger = a.isTrigger || b.isTrigger;
+    return (trigger && (a.movable() || b.movable())) || (!trigger && (dynamic(a) || dynamic(b)));
+}
+
+bool PhysicsWorld::Accepts(const Collider* c, const QueryFilter& filter) const {
+    if (filter.Ignores(c)) return false;
+    if (c->isTrigger && !filter.hitTriggers) return false;
+    if (!LayerMask::Contains(filter.layerMask, c->gameObject().layer())) return false;
+    if (filter.ignoreHierarchy && c->transform().IsChildOf(*filter.ignoreHierarchy)) return false;
+    if (filter.heightfieldsBelow > -std::numeric_limits<float>::infinity() &&
+        c->collisionObject()->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
+        static_cast<const TerrainCollider*>(c)->MaxHeightIn(filter.area) < filter.heightfieldsBelow)
+        return false;
+    return !filter.ignore[0] || !IsIgnored(*filter.ignore[0], *c);
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, const QueryFilter& filter) const {
+    float length = glm::length(direction);
+    if (length <= 1e-6f || !(maxDistance > 0)) return false;
+    maxDistance = std::min(maxDistance, kMaxQueryDistance);
+    btVector3 from = ToBt(origin);
+    btVector3 to = ToBt(origin + direction / length * maxDistance);
+    RayCallback callback(from, to);
+    callback.accepts = [&](const Collider* c) { return Accepts(c, filter); };
+    bullet_->dynamics.rayTest(from, to, callback);
+    if (!callback.hasHit()) return false;
+    Fill(hit, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+         callback.m_closestHitFraction * maxDistance, callback.m_collisionObject);
+    return true;
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           const QueryFilter& filter) const {
+    RaycastHit ignored;
+    return Raycast(origin, direction, ignored, maxDistance, filter);
+}
+
+bool PhysicsWorld::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit,
+                            const QueryFilter& filter) const {
+    return Raycast(start, end - start, hit, glm::length(end - start), filter);
+}
+
+bool PhysicsWorld::Linecast(const Vector3& start, const Vector3& end,
+                            const QueryFilter& filter) const {
+    RaycastHit ignored;
+    return Linecast(start, end, ignored, filter);
+}
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                              RaycastHit& hit, float maxDistance, const QueryFilter& filter) const {
+    float length = glm::length(direction);
+    if (length <= 1e-6f || !(maxDistance > 0) || !(radius > 0)) return false;
+    maxDistance = std::min(maxDistance, kMaxQueryDistance);
+    btSphereShape sphere(radius);
+    return ConvexSweep(sphere, origin, origin + direction / length * maxDistance, hit, filter);
+}
+
+bool PhysicsWorld::ConvexSweep(const btCollisionShape& shape, const Vector3& from,
+                               const Vector3& to, RaycastHit& hit,
+                               const QueryFilter& filter) const {
+    assert(shape.isConvex() && "sweeps take convex shapes");
+    btVector3 a = ToBt(from), b = ToBt(to);
+    if ((b - a).length2() < 1e-12f) return false;
+    SweepCallback callback(a, b);
+    callback.accepts = [&](const Collider* c) { return Accepts(c, filter); };
+    btTransform start(btQuaternion::getIdentity(), a), end(btQuaternion::getIdentity(), b);
+    bullet_->dynamics.convexSweepTest(static_cast<const btConvexShape*>(&shape), start, end,
+                                      callback);
+    if (!callback.hasHit()) return false;
+    Fill(hit, callback.m_hitPointWorld, callback.m_hitNormalWorld,
+         callback.m_closestHitFraction * (b - a).length(), callback.m_hitCollisionObject);
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::Overlap(const btCollisionShape& shape, const btTransform& pose,
+                                             const QueryFilter& filter) const {
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+    probe.setWorldTransform(pose);
+    ContactCallback callback;
+    callback.accepts = [&](const Collider* c) { return Accepts(c, filter); };
+    bullet_->dynamics.contactTest(&probe, callback);
+    return std::move(callback.found);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                                const Quaternion& rotation,
+                                                const QueryFilter& filter) const {
+    btBoxShape box(ToBt(glm::abs(halfExtents)));
+    box.setMargin(0);
+    return Overlap(box, ToBt(center, rotation), filter);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
+                                                   const QueryFilter& filter) const {
+    btSphereShape sphere(std::max(radius, 0.0f));
+    return Overlap(sphere, ToBt(center, Quaternion(1, 0, 0, 0)), filter);
+}
+
+bool PhysicsWorld::CheckShape(const btCollisionShape& shape, const btTransform& pose,
+                              const QueryFilter& filter, float tolerance) const {
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+    probe.setWorldTransform(pose);
+    ContactCallback callback;
+    callback.tolerance = tolerance;
+    callback.accepts = [&](const Collider* c) { return Accepts(c, filter); };
+    bullet_->dynamics.contactTest(&probe, callback);
+    return !callback.found.empty();
+}
+
+Bounds PhysicsWorld::WorldBounds() const {
+    Bounds all;
+    bool first = true;
+    for (Collider* c : colliders_) {
+        Bounds b = c->bounds();
+        if (first) all = b;
+        all.Encapsulate(b);
+        first = false;
+    }
+    return all;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    std::vector<Collider*> rescaled;
+    for (Collider* c : colliders_) {
+        PoseSync sync = c->SyncPose();
+        if (sync == PoseSync::Moved) bullet_->dynamics.updateSingleAabb(c->collisionObject());
+        if (sync == PoseSync::Rescaled) rescaled.push_back(c);
+    }
+    for (Collider* c : rescaled)
+        c->Rebuild();
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+    SyncTransforms();
+    bullet_->dynamics.stepSimulation(dt, 0, dt);
+    WriteBackBodies();
+    triggers_->Update(bullet_->dispatcher);
+}
+
+void PhysicsWorld::WriteBackBodies() {
+    for (Rigidbody* body : bodies_)
+        if (!body->isKinematic) body->WriteBackPose();
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+    colliders_.push_back(&collider);
+    btCollisionObject* object = collider.collisionObject();
+    if (auto* body = btRigidBody::upcast(object)) {
+        bullet_->dynamics.addRigidBody(body, btBroadphaseProxy::DefaultFilter,
+                                       btBroadphaseProxy::AllFilter);
+        bodies_.push_back(collider.GetComponent<Rigidbody>());
+    } else
+        bullet_->dynamics.addCollisionObject(object, btBroadphaseProxy::DefaultFilter,
+                                             btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    std::erase(colliders_, &collider);
+    triggers_->Forget(collider);
+    std::erase_if(ignoredPairs_,
+                  [&](auto& p) { return p.first == &collider || p.second == &collider; });
+    btCollisionObject* object = collider.collisionObject();
+    if (auto* body = btRigidBody::upcast(object)) {
+        bullet_->dynamics.removeRigidBody(body);
+        std::erase_if(bodies_, [&](Rigidbody* r) { return r->collider() == &collider; });
+    } else
+        bullet_->dynamics.removeCollisionObject(object);
+}
+
+void PhysicsWorld::Shutdown() {
+    // Colliders still in the world leave it before Bullet goes away.
+    auto remaining = colliders_;
+    for (Collider* c : remaining)
+        c->LeaveWorld();
+}
+
+}  // namespace kestrow

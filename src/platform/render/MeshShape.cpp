@@ -1,0 +1,43 @@
+#include "platform/render/MeshShape.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+
+namespace kestrow {
+
+KESTROW_COMPONENT(MeshShape) {
+    type.Field("kind", &MeshShape::kind);
+    type.Field("size", &MeshShape::size);
+    type.Field("center", &MeshShape::center);
+    type.Field("color", &MeshShape::color);
+    type.Field("castShadows", &MeshShape::castShadows);
+}
+
+bool MeshShape::ParseKind(std::string_view text, MeshKind& out) {
+    static constexpr std::array<std::pair<std::string_view, MeshKind>, 7> kKinds = {{
+        {"box", MeshKind::Box},
+        {"sphere", MeshKind::Sphere},
+        {"capsule", MeshKind::Capsule},
+        {"cylinder", MeshKind::Cylinder},
+        {"cone", MeshKind::Cone},
+        {"plane", MeshKind::Plane},
+        {"terrain", MeshKind::Terrain},
+    }};
+    for (auto& [name, value] : kKinds)
+        if (name == text) return (out = value, true);
+    return false;
+}
+
+void MeshShape::Awake() {
+    if (!ParseKind(kind, meshKind_)) {
+        world().log().Error("MeshShape on " + gameObject().name() + ": unknown kind \"" + kind +
+                            "\"; drawn as a box");
+        meshKind_ = MeshKind::Box;
+    }
+}
+
+}  // namespace kestrow
