@@ -3,18 +3,25 @@
 #include "app/FramePacer.h"
 #include "app/ShutdownSignal.h"
 #include "platform/engine/World.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace kestrow {
 
 DedicatedServer::DedicatedServer(const LaunchOptions& options) : options_(options) {}
 
 bool DedicatedServer::Start(World& world) {
-    if (!world.scenes().Load(options_.level)) {
-        world.log().Error("server cannot start: level " + std::to_string(options_.level) + " does not load");
+    // The services come first: the level's colliders and agents register with them.
+    PhysicsWorld::Of(world);
+    Navigation& navigation = Navigation::Of(world);
+    if (!world.scenes().Load(options_.level) || !navigation.mesh()) {
+        world.log().Error("server cannot start: level " + std::to_string(options_.level) +
+                          " does not load");
         return false;
     }
     world.log().Info("server running level " + world.scenes().active()->name + " (port " +
-                     std::to_string(options_.port) + ", data in " + world.dataFolder().string() + ")");
+                     std::to_string(options_.port) + ", data in " + world.dataFolder().string() +
+                     ")");
     return true;
 }
 

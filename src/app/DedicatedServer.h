@@ -8,14 +8,14 @@ namespace kestrow {
 class World;
 
 class DedicatedServer {
-public:
+  public:
     explicit DedicatedServer(const LaunchOptions& options);
     // Runs until a shutdown is requested; returns the process's exit code.
     int Run();
     // Builds the world and loads the level; false when the level cannot load.
     bool Start(World& world);
 
-private:
+  private:
     LaunchOptions options_;
 };
 

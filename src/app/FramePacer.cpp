@@ -5,7 +5,8 @@
 namespace kestrow {
 
 FramePacer::FramePacer(double framesPerSecond)
-    : frame_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond))),
+    : frame_(std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(1.0 / framesPerSecond))),
       last_(Clock::now() - frame_),
       nextDue_(Clock::now()) {}
 

@@ -6,14 +6,14 @@
 namespace kestrow {
 
 class FramePacer {
-public:
+  public:
     explicit FramePacer(double framesPerSecond);
     // Seconds since the last call (the first call gives one frame's length).
     float NextDelta();
     // Sleeps until the next frame is due.
     void Wait();
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     Clock::duration frame_;
     Clock::time_point last_;

@@ -9,23 +9,30 @@
 namespace kestrow {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
-    CLI::App cli{"Kestrow: a multiplayer survival game. Without options it opens the game's window."};
+    CLI::App cli{
+        "Kestrow: a multiplayer survival game. Without options it opens the game's window."};
     bool version = false, server = false, host = false;
     cli.add_flag("--version", version, "print the version and exit");
     auto* serverFlag = cli.add_flag("--server", server, "run a dedicated server without a window");
     auto* hostFlag = cli.add_flag("--host", host, "run a server and play on it");
     auto* connect = cli.add_option("--connect", out.connectAddress, "connect to HOST[:PORT]");
-    cli.add_option("--bots", out.bots, "run N scripted players (with --connect)")->check(CLI::Range(1, 10000));
-    cli.add_option("--port", out.port, "TCP port to listen on (server, host)")->check(CLI::Range(1, 65535));
+    cli.add_option("--bots", out.bots, "run N scripted players (with --connect)")
+        ->check(CLI::Range(1, 10000));
+    cli.add_option("--port", out.port, "TCP port to listen on (server, host)")
+        ->check(CLI::Range(1, 65535));
     cli.add_option("--data-dir", out.dataDir, "folder of the database and stored settings");
-    cli.add_option("--level", out.level, "level to run (build index)")->check(CLI::NonNegativeNumber);
-    cli.add_option("--frame-rate", out.frameRate, "dedicated server frames per second")->check(CLI::Range(1.0, 1000.0));
+    cli.add_option("--level", out.level, "level to run (build index)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--frame-rate", out.frameRate, "dedicated server frames per second")
+        ->check(CLI::Range(1.0, 1000.0));
     cli.add_option("--account", out.account, "log in with this account");
     cli.add_option("--password", out.password, "password for --account");
     cli.add_option("--character", out.character, "create (when missing) and select this character");
-    cli.add_option("--class", out.classIndex, "player class of a created --character")->check(CLI::NonNegativeNumber);
+    cli.add_option("--class", out.classIndex, "player class of a created --character")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", out.screenshot, "save a PNG of the window and quit");
-    cli.add_option("--after", out.screenshotAfter, "seconds before --screenshot")->check(CLI::NonNegativeNumber);
+    cli.add_option("--after", out.screenshotAfter, "seconds before --screenshot")
+        ->check(CLI::NonNegativeNumber);
     serverFlag->excludes(hostFlag)->excludes(connect);
     hostFlag->excludes(connect);
     try {
@@ -34,18 +41,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
         return cli.exit(error);
     }
     if (version) {
-        std::printf("%.*s\n", static_cast<int>(kApplicationVersion.size()), kApplicationVersion.data());
+        std::printf("%.*s\n", static_cast<int>(kApplicationVersion.size()),
+                    kApplicationVersion.data());
         return 0;
     }
     if (out.bots > 0 && out.connectAddress.empty()) {
         std::fprintf(stderr, "--bots needs --connect HOST[:PORT]\n");
         return 2;
     }
-    out.mode = out.bots > 0           ? LaunchMode::Bots
-               : server               ? LaunchMode::Server
-               : host                 ? LaunchMode::Host
+    out.mode = out.bots > 0                  ? LaunchMode::Bots
+               : server                      ? LaunchMode::Server
+               : host                        ? LaunchMode::Host
                : !out.connectAddress.empty() ? LaunchMode::Connect
-                                      : LaunchMode::Client;
+                                             : LaunchMode::Client;
     return std::nullopt;
 }
 

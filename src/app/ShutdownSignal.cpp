@@ -9,7 +9,9 @@ namespace {
 
 std::atomic<bool> requested{false};
 
-extern "C" void OnSignal(int) { requested.store(true); }
+extern "C" void OnSignal(int) {
+    requested.store(true);
+}
 
 }  // namespace
 
@@ -21,8 +23,14 @@ void ShutdownSignal::Install() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool ShutdownSignal::Requested() { return requested.load(); }
-void ShutdownSignal::Request() { requested.store(true); }
-void ShutdownSignal::Reset() { requested.store(false); }
+bool ShutdownSignal::Requested() {
+    return requested.load();
+}
+void ShutdownSignal::Request() {
+    requested.store(true);
+}
+void ShutdownSignal::Reset() {
+    requested.store(false);
+}
 
 }  // namespace kestrow

@@ -4,7 +4,7 @@
 namespace kestrow {
 
 class ShutdownSignal {
-public:
+  public:
     // Installs the handlers (once per process).
     static void Install();
     static bool Requested();

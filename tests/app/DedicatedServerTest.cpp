@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "app/DedicatedServer.h"
+#include "platform/engine/LogCapture.h"
+#include "platform/engine/World.h"
+#include "platform/navigation/Navigation.h"
+
+using namespace kestrow;
+
+TEST(DedicatedServer, StartsOnALevelWithItsNavigationMesh) {
+    LaunchOptions options;
+    options.mode = LaunchMode::Server;
+    options.level = 1;
+    World world({.name = "server"});
+    ASSERT_TRUE(DedicatedServer(options).Start(world));
+    EXPECT_NE(Navigation::Of(world).mesh(), nullptr);
+    EXPECT_EQ(world.scenes().active()->buildIndex, 1);
+    world.Advance(1.0);
+}
+
+TEST(DedicatedServer, RefusesALevelThatDoesNotExist) {
+    LaunchOptions options;
+    options.level = 99;
+    World world({.name = "server"});
+    LogCapture capture(world.log());
+    EXPECT_FALSE(DedicatedServer(options).Start(world));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "server cannot start: level 99 does not load"));
+}
