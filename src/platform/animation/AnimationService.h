@@ -1,0 +1,24 @@
+#pragma once
+// Closes every frame's animation after LateUpdate (PostLateUpdate): pose
+// components have shaped their objects by then, so the frame's triggers are
+// cleared. Every world adds it, the server's included.
+#include <vector>
+
+#include "platform/engine/WorldService.h"
+
+namespace kestrow {
+
+class Animator;
+class World;
+
+class AnimationService : public WorldService {
+  public:
+    explicit AnimationService(World& world);
+    void PostLateUpdate() override;
+
+  private:
+    World& world_;
+    std::vector<Animator*> animators_;
+};
+
+}  // namespace kestrow

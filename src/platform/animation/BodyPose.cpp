@@ -1,0 +1,76 @@
+#include "platform/animation/BodyPose.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/World.h"
+
+namespace kestrow {
+
+KESTROW_COMPONENT(BodyPose) {
+    type.Ref("animator", &BodyPose::animator);
+    type.Ref("body", &BodyPose::body);
+    type.Field("crouchingParameter", &BodyPose::crouchingParameter);
+    type.Field("crawlingParameter", &BodyPose::crawlingParameter);
+    type.Field("deadParameter", &BodyPose::deadParameter);
+    type.Field("crouchHeight", &BodyPose::crouchHeight);
+    type.Field("lyingHeight", &BodyPose::lyingHeight);
+    type.Field("blendSpeed", &BodyPose::blendSpeed);
+}
+
+void BodyPose::Awake() {
+    if (!animator) animator = GetComponent<Animator>();
+    if (!body) return;
+    restPosition_ = body->localPosition();
+    restRotation_ = body->localRotation();
+    restScale_ = body->localScale();
+}
+
+BodyPoseKind BodyPose::wantedPose() const {
+    if (!animator) return BodyPoseKind::Standing;
+    if (animator->GetBool(deadParameter)) return BodyPoseKind::Dead;
+    if (animator->GetBool(crawlingParameter)) return BodyPoseKind::Crawling;
+    if (animator->GetBool(crouchingParameter)) return BodyPoseKind::Crouching;
+    return BodyPoseKind::Standing;
+}
+
+BodyPose::Shape BodyPose::Target() const {
+    switch (wantedPose()) {
+        case BodyPoseKind::Crouching:
+            return {crouchHeight, 0, 0, 0};
+        case BodyPoseKind::Crawling:
+            return {1, 90, 0, lyingHeight};  // face down, head forward
+        case BodyPoseKind::Dead:
+            return {1, 0, 90, lyingHeight};  // on its side
+        case BodyPoseKind::Standing:
+            break;
+    }
+    return {};
+}
+
+bool BodyPose::settled() const {
+    Shape t = Target();
+    return current_.height == t.height && current_.pitch == t.pitch && current_.roll == t.roll &&
+           current_.lift == t.lift;
+}
+
+void BodyPose::LateUpdate() {
+    if (!body) return;
+    Shape t = Target();
+    float dt = animator ? animator->deltaTime() : world().deltaTime();
+    float step = blendSpeed * dt;
+    current_.height = math::MoveTowards(current_.height, t.height, step);
+    current_.pitch = math::MoveTowards(current_.pitch, t.pitch, step * 90);
+    current_.roll = math::MoveTowards(current_.roll, t.roll, step * 90);
+    current_.lift = math::MoveTowards(current_.lift, t.lift, step);
+    Apply();
+}
+
+void BodyPose::Apply() {
+    Vector3 squash{1, current_.height, 1};
+    Quaternion lean = math::Euler(current_.pitch, 0, current_.roll);
+    body->SetLocalPosition(lean * (restPosition_ * squash) + Vector3(0, current_.lift, 0));
+    body->SetLocalRotation(lean * restRotation_);
+    body->SetLocalScale(restScale_ * squash);
+}
+
+}  // namespace kestrow

@@ -1,0 +1,53 @@
+#pragma once
+// A simple procedural body: shapes one node (`body`, a child made of
+// MeshShapes) into standing, crouching, crawling or dead from the Animator's
+// bools, easing between them. It turns the body about the object's pivot (the
+// feet), so crouching squats in place and crawling and death lay it down
+// forwards and on its side. Runs headless too: the pose is plain transform
+// state, which the server keeps for the hit zones that hang on the body.
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/MathUtil.h"
+
+namespace kestrow {
+
+class Animator;
+
+enum class BodyPoseKind { Standing, Crouching, Crawling, Dead };
+
+class BodyPose : public Component {
+  public:
+    // Template fields.
+    Animator* animator = nullptr;  // default: the Animator of this object
+    Transform* body = nullptr;
+    std::string crouchingParameter = "CROUCHING";
+    std::string crawlingParameter = "CRAWLING";
+    std::string deadParameter = "DEAD";
+    float crouchHeight = 0.65f;  // fraction of the standing height
+    float lyingHeight = 0.3f;    // metres the lying body's axis stays above the feet
+    float blendSpeed = 4;        // pose changes per second
+
+    // What the parameters ask for now (dead wins over crawling over crouching).
+    BodyPoseKind wantedPose() const;
+    // True once the body has reached the wanted pose.
+    bool settled() const;
+
+  protected:
+    void Awake() override;
+    void LateUpdate() override;
+
+  private:
+    struct Shape {
+        float height = 1, pitch = 0, roll = 0, lift = 0;
+    };
+    Shape Target() const;
+    void Apply();
+
+    Vector3 restPosition_{0, 0, 0};
+    Quaternion restRotation_{1, 0, 0, 0};
+    Vector3 restScale_{1, 1, 1};
+    Shape current_;
+};
+
+}  // namespace kestrow

@@ -1,0 +1,312 @@
+#include "platform/render/client/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/World.h"
+#include "platform/physics/TerrainCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshShape.h"
+#include "platform/render/PrimitiveMeshes.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Vignette.h"
+#include "platform/render/client/SceneShaders.h"
+#include "platform/render/client/Window.h"
+
+namespace kestrow {
+
+namespace {
+
+// Camera rectangles count from the top-left; GL viewports from the bottom-left.
+glm::ivec4 Viewport(const Camera& camera, const glm::ivec2& target) {
+    glm::vec4 r = glm::clamp(camera.rect, glm::vec4(0), glm::vec4(1));
+    auto x = static_cast<int>(std::lround(r.x * static_cast<float>(target.x)));
+    auto w = static_cast<int>(std::lround(r.z * static_cast<float>(target.x)));
+    auto h = static_cast<int>(std::lround(r.w * static_cast<float>(target.y)));
+    auto top = static_cast<int>(std::lround(r.y * static_cast<float>(target.y)));
+    return {x, target.y - top - h, std::max(w, 1), std::max(h, 1)};
+}
+
+bool Transparent(const MeshShape& shape) {
+    return shape.color.a < 0.999f;
+}
+
+// A sphere around the mesh's box, carried through the model matrix (any scale or turn).
+bool Visible(const Vector3& centre, const Vector3& half, const glm::mat4& model,
+             const Frustum& view) {
+    Vector3 world = Vector3(model * glm::vec4(centre, 1));
+    float r2 = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        float extent = glm::length(Vector3(model[axis])) * half[axis];
+        r2 += extent * extent;
+    }
+    return view.Intersects(world, std::sqrt(r2));
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(World& world, Window& window) : world_(world), window_(window) {
+    window_.MakeCurrent();
+    ready_ = lit_.Build(shaders::kLitVertex, shaders::kLitFragment, world_.log()) &&
+             post_.Build(shaders::kPostVertex, shaders::kPostFragment, world_.log());
+    if (!ready_) return;
+    auto l = [&](const char* name) { return lit_.Uniform(name); };
+    auto p = [&](const char* name) { return post_.Uniform(name); };
+    u_ = {l("uModel"),     l("uViewProjection"), l("uNormalMatrix"), l("uColor"),
+          l("uToLight"),   l("uLightColor"),     l("uAmbient"),      l("uCameraPosition"),
+          l("uFogColor"),  l("uFogMode"),        l("uFog"),          p("uScene"),
+          p("uIntensity"), p("uSmoothness"),     p("uAspect"),       p("uVignetteColor"),
+          p("uCenter")};
+    box_.Upload(PrimitiveMeshes::Box());
+    sphere_.Upload(PrimitiveMeshes::Sphere());
+    cylinder_.Upload(PrimitiveMeshes::Cylinder());
+    cone_.Upload(PrimitiveMeshes::Cone());
+    plane_.Upload(PrimitiveMeshes::Plane());
+    glGenVertexArrays(1, &emptyVertexArray_);
+    cameras_.reserve(8);
+    shapes_.reserve(1024);
+}
+
+SceneRenderer::~SceneRenderer() {
+    Shutdown();
+}
+
+void SceneRenderer::Shutdown() {
+    if (!ready_ && !emptyVertexArray_) return;
+    window_.MakeCurrent();
+    lit_.Release();
+    post_.Release();
+    for (GlMesh* m : {&box_, &sphere_, &cylinder_, &cone_, &plane_})
+        m->Release();
+    capsules_.clear();
+    terrains_.clear();
+    target_.Release();
+    if (emptyVertexArray_) glDeleteVertexArrays(1, &emptyVertexArray_);
+    emptyVertexArray_ = 0;
+    ready_ = false;
+}
+
+void SceneRenderer::Render() {
+    if (!ready_) return;
+    window_.MakeCurrent();
+    stats_ = {};
+    glm::ivec2 size = window_.drawableSize();
+    CollectShapes();
+    CollectCameras();
+    // Without an offscreen target (a driver that refuses it) the cameras draw
+    // straight to the window and the vignette is left out.
+    bool offscreen = target_.Bind(size);
+    if (!offscreen) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* camera : cameras_)
+        DrawCamera(*camera, size);
+    if (offscreen) PostPass(size);
+}
+
+void SceneRenderer::CollectShapes() {
+    shapes_.clear();
+    for (auto& o : world_.objects()) {
+        if (o->destroying() || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components())
+            if (auto* shape = dynamic_cast<MeshShape*>(c.get()))
+                if (shape->enabled() && !shape->destroying()) shapes_.push_back(shape);
+    }
+}
+
+void SceneRenderer::CollectCameras() {
+    cameras_.clear();
+    for (auto& o : world_.objects()) {
+        if (o->destroying() || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components())
+            if (auto* camera = dynamic_cast<Camera*>(c.get()))
+                if (camera->enabled() && !camera->destroying()) cameras_.push_back(camera);
+    }
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    stats_.cameras = static_cast<int>(cameras_.size());
+}
+
+void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
+    glm::ivec4 vp = Viewport(camera, target);
+    glViewport(vp.x, vp.y, vp.z, vp.w);
+    glScissor(vp.x, vp.y, vp.z, vp.w);
+    glEnable(GL_SCISSOR_TEST);
+    const RenderSettings* found = RenderSettings::Find(world_);
+    const RenderSettings& env = found ? *found : defaults_;
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+            glClearColor(env.skyColor.r, env.skyColor.g, env.skyColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::SolidColor: {
+            const glm::vec4& c = camera.backgroundColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // The view matrix flips Z, which turns outward faces clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    lit_.Use();
+    glm::mat4 viewProjection =
+        camera.ProjectionMatrix(static_cast<float>(vp.z) / static_cast<float>(vp.w)) *
+        camera.ViewMatrix();
+    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetEnvironment(camera);
+    Frustum view(viewProjection);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    DrawShapes(camera, view, false);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawShapes(camera, view, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::SetEnvironment(const Camera& camera) {
+    const RenderSettings* found = RenderSettings::Find(world_);
+    const RenderSettings& env = found ? *found : defaults_;
+    const Light* sun = Light::Sun(world_);
+    Vector3 toLight = sun ? -sun->direction() : Vector3(0, 1, 0);
+    glm::vec3 lightColor = sun ? sun->color * sun->intensity : glm::vec3(0);
+    Vector3 eye = camera.transform().position();
+    glUniform3fv(u_.toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(u_.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(u_.ambient, 1, glm::value_ptr(env.ambientColor));
+    glUniform3fv(u_.cameraPosition, 1, glm::value_ptr(eye));
+    glUniform3fv(u_.fogColor, 1, glm::value_ptr(env.fogColor));
+    glUniform1i(u_.fogMode, env.fog ? static_cast<int>(env.fogMode) : 0);
+    glUniform3f(u_.fog, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
+}
+
+void SceneRenderer::DrawShapes(const Camera& camera, const Frustum& view, bool transparent) {
+    for (const MeshShape* shape : shapes_) {
+        if (Transparent(*shape) != transparent || !camera.DrawsLayer(shape->gameObject().layer()))
+            continue;
+        Draw draw{};
+        if (!Resolve(*shape, draw)) continue;
+        if (!Visible(draw.centre, draw.half, draw.model, view)) {
+            ++stats_.culled;
+            continue;
+        }
+        glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(draw.model));
+        glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+        glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4fv(u_.color, 1, glm::value_ptr(shape->color));
+        draw.mesh->Draw();
+        ++stats_.drawCalls;
+        stats_.triangles += draw.mesh->indexCount() / 3;
+    }
+}
+
+bool SceneRenderer::Resolve(const MeshShape& shape, Draw& out) {
+    glm::mat4 object = shape.transform().localToWorldMatrix();
+    if (shape.meshKind() == MeshKind::Terrain) {
+        const TerrainMesh* terrain = Terrain(shape);
+        if (!terrain) return false;
+        out = {&terrain->mesh, object, terrain->centre, terrain->half};
+        return true;
+    }
+    Vector3 scale = shape.size;
+    switch (shape.meshKind()) {
+        case MeshKind::Box:
+            out.mesh = &box_;
+            break;
+        case MeshKind::Sphere:
+            out.mesh = &sphere_;
+            break;
+        case MeshKind::Cylinder:
+            out.mesh = &cylinder_;
+            break;
+        case MeshKind::Cone:
+            out.mesh = &cone_;
+            break;
+        case MeshKind::Plane:
+            out.mesh = &plane_;
+            break;
+        case MeshKind::Capsule:
+            // Built one width wide, so the width scales it evenly and the caps stay round.
+            out.mesh = Capsule(shape);
+            scale = {shape.size.x, shape.size.x, shape.size.z};
+            out.half.y = 0.5f * shape.size.y / std::max(shape.size.x, 1e-4f);
+            break;
+        case MeshKind::Terrain:
+            return false;
+    }
+    out.model = glm::scale(glm::translate(object, shape.center), scale);
+    return true;
+}
+
+const GlMesh* SceneRenderer::Capsule(const MeshShape& shape) {
+    float width = std::max(shape.size.x, 1e-4f);
+    int key = std::max(100, static_cast<int>(std::lround(shape.size.y / width * 100)));
+    auto it = capsules_.find(key);
+    if (it == capsules_.end())
+        it =
+            capsules_
+                .emplace(key, GlMesh(PrimitiveMeshes::Capsule(0.5f, static_cast<float>(key) / 100)))
+                .first;
+    return &it->second;
+}
+
+const SceneRenderer::TerrainMesh* SceneRenderer::Terrain(const MeshShape& shape) {
+    const auto* terrain = shape.GetComponent<TerrainCollider>();
+    if (!terrain || terrain->samples().empty()) return nullptr;
+    TerrainMesh& entry = terrains_[&shape];
+    if (entry.shape.get() != &shape || entry.samples != terrain->samples().size()) {
+        entry.shape.Reset(const_cast<MeshShape*>(&shape));
+        entry.samples = terrain->samples().size();
+        entry.mesh.Upload(
+            PrimitiveMeshes::Heightfield(terrain->samples(), terrain->resolution, terrain->size));
+        auto [low, high] =
+            std::minmax_element(terrain->samples().begin(), terrain->samples().end());
+        entry.centre = {terrain->size.x * 0.5f, (*low + *high) * 0.5f, terrain->size.z * 0.5f};
+        entry.half = {terrain->size.x * 0.5f, (*high - *low) * 0.5f, terrain->size.z * 0.5f};
+    }
+    return &entry;
+}
+
+void SceneRenderer::PostPass(const glm::ivec2& size) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    post_.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_.colorTexture());
+    const Vignette* vignette = Vignette::Find(world_);
+    const Vignette& v = vignette ? *vignette : noVignette_;
+    glUniform1i(u_.scene, 0);
+    glUniform1f(u_.intensity, v.intensity);
+    glUniform1f(u_.smoothness, v.smoothness);
+    glUniform1f(u_.aspect, static_cast<float>(size.x) / static_cast<float>(std::max(size.y, 1)));
+    glUniform3fv(u_.vignetteColor, 1, glm::value_ptr(v.color));
+    glUniform2fv(u_.center, 1, glm::value_ptr(v.center));
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+}  // namespace kestrow

@@ -1,0 +1,98 @@
+#pragma once
+// Draws the world every frame, in the Render phase: every camera in ascending
+// depth, each the active MeshShapes on the layers of its culling mask (opaque
+// ones first, then the see-through ones blended, skipping those outside its
+// view), lit by the sun, ambient
+// light and fog of the scene; then the full-screen pass with the vignette.
+// Widgets are drawn after it by the UI service, so the vignette never dims
+// them. Client only; a headless world adds none.
+//
+// Meshes are made once: one per primitive kind in its unit size (the shape's
+// size scales it), one per capsule proportion, one per terrain.
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/engine/WeakRef.h"
+#include "platform/engine/WorldService.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Vignette.h"
+#include "platform/render/client/GlMesh.h"
+#include "platform/render/client/GlProgram.h"
+#include "platform/render/client/OffscreenTarget.h"
+
+namespace kestrow {
+
+class Camera;
+class MeshShape;
+class Window;
+class World;
+
+class SceneRenderer : public WorldService {
+  public:
+    struct FrameStats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int culled = 0;  // shapes outside a camera's view
+        size_t triangles = 0;
+    };
+
+    SceneRenderer(World& world, Window& window);
+    ~SceneRenderer() override;
+
+    void Render() override;
+    // Releases every GL object while the window's context still exists.
+    void Shutdown() override;
+    bool ready() const { return ready_; }
+    const FrameStats& lastFrame() const { return stats_; }
+
+  private:
+    struct Uniforms {
+        int model, viewProjection, normalMatrix, color, toLight, lightColor, ambient,
+            cameraPosition, fogColor, fogMode, fog;
+        int scene, intensity, smoothness, aspect, vignetteColor, center;
+    };
+    struct Draw {
+        const GlMesh* mesh;
+        glm::mat4 model;
+        Vector3 centre{0, 0, 0};  // of the mesh's box, in mesh units
+        Vector3 half{0.5f, 0.5f, 0.5f};
+    };
+    struct TerrainMesh {
+        WeakRef<MeshShape> shape;
+        size_t samples = 0;
+        GlMesh mesh;
+        Vector3 centre, half;
+    };
+
+    void CollectShapes();
+    void CollectCameras();
+    void DrawCamera(const Camera& camera, const glm::ivec2& target);
+    void SetEnvironment(const Camera& camera);
+    void DrawShapes(const Camera& camera, const Frustum& view, bool transparent);
+    bool Resolve(const MeshShape& shape, Draw& out);
+    const GlMesh* Capsule(const MeshShape& shape);
+    const TerrainMesh* Terrain(const MeshShape& shape);
+    void PostPass(const glm::ivec2& size);
+
+    World& world_;
+    Window& window_;
+    bool ready_ = false;
+    GlProgram lit_, post_;
+    Uniforms u_{};
+    GlMesh box_, sphere_, cylinder_, cone_, plane_;
+    std::map<int, GlMesh> capsules_;  // by height / width in hundredths
+    std::unordered_map<const MeshShape*, TerrainMesh> terrains_;
+    OffscreenTarget target_;
+    unsigned emptyVertexArray_ = 0;
+    std::vector<Camera*> cameras_;
+    std::vector<MeshShape*> shapes_;
+    FrameStats stats_;
+    const RenderSettings defaults_;  // for a scene without its own
+    const Vignette noVignette_;
+};
+
+}  // namespace kestrow

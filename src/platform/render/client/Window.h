@@ -1,0 +1,48 @@
+#pragma once
+// The desktop window and its OpenGL 3.3 core context (SDL2, functions through
+// libepoxy). Client only: a headless world never makes one. The app opens it
+// before the world and closes it after, so every GL object of the world's
+// services is released while the context still exists.
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+struct SDL_Window;
+
+namespace kestrow {
+
+class Logger;
+
+struct WindowOptions {
+    std::string title = "Kestrow";
+    int width = 1280;
+    int height = 720;
+    bool vsync = true;
+    bool resizable = true;
+};
+
+class Window {
+  public:
+    // Null (with the reason logged) when SDL's video or the GL context fails.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, Logger& log);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* handle() const { return window_; }
+    // In window points (what the mouse reports) and in framebuffer pixels.
+    glm::ivec2 size() const;
+    glm::ivec2 drawableSize() const;
+    void MakeCurrent();
+    void Swap();
+    void SetRelativeMouse(bool on);
+
+  private:
+    Window(SDL_Window* window, void* context) : window_(window), context_(context) {}
+
+    SDL_Window* window_;
+    void* context_;
+};
+
+}  // namespace kestrow
