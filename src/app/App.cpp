@@ -6,6 +6,10 @@
 #include "app/LaunchOptions.h"
 #include "platform/engine/Logger.h"
 
+#ifdef KESTROW_HAS_CLIENT
+#include "app/client/ClientApp.h"
+#endif
+
 namespace kestrow {
 
 int RunApp(int argc, char** argv) {
@@ -14,8 +18,12 @@ int RunApp(int argc, char** argv) {
     switch (options.mode) {
         case LaunchMode::Server:
             return DedicatedServer(options).Run();
+#ifdef KESTROW_HAS_CLIENT
+        case LaunchMode::Client:
+            return ClientApp(options).Run();
+#endif
         default:
-            Logger::Process().Error("this build runs only the dedicated server (--server) so far");
+            Logger::Process().Error("this mode is not available in this build yet");
             return 2;
     }
 }

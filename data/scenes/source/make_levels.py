@@ -62,13 +62,23 @@ class Terrain:
         }
 
 
+def environment():
+    """The sun, the sky and the fog every scene shares."""
+    return {"name": "Environment", "rotation": [50, 30, 0],
+            "components": [
+                {"type": "Light", "intensity": 1.0},
+                {"type": "RenderSettings", "fog": True, "fogColor": [0.72, 0.8, 0.86],
+                 "fogMode": 1, "fogStartDistance": 40, "fogEndDistance": 160},
+            ]}
+
+
 class Scene:
     def __init__(self, name, build_index, terrain, seed):
         self.name = name
         self.index = build_index
         self.terrain = terrain
         self.random = random.Random(seed)
-        self.objects = [terrain.definition()]
+        self.objects = [terrain.definition(), environment()]
         self.keepout = []  # (x, z, radius) where nothing random may stand
         self.counts = {}
 
@@ -199,6 +209,13 @@ def menu():
     s.put("Campfire", 0, 0)
     s.reserve(0, 0, 8)
     cabin(s, -8, 6, chest=False)
+    # The menu looks at the camp from a little above; nothing may grow in its view.
+    s.objects.append({"name": "MenuCamera", "tag": "MainCamera",
+                      "position": [4, round(terrain.height(4, -13) + 2.5, 3), -13],
+                      "rotation": [10, -15, 0],
+                      "components": [{"type": "Camera", "fieldOfView": 60}]})
+    s.reserve(4, -13, 5)
+    s.reserve(2, -6, 5)
     s.scatter("Tree", 12, 4, sink=0.2, scale_range=(0.9, 1.3))
     s.scatter("Rock", 5, 3, sink=0.3, scale_range=(0.7, 1.4))
     s.write()
