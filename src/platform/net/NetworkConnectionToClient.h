@@ -1,0 +1,47 @@
+#pragma once
+// The server's side of one client connection, over TCP or, for a host's own
+// client, in memory. Beyond NetworkConnection it knows what the client owns and
+// observes, which the server needs to clean up when the client goes.
+//
+// Connections are shared: the server drops its reference when the client
+// disconnects, but game code may keep one (a delayed logout) and the objects a
+// connection owns keep theirs until they are destroyed.
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/net/NetworkConnection.h"
+
+namespace kestrow {
+
+class LocalPipe;
+class NetworkServer;
+
+class NetworkConnectionToClient : public NetworkConnection,
+                                  public std::enable_shared_from_this<NetworkConnectionToClient> {
+  public:
+    // `pipe` is null for a TCP connection.
+    NetworkConnectionToClient(NetworkServer& server, int connectionId, std::string address,
+                              std::shared_ptr<LocalPipe> pipe);
+
+    bool SendBytes(std::span<const uint8_t> message) override;
+    void Disconnect() override;
+
+    // Objects whose owner this connection is (its player among them).
+    const std::vector<NetworkIdentity*>& owned() const { return owned_; }
+    // Objects this connection currently observes.
+    const std::unordered_set<NetworkIdentity*>& observing() const { return observing_; }
+
+  private:
+    friend class NetworkServer;
+    friend class ServerObjects;
+
+    NetworkServer& server_;
+    std::shared_ptr<LocalPipe> pipe_;
+    std::vector<NetworkIdentity*> owned_;
+    std::unordered_set<NetworkIdentity*> observing_;
+};
+
+}  // namespace kestrow

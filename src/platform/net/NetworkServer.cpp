@@ -1,0 +1,281 @@
+#include "platform/net/NetworkServer.h"
+
+#include "platform/engine/World.h"
+#include "platform/net/GuardedCall.h"
+#include "platform/net/LocalPipe.h"
+#include "platform/net/NetworkIdentity.h"
+#include "platform/net/messages/AddPlayerMsg.h"
+#include "platform/net/messages/CommandMsg.h"
+#include "platform/net/messages/PingMsg.h"
+#include "platform/net/messages/PongMsg.h"
+#include "platform/net/messages/ReadyMsg.h"
+
+namespace kestrow {
+
+NetworkServer::NetworkServer(World& world)
+    : world_(world),
+      transport_(TransportSettings::Server(), world.log()),
+      objects_(*this, world),
+      connectionWriter_(),
+      broadcast_() {
+    transport_.callbacks.onConnected = [this](int id) { OnTransportConnected(id); };
+    transport_.callbacks.onData = [this](int id, std::span<const uint8_t> message) {
+        OnTransportData(id, message);
+    };
+    transport_.callbacks.onDisconnected = [this](int id) { OnTransportDisconnected(id); };
+}
+
+NetworkServer::~NetworkServer() {
+    Stop();
+}
+
+NetworkServer* NetworkServer::Active(World& world, std::string_view operation) {
+    NetworkServer* server = world.service<NetworkServer>();
+    if (server && server->active()) return server;
+    world.log().Warning(std::string(operation) + " is server-only: the server is not running");
+    return nullptr;
+}
+
+bool NetworkServer::Listen(uint16_t port) {
+    if (active_) {
+        world_.log().Warning("Listen: the server is already running");
+        return false;
+    }
+    if (!transport_.Start(port)) return false;
+    active_ = true;
+    RegisterBuiltInHandlers();
+    world_.log().Info("Server listening on port " + std::to_string(transport_.port()));
+    return true;
+}
+
+void NetworkServer::Stop() {
+    if (!active_) return;
+    active_ = false;
+    for (auto& [id, connection] : connections_)
+        connection->MarkDisconnected();
+    objects_.Clear();
+    for (auto& [id, connection] : connections_)
+        objects_.ForgetConnection(*connection);
+    connections_.clear();
+    if (local_) local_->pipe_->Close();
+    local_.reset();
+    transport_.Stop();
+    handlers_.Clear();
+}
+
+void NetworkServer::Shutdown() {
+    Stop();
+}
+
+void NetworkServer::RegisterBuiltInHandlers() {
+    handlers_.Register<ReadyMsg>(
+        [this](Connection& connection, const ReadyMsg&) {
+            if (onReady) {
+                onReady(connection);
+            } else {
+                SetClientReady(connection);
+            }
+        },
+        true);
+    handlers_.Register<AddPlayerMsg>(
+        [this](Connection& connection, const AddPlayerMsg&) {
+            if (connection.identity()) {
+                world_.log().Warning("AddPlayer: there is already a player for " +
+                                     connection.ToString());
+            } else if (onAddPlayer) {
+                onAddPlayer(connection);
+            } else {
+                world_.log().Warning("AddPlayer: nobody makes player objects on this server");
+            }
+        },
+        true);
+    handlers_.Register<CommandMsg>(
+        [this](Connection& connection, const CommandMsg& message) {
+            if (objects_.RunCommand(connection, message) == ServerObjects::CommandResult::Malformed)
+                Disconnect(connection);
+        },
+        true);
+    handlers_.Register<PingMsg>(
+        [this](Connection& connection, const PingMsg& ping) {
+            connection.Send(PongMsg{ping.clientTime, world_.time()});
+        },
+        false);
+}
+
+NetworkServer::Connection* NetworkServer::FindConnection(int connectionId) const {
+    auto it = connections_.find(connectionId);
+    return it == connections_.end() ? nullptr : it->second.get();
+}
+
+NetworkServer::Connection* NetworkServer::ConnectLocalClient(std::shared_ptr<LocalPipe> pipe) {
+    if (!active_ || local_) {
+        world_.log().Warning("ConnectLocalClient: the server is not running or has a host client");
+        return nullptr;
+    }
+    local_ = std::make_shared<Connection>(*this, 0, "localhost", std::move(pipe));
+    local_->SetLocal(true);
+    Accept(local_);
+    return local_.get();
+}
+
+void NetworkServer::OnTransportConnected(int connectionId) {
+    if (static_cast<int>(connections_.size()) >= maxConnections) {
+        world_.log().Warning("Server full: closing connectionId " + std::to_string(connectionId));
+        transport_.Disconnect(connectionId);
+        return;
+    }
+    Accept(std::make_shared<Connection>(*this, connectionId, transport_.GetAddress(connectionId),
+                                        nullptr));
+}
+
+void NetworkServer::Accept(const std::shared_ptr<Connection>& connection) {
+    connections_[connection->connectionId()] = connection;
+    if (onConnected) {
+        GuardedCall(world_.log(), "OnServerConnect", [&] { onConnected(*connection); });
+    } else {
+        connection->SetAuthenticated(true);
+    }
+}
+
+void NetworkServer::OnTransportData(int connectionId, std::span<const uint8_t> message) {
+    if (Connection* connection = FindConnection(connectionId); connection && !connection->isLocal())
+        Dispatch(*connection, message);
+}
+
+void NetworkServer::Dispatch(Connection& connection, std::span<const uint8_t> message) {
+    if (connection.disconnected()) return;
+    const auto outcome = handlers_.Dispatch(connection, message);
+    if (outcome.result != MessageHandlers<Connection>::Result::Handled) Refuse(connection, outcome);
+}
+
+// Only refusals build texts, so that a handled message allocates nothing.
+void NetworkServer::Refuse(Connection& connection,
+                           const MessageHandlers<Connection>::Outcome& outcome) {
+    using Result = MessageHandlers<Connection>::Result;
+    const std::string type = outcome.typeName.empty() ? "a message" : std::string(outcome.typeName);
+    const std::string closing = "Closing " + connection.ToString() + ": ";
+    switch (outcome.result) {
+        case Result::Handled:
+            return;
+        case Result::UnknownId:
+            world_.log().Warning("Unknown message id: " + std::to_string(outcome.id) + " from " +
+                                 connection.ToString());
+            return;
+        case Result::NotAuthenticated:
+            world_.log().Warning(closing + type + " needs an authenticated connection");
+            break;
+        case Result::Malformed:
+            world_.log().Warning(closing + type + " could not be read: " + outcome.error);
+            break;
+        case Result::HandlerFailed:
+            world_.log().Error(closing + "the handler of " + type + " failed: " + outcome.error);
+            break;
+    }
+    Disconnect(connection);
+}
+
+void NetworkServer::OnTransportDisconnected(int connectionId) {
+    auto it = connections_.find(connectionId);
+    if (it == connections_.end() || it->second->isLocal()) return;
+    Drop(it->second);
+}
+
+void NetworkServer::Drop(std::shared_ptr<Connection> keep) {
+    connections_.erase(keep->connectionId());
+    if (keep == local_) local_.reset();
+    keep->MarkDisconnected();
+    objects_.ForgetConnection(*keep);
+    if (onDisconnected) {
+        GuardedCall(world_.log(), "OnServerDisconnect", [&] { onDisconnected(*keep); });
+    } else {
+        DestroyPlayerForConnection(*keep);
+    }
+}
+
+bool NetworkServer::SendTo(Connection& connection, std::span<const uint8_t> message) {
+    if (connection.disconnected()) return false;
+    if (!connection.isLocal()) return transport_.Send(connection.connectionId(), message);
+    if (connection.pipe_->Push(LocalPipe::Direction::ToClient, message)) return true;
+    world_.log().Error("[Server] Send: the host client's queue is full; message dropped");
+    return false;
+}
+
+void NetworkServer::Disconnect(Connection& connection) {
+    if (connection.isLocal()) {
+        connection.pipe_->Close();  // both sides see it at their next update
+    } else {
+        transport_.Disconnect(connection.connectionId());
+    }
+}
+
+void NetworkServer::EarlyUpdate() {
+    if (!active_) return;
+    transport_.Poll();
+    ReadLocal();
+}
+
+void NetworkServer::ReadLocal() {
+    if (!local_) return;
+    const std::shared_ptr<Connection> keep = local_;
+    keep->pipe_->Drain(LocalPipe::Direction::ToServer,
+                       [&](std::span<const uint8_t> message) { Dispatch(*keep, message); });
+    if (keep->pipe_->closed() && local_ == keep) Drop(keep);
+}
+
+void NetworkServer::NetworkSend() {
+    if (!active_) return;
+    objects_.Replicate(world_.time());
+    transport_.Flush();
+}
+
+bool NetworkServer::Spawn(GameObject& object, Connection* owner) {
+    if (!active_) {
+        world_.log().Warning("Spawn: the server is not running");
+        return false;
+    }
+    return objects_.Spawn(object, owner);
+}
+
+void NetworkServer::UnSpawn(GameObject& object) {
+    NetworkIdentity* identity = object.GetComponent<NetworkIdentity>();
+    if (identity && identity->isServer()) objects_.UnSpawn(*identity);
+}
+
+void NetworkServer::Destroy(GameObject& object) {
+    if (!active_) {
+        world_.log().Warning("Destroy: the server is not running");
+        return;
+    }
+    UnSpawn(object);
+    world_.Destroy(&object);
+}
+
+void NetworkServer::SpawnSceneObjects() {
+    if (!active_) {
+        world_.log().Warning("SpawnSceneObjects: the server is not running");
+        return;
+    }
+    objects_.SpawnSceneObjects();
+}
+
+bool NetworkServer::AddPlayerForConnection(Connection& connection, GameObject& player) {
+    if (!active_) {
+        world_.log().Warning("AddPlayerForConnection: the server is not running");
+        return false;
+    }
+    return objects_.AddPlayerForConnection(connection, player);
+}
+
+void NetworkServer::DestroyPlayerForConnection(Connection& connection) {
+    objects_.DestroyPlayerForConnection(connection);
+}
+
+void NetworkServer::SetClientReady(Connection& connection) {
+    if (active_ && !connection.disconnected()) objects_.SetClientReady(connection);
+}
+
+void NetworkServer::SetClientNotReady(Connection& connection) {
+    if (active_) objects_.SetClientNotReady(connection);
+}
+
+}  // namespace kestrow

@@ -1,0 +1,140 @@
+#pragma once
+// The server of a world: listens for clients (and takes a host's own client in
+// memory), keeps their connections, dispatches their messages to handlers
+// registered per message type and owns the networked objects (ServerObjects).
+// A world service: it reads in the receive phase and writes in the send phase.
+//
+// Whoever runs the server (normally NetworkManager) decides the moments of the
+// game through the on... callbacks; left empty, a connection is authenticated
+// as soon as it connects, a ready message makes it ready and a disconnect
+// destroys its player object.
+//
+// Bad input from a client never crashes the server: an unknown message id is
+// logged and ignored, a message that does not decode, that needs
+// authentication the connection lacks, or whose handler fails closes that
+// connection with a log line.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "platform/engine/WorldService.h"
+#include "platform/net/MessageHandlers.h"
+#include "platform/net/NetworkConnectionToClient.h"
+#include "platform/net/NetworkWriter.h"
+#include "platform/net/ServerObjects.h"
+#include "platform/net/TcpServerTransport.h"
+
+namespace kestrow {
+
+class LocalPipe;
+class World;
+
+class NetworkServer : public WorldService {
+  public:
+    using Connection = NetworkConnectionToClient;
+    using ConnectionCallback = std::function<void(Connection&)>;
+
+    explicit NetworkServer(World& world);
+    ~NetworkServer() override;
+
+    // The server of `world` when it is running; otherwise null, and a warning
+    // that `operation` is server-only.
+    static NetworkServer* Active(World& world, std::string_view operation);
+
+    World& world() const { return world_; }
+    // Transport limits; change them before Listen.
+    TransportSettings& settings() { return transport_.settings(); }
+    // More connections than this are closed as soon as they arrive.
+    int maxConnections = 1000;
+
+    // Starts the server and listens on `port` (0 picks a free one).
+    bool Listen(uint16_t port);
+    // Closes every connection, unspawns every object, forgets the handlers.
+    void Stop();
+    bool active() const { return active_; }
+    uint16_t port() const { return transport_.port(); }
+
+    // Connections by id (the host's own client is 0).
+    const std::map<int, std::shared_ptr<Connection>>& connections() const { return connections_; }
+    Connection* FindConnection(int connectionId) const;
+    Connection* localConnection() const { return local_.get(); }
+    // Host: takes the host's own client, connected through `pipe`.
+    Connection* ConnectLocalClient(std::shared_ptr<LocalPipe> pipe);
+
+    // `handler(connection, message)` for every message of type M.
+    template <NetworkMessageType M, class F>
+    void RegisterHandler(F handler, bool requireAuthentication = true) {
+        handlers_.Register<M>(std::move(handler), requireAuthentication);
+    }
+    template <NetworkMessageType M>
+    bool UnregisterHandler() {
+        return handlers_.Unregister<M>();
+    }
+    // Written once, the same bytes to every (ready) connection.
+    template <NetworkMessageType M>
+    void SendToAll(const M& message, bool onlyReady = false);
+
+    ConnectionCallback onConnected;     // before authentication
+    ConnectionCallback onDisconnected;  // default: DestroyPlayerForConnection
+    ConnectionCallback onReady;         // default: SetClientReady
+    ConnectionCallback onAddPlayer;     // default: a warning
+
+    // Networked objects (server-only; see ServerObjects).
+    bool Spawn(GameObject& object, Connection* owner = nullptr);
+    // Removes the object from the network; it stays on the server.
+    void UnSpawn(GameObject& object);
+    // Unspawns and destroys the object.
+    void Destroy(GameObject& object);
+    // Spawns the networked objects that came with the scene.
+    void SpawnSceneObjects();
+    bool AddPlayerForConnection(Connection& connection, GameObject& player);
+    void DestroyPlayerForConnection(Connection& connection);
+    void SetClientReady(Connection& connection);
+    void SetClientNotReady(Connection& connection);
+    NetworkIdentity* FindSpawned(uint32_t netId) const { return objects_.Find(netId); }
+    ServerObjects& objects() { return objects_; }
+
+    void EarlyUpdate() override;
+    void NetworkSend() override;
+    void Shutdown() override;
+
+    // Plumbing for connections.
+    bool SendTo(Connection& connection, std::span<const uint8_t> message);
+    void Disconnect(Connection& connection);
+
+  private:
+    friend class NetworkConnectionToClient;
+
+    void RegisterBuiltInHandlers();
+    void OnTransportConnected(int connectionId);
+    void OnTransportData(int connectionId, std::span<const uint8_t> message);
+    void OnTransportDisconnected(int connectionId);
+    void Accept(const std::shared_ptr<Connection>& connection);
+    void Dispatch(Connection& connection, std::span<const uint8_t> message);
+    void Refuse(Connection& connection, const MessageHandlers<Connection>::Outcome& outcome);
+    void Drop(std::shared_ptr<Connection> connection);
+    void ReadLocal();
+
+    World& world_;
+    TcpServerTransport transport_;
+    MessageHandlers<Connection> handlers_;
+    ServerObjects objects_;
+    std::map<int, std::shared_ptr<Connection>> connections_;
+    std::shared_ptr<Connection> local_;
+    NetworkWriter connectionWriter_;  // what Connection::Send writes into
+    NetworkWriter broadcast_;
+    bool active_ = false;
+};
+
+template <NetworkMessageType M>
+void NetworkServer::SendToAll(const M& message, bool onlyReady) {
+    broadcast_.Reset();
+    if (!WriteMessage(broadcast_, message)) return;
+    for (auto& [id, connection] : connections_)
+        if (!onlyReady || connection->isReady()) connection->SendBytes(broadcast_.ToSpan());
+}
+
+}  // namespace kestrow

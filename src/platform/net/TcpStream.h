@@ -1,0 +1,93 @@
+#pragma once
+// One TCP connection of the transport: its socket, its receive buffer and its
+// queue of framed messages waiting to be written. Messages queued during a
+// frame leave in one write when the transport flushes, so a frame's traffic to
+// one peer costs one system call however many messages it holds.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/net/FrameParser.h"
+#include "platform/net/Socket.h"
+#include "platform/net/TransportSettings.h"
+
+namespace kestrow {
+
+class TcpStream {
+  public:
+    enum class ReceiveResult { Drained, LimitReached, Closed, BadHeader };
+    enum class SendResult { Queued, TooBig, Overflow, Closed };
+
+    TcpStream(Socket socket, const TransportSettings& settings);
+
+    // Hands on up to maxMessagesPerUpdate complete messages, each as a view
+    // that is valid during the call only. Stops early when the stream closes.
+    template <class OnMessage>
+    ReceiveResult Receive(OnMessage&& onMessage);
+
+    // Frames and queues one message; nothing is written before Flush.
+    SendResult Send(std::span<const uint8_t> message);
+    // Writes what is queued; false when the socket failed (the stream closes).
+    // What the kernel does not take stays queued for the next flush.
+    bool Flush();
+
+    bool closed() const { return closed_; }
+    void Close();
+    bool HasBufferedBytes() const { return parser_.HasBufferedBytes(); }
+    size_t pendingSendBytes() const { return send_.size() - sent_; }
+    int32_t badLength() const { return parser_.badLength(); }
+    const std::string& address() const { return address_; }
+    int fd() const { return socket_.fd(); }
+
+  private:
+    // Received: more may be waiting. Drained: a short read, the socket is
+    // empty for now (the poller says when more comes), so no second call.
+    enum class Fill { Received, Drained, WouldBlock, Closed };
+    Fill ReceiveSome();
+
+    Socket socket_;
+    const TransportSettings& settings_;
+    std::string address_;
+    FrameParser parser_;
+    std::vector<uint8_t> send_;  // framed messages; the first sent_ bytes are written
+    size_t sent_ = 0;
+    bool closed_ = false;
+};
+
+template <class OnMessage>
+TcpStream::ReceiveResult TcpStream::Receive(OnMessage&& onMessage) {
+    int delivered = 0;
+    bool drained = false;
+    while (!closed_) {
+        if (delivered >= settings_.maxMessagesPerUpdate) return ReceiveResult::LimitReached;
+        std::span<const uint8_t> message;
+        switch (parser_.Next(message)) {
+            case FrameParser::Status::Message:
+                ++delivered;
+                onMessage(message);
+                continue;
+            case FrameParser::Status::BadHeader:
+                return ReceiveResult::BadHeader;
+            case FrameParser::Status::NeedMore:
+                break;
+        }
+        if (drained) return ReceiveResult::Drained;
+        switch (ReceiveSome()) {
+            case Fill::Received:
+                continue;
+            case Fill::Drained:
+                drained = true;
+                continue;
+            case Fill::WouldBlock:
+                return ReceiveResult::Drained;
+            case Fill::Closed:
+                closed_ = true;
+                break;
+        }
+    }
+    return ReceiveResult::Closed;
+}
+
+}  // namespace kestrow
