@@ -1,0 +1,28 @@
+#include "vitals/Hydration.h"
+
+#include "platform/engine/ComponentRegistry.h"
+
+namespace kestrow {
+
+KESTROW_COMPONENT(Hydration) {
+    type.Base<Energy>();
+    type.Field("baseRecoveryPerTick", &Hydration::baseRecoveryPerTick);
+    type.Field("baseHydration", &Hydration::baseHydration);
+}
+
+int32_t Hydration::max() const {
+    _bonusComponents.CollectOnce(gameObject());
+    const int32_t base = baseHydration;
+    return SaturateToInt32(int64_t{base} + _bonusComponents.Sum([base](IHydrationBonus& b) {
+        return b.GetHydrationBonus(base);
+    }));
+}
+
+int32_t Hydration::recoveryPerTick() const {
+    _bonusComponents.CollectOnce(gameObject());
+    return SaturateToInt32(
+        int64_t{baseRecoveryPerTick} +
+        _bonusComponents.Sum([](IHydrationBonus& b) { return b.GetHydrationRecoveryBonus(); }));
+}
+
+}  // namespace kestrow
