@@ -17,6 +17,15 @@ std::filesystem::path OrDefault(const std::filesystem::path& given,
     return given.empty() ? fallback : given;
 }
 
+// By index, not by iterator: a phase may add a service (the first collider of a
+// spawned object brings the physics), which moves the vector under an iterator.
+// A service added during a phase takes part in it from then on.
+template <class Services, class Phase>
+void ForEachService(Services& services, Phase phase) {
+    for (size_t i = 0; i < services.size(); ++i)
+        phase(*services[i].second);
+}
+
 }  // namespace
 
 World::World(WorldOptions options)
@@ -120,19 +129,15 @@ TimerId World::Every(double firstDelay, double interval, std::function<void()> c
 
 void World::Step(float dt) {
     int steps = clock_.BeginFrame(dt);
-    for (auto& [type, s] : services_)
-        s->EarlyUpdate();
+    ForEachService(services_, [](WorldService& s) { s.EarlyUpdate(); });
     RunFixedSteps(steps);
     RunPendingStarts();
     ForEachRunning([](Component& c) { c.Update(); });
     timers_.RunDue(clock_.frameTime());
     ForEachRunning([](Component& c) { c.LateUpdate(); });
-    for (auto& [type, s] : services_)
-        s->PostLateUpdate();
-    for (auto& [type, s] : services_)
-        s->NetworkSend();
-    for (auto& [type, s] : services_)
-        s->Render();
+    ForEachService(services_, [](WorldService& s) { s.PostLateUpdate(); });
+    ForEachService(services_, [](WorldService& s) { s.NetworkSend(); });
+    ForEachService(services_, [](WorldService& s) { s.Render(); });
     FlushDestroyed();
 }
 
@@ -147,8 +152,7 @@ void World::RunFixedSteps(int steps) {
         clock_.BeginFixedStep();
         RunPendingStarts();
         ForEachRunning([](Component& c) { c.FixedUpdate(); });
-        for (auto& [type, s] : services_)
-            s->FixedStep(Clock::kFixedDeltaTime);
+        ForEachService(services_, [](WorldService& s) { s.FixedStep(Clock::kFixedDeltaTime); });
         clock_.EndFixedStep();
     }
 }
