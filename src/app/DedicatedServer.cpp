@@ -4,6 +4,7 @@
 #include "app/ShutdownSignal.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/net/NetworkManager.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace kestrow {
@@ -19,6 +20,14 @@ bool DedicatedServer::Start(World& world) {
                           " does not load");
         return false;
     }
+    NetworkManager* manager = NetworkManager::Of(world);  // the level's own, when it has one
+    if (!manager) {
+        GameObject* holder = world.CreateObject("NetworkManager");
+        world.scenes().KeepAcrossLoads(*holder);
+        manager = holder->AddComponent<NetworkManager>();
+    }
+    manager->port = options_.port;
+    if (!manager->StartServer()) return false;
     world.log().Info("server running level " + world.scenes().active()->name + " (port " +
                      std::to_string(options_.port) + ", data in " + world.dataFolder().string() +
                      ")");

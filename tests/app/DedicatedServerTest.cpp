@@ -11,6 +11,7 @@ TEST(DedicatedServer, StartsOnALevelWithItsNavigationMesh) {
     LaunchOptions options;
     options.mode = LaunchMode::Server;
     options.level = 1;
+    options.port = 0;  // any free port
     World world({.name = "server"});
     ASSERT_TRUE(DedicatedServer(options).Start(world));
     EXPECT_NE(Navigation::Of(world).mesh(), nullptr);
