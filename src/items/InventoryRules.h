@@ -15,7 +15,7 @@ namespace kestrow {
 
 class InventoryRules {
   public:
-    template <SlotList L>
+    template <ReadableSlotList L>
     static int32_t SlotsFree(const L& slots) {
         int32_t n = 0;
         for (size_t i = 0; i < slots.size(); ++i)
@@ -23,7 +23,7 @@ class InventoryRules {
         return n;
     }
 
-    template <SlotList L>
+    template <ReadableSlotList L>
     static int32_t SlotsOccupied(const L& slots) {
         int32_t n = 0;
         for (size_t i = 0; i < slots.size(); ++i)
@@ -31,7 +31,7 @@ class InventoryRules {
         return n;
     }
 
-    template <SlotList L>
+    template <ReadableSlotList L>
     static int32_t Count(const L& slots, const Item& item) {
         int64_t n = 0;
         for (size_t i = 0; i < slots.size(); ++i)
@@ -39,7 +39,7 @@ class InventoryRules {
         return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
     }
 
-    template <SlotList L>
+    template <ReadableSlotList L>
     static bool CanAdd(const L& slots, const Item& item, int32_t amount) {
         int64_t remaining = amount;
         int64_t maxStack = item.maxStack();
@@ -94,7 +94,7 @@ class InventoryRules {
     }
 
     // Index of the first non-empty slot holding the named definition, or -1.
-    template <SlotList L>
+    template <ReadableSlotList L>
     static int32_t GetItemIndexByName(const L& slots, const std::string& itemName) {
         for (size_t i = 0; i < slots.size(); ++i)
             if (slots[i].amount > 0 && slots[i].item.name() == itemName)

@@ -44,4 +44,13 @@ void ScriptableItem::OnValidate() {
     }
 }
 
+bool FieldParser<const ScriptableItem*>::Parse(const nlohmann::json& j, const ScriptableItem*& out,
+                                               std::string& error) {
+    if (!j.is_string()) return (error = "expected the name of an item definition", false);
+    const ScriptableItem* found = ScriptableItem::dict().FindByName(j.get<std::string>());
+    if (!found) return (error = "no item definition named " + j.get<std::string>(), false);
+    out = found;
+    return true;
+}
+
 }  // namespace kestrow

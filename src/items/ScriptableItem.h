@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ScriptableObjectNonAlloc.h"
+#include "platform/engine/FieldParser.h"
 
 namespace kestrow {
 
@@ -31,6 +32,13 @@ class ScriptableItem : public ScriptableObjectNonAlloc {
     void Load(const nlohmann::json& json) override;
     // Stackable items carry no durability.
     void OnValidate() override;
+};
+
+// Object templates name a definition by its name ("defaultItems" of the hotbar),
+// resolved through the content registry.
+template <>
+struct FieldParser<const ScriptableItem*> {
+    static bool Parse(const nlohmann::json& j, const ScriptableItem*& out, std::string& error);
 };
 
 }  // namespace kestrow

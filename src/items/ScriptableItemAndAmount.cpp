@@ -38,4 +38,12 @@ std::optional<ScriptableItemAndAmount> ScriptableItemAndAmount::Parse(
     return result;
 }
 
+bool FieldParser<ScriptableItemAndAmount>::Parse(const nlohmann::json& j,
+                                                 ScriptableItemAndAmount& out, std::string& error) {
+    auto parsed = ScriptableItemAndAmount::Parse(j, "object template");
+    if (!parsed) return (error = "expected {\"item\": name, \"amount\": n} of a known item", false);
+    out = *parsed;
+    return true;
+}
+
 }  // namespace kestrow

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/engine/FieldParser.h"
+
 namespace kestrow {
 
 class ItemRegistry;
@@ -26,6 +28,13 @@ struct ScriptableItemAndAmount {
     static std::optional<ScriptableItemAndAmount> Parse(const nlohmann::json& json,
                                                         std::string_view source,
                                                         const ItemRegistry& registry);
+};
+
+// Object templates name default items the same way ("defaultItems" of the player's
+// containers), resolved through the content registry.
+template <>
+struct FieldParser<ScriptableItemAndAmount> {
+    static bool Parse(const nlohmann::json& j, ScriptableItemAndAmount& out, std::string& error);
 };
 
 }  // namespace kestrow

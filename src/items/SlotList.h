@@ -9,10 +9,15 @@
 
 namespace kestrow {
 
+// What the read-only rules (counts, capacity, lookups) need: length and reading.
 template <class L>
-concept SlotList = requires(L& list, const L& view, size_t i, const ItemSlot& slot) {
+concept ReadableSlotList = requires(const L& view, size_t i) {
     { view.size() } -> std::convertible_to<size_t>;
     { view[i] } -> std::convertible_to<const ItemSlot&>;
+};
+
+template <class L>
+concept SlotList = ReadableSlotList<L> && requires(L& list, size_t i, const ItemSlot& slot) {
     list.Set(i, slot);
 };
 

@@ -1,0 +1,48 @@
+#pragma once
+// An item container of worn items that turns them into stat bonuses: health,
+// hydration, nutrition, damage and defence. Each bonus is the flat sum over
+// the worn items that are not broken; a broken helmet protects nobody. The
+// vitals and the combat component find it through the bonus interfaces.
+//
+// `health` is wired by the concrete equipment (the player's), which lives
+// where the vitals are known; this level only carries the reference.
+#include <cstdint>
+
+#include "items/ItemContainer.h"
+#include "vitals/ICombatBonus.h"
+#include "vitals/IHealthBonus.h"
+#include "vitals/IHydrationBonus.h"
+#include "vitals/INutritionBonus.h"
+
+namespace kestrow {
+
+class EquipmentItem;
+class Health;
+class Inventory;
+
+class Equipment : public ItemContainer,
+                  public IHealthBonus,
+                  public IHydrationBonus,
+                  public INutritionBonus,
+                  public ICombatBonus {
+  public:
+    ~Equipment() override = 0;
+
+    Health* health = nullptr;
+    Inventory* inventory = nullptr;
+
+    // Bonuses are flat: the base values are not used.
+    int32_t GetHealthBonus(int32_t baseHealth) override;
+    int32_t GetHealthRecoveryBonus() override { return 0; }
+    int32_t GetHydrationBonus(int32_t baseHydration) override;
+    int32_t GetHydrationRecoveryBonus() override { return 0; }
+    int32_t GetNutritionBonus(int32_t baseNutrition) override;
+    int32_t GetNutritionRecoveryBonus() override { return 0; }
+    int32_t GetDamageBonus() override;
+    int32_t GetDefenseBonus() override;
+
+  private:
+    int32_t Sum(int32_t EquipmentItem::*bonus) const;
+};
+
+}  // namespace kestrow
