@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/WeakRef.h"
+#include "platform/net/messages/RpcMsg.h"
 
 namespace kestrow {
 
@@ -17,7 +18,6 @@ class NetworkClient;
 class NetworkIdentity;
 class World;
 struct EntityStateMsg;
-struct RpcMsg;
 struct SpawnMsg;
 
 class ClientObjects {

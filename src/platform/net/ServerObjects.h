@@ -16,6 +16,7 @@
 
 #include "platform/net/NetworkWriter.h"
 #include "platform/net/ObserverSet.h"
+#include "platform/net/messages/CommandMsg.h"
 
 namespace kestrow {
 
@@ -25,7 +26,6 @@ class NetworkConnectionToClient;
 class NetworkIdentity;
 class NetworkServer;
 class World;
-struct CommandMsg;
 
 class ServerObjects {
   public:
