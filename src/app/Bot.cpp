@@ -1,0 +1,108 @@
+#include "app/Bot.h"
+
+#include "network/CharacterCreateMsg.h"
+#include "network/CharacterSelectMsg.h"
+#include "network/NetworkAuthenticatorKestrow.h"
+#include "network/NetworkManagerKestrow.h"
+#include "platform/engine/World.h"
+#include "platform/input/InputService.h"
+#include "platform/net/NetworkClient.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace kestrow {
+
+Bot::Bot(int index, BotOptions options)
+    : index_(index), options_(std::move(options)), account_("bot" + std::to_string(index)) {}
+
+Bot::~Bot() {
+    if (world_) world_->Shutdown();
+}
+
+bool Bot::Start() {
+    const std::filesystem::path folder =
+        options_.dataFolder.empty() ? options_.dataFolder : options_.dataFolder / account_;
+    world_ = std::make_unique<World>(WorldOptions{
+        .name = account_, .dataFolder = folder, .seed = 1000u + static_cast<uint64_t>(index_)});
+    // The services come first: the level's colliders register with the physics.
+    PhysicsWorld::Of(*world_);
+    input_ = &world_->AddService<InputService>(*world_);
+    if (options_.prepareWorld) options_.prepareWorld(*world_);
+    if (!world_->scenes().Load(options_.level)) {
+        world_->log().Error(account_ + ": level " + std::to_string(options_.level) +
+                            " does not load");
+        return false;
+    }
+    manager_ = NetworkManagerKestrow::Of(*world_);
+    if (!manager_) {
+        world_->log().Error(account_ + ": the level has no game network manager");
+        return false;
+    }
+    authenticator_ = world_->FindObjectOfType<NetworkAuthenticatorKestrow>();
+    LogIn();
+    return true;
+}
+
+void Bot::LogIn() {
+    ++logins_;
+    reconnectAt_ = -1;
+    createSent_ = selectSent_ = false;
+    manager_->networkAddress = options_.address;
+    manager_->port = options_.port;
+    if (authenticator_) {
+        authenticator_->loginAccount = account_;
+        authenticator_->loginPassword = account_;
+    }
+    if (!manager_->StartClient()) WaitToReconnect();
+}
+
+void Bot::WaitToReconnect() {
+    script_.Stop(*input_);
+    reconnectAt_ = world_->time() + options_.reconnectDelay;
+}
+
+bool Bot::inWorld() const {
+    return manager_ && manager_->state == NetworkState::World;
+}
+
+void Bot::Step(float dt) {
+    if (!world_) return;
+    Think();
+    world_->Step(dt);
+}
+
+void Bot::Think() {
+    if (!manager_) return;
+    switch (manager_->state) {
+        case NetworkState::Offline:
+            if (manager_->client().active()) return;  // still connecting
+            if (reconnectAt_ < 0) WaitToReconnect();
+            if (world_->time() >= reconnectAt_) LogIn();
+            return;
+        case NetworkState::Handshake:
+            return;
+        case NetworkState::Lobby:
+            PlayLobby();
+            return;
+        case NetworkState::World:
+            script_.Update(*input_, world_->random(), world_->time());
+            return;
+    }
+}
+
+// The first login of an account finds no character and makes one; every
+// login then selects the first.
+void Bot::PlayLobby() {
+    const auto& list = manager_->charactersAvailableMsg;
+    if (!list) return;
+    NetworkClient& client = manager_->client();
+    const size_t characters = list->characters ? list->characters->size() : 0;
+    if (characters == 0) {
+        if (!createSent_) createSent_ = client.Send(CharacterCreateMsg{account_, 0});
+        return;
+    }
+    if (selectSent_) return;
+    if (!client.ready()) client.Ready();
+    selectSent_ = client.Send(CharacterSelectMsg{0});
+}
+
+}  // namespace kestrow

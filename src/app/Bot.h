@@ -1,0 +1,69 @@
+#pragma once
+// One scripted player: a headless client world of its own that loads the
+// level, logs in with its own account ("bot" + index), creates its character
+// the first time and selects it, then plays with BotScript's keys through the
+// real movement component. When the connection drops it waits and logs in
+// again. The world is stepped by whoever runs the bot (BotSwarm, a test).
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/BotScript.h"
+
+namespace kestrow {
+
+class InputService;
+class NetworkManagerKestrow;
+class NetworkAuthenticatorKestrow;
+class World;
+
+struct BotOptions {
+    std::string address = "127.0.0.1";
+    int port = 7777;
+    int level = 1;
+    std::filesystem::path dataFolder;  // each bot keeps its settings in a subfolder
+    double reconnectDelay = 3;         // seconds between a drop and the next login
+    // Runs on the new world before the level loads (tests add templates here).
+    std::function<void(World&)> prepareWorld;
+};
+
+class Bot {
+  public:
+    Bot(int index, BotOptions options);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    // Builds the world, loads the level and starts logging in; false when
+    // the level does not load or has no network manager.
+    bool Start();
+    // One frame: the script's keys for it, then the world's frame.
+    void Step(float dt);
+    bool inWorld() const;
+    // How many times this bot has started logging in.
+    int logins() const { return logins_; }
+    const std::string& account() const { return account_; }
+    World& world() const { return *world_; }
+
+  private:
+    void Think();
+    void LogIn();
+    void PlayLobby();
+    void WaitToReconnect();
+
+    int index_;
+    BotOptions options_;
+    std::string account_;
+    std::unique_ptr<World> world_;
+    NetworkManagerKestrow* manager_ = nullptr;
+    NetworkAuthenticatorKestrow* authenticator_ = nullptr;
+    InputService* input_ = nullptr;
+    BotScript script_;
+    double reconnectAt_ = -1;
+    bool createSent_ = false;
+    bool selectSent_ = false;
+    int logins_ = 0;
+};
+
+}  // namespace kestrow

@@ -1,0 +1,33 @@
+#pragma once
+// What a bot does with its keys: a few seconds of one activity (standing,
+// walking, running, walking in a curve, jumping on the spot or on the run),
+// then another, picked from the bot's own random source so that a swarm
+// spreads out instead of marching in step. It only presses keys on the bot
+// world's input, so every move goes through the real movement component.
+#include <vector>
+
+#include "platform/input/KeyCode.h"
+
+namespace kestrow {
+
+class InputService;
+class Random;
+
+class BotScript {
+  public:
+    // Called once per frame while the bot is in the world.
+    void Update(InputService& input, Random& random, double now);
+    // Lets go of every key (the bot left the world).
+    void Stop(InputService& input);
+
+  private:
+    void Choose(InputService& input, Random& random, double now);
+
+    std::vector<KeyCode> held_;
+    double nextChange_ = 0;
+    double nextJump_ = 0;
+    bool jumping_ = false;  // this activity taps the jump key now and then
+    bool jumpHeld_ = false;
+};
+
+}  // namespace kestrow

@@ -1,0 +1,73 @@
+#include "app/BotSwarm.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/FramePacer.h"
+#include "app/ShutdownSignal.h"
+#include "platform/engine/Logger.h"
+
+namespace kestrow {
+
+BotSwarm::BotSwarm(const LaunchOptions& options) : options_(options) {}
+
+bool BotSwarm::ParseAddress(const std::string& text, std::string& host, int& port) {
+    const size_t colon = text.rfind(':');
+    host = text.substr(0, colon);
+    if (host.empty()) return false;
+    if (colon == std::string::npos) return true;
+    const std::string digits = text.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    port = std::stoi(digits);
+    return port >= 1 && port <= 65535;
+}
+
+bool BotSwarm::Start() {
+    BotOptions bot;
+    bot.port = options_.port;
+    bot.level = options_.level;
+    bot.dataFolder = options_.dataDir;
+    if (!ParseAddress(options_.connectAddress, bot.address, bot.port)) {
+        Logger::Process().Error("--connect " + options_.connectAddress + " is not HOST[:PORT]");
+        return false;
+    }
+    for (int i = 0; i < options_.bots; ++i) {
+        bots_.push_back(std::make_unique<Bot>(i + 1, bot));
+        if (!bots_.back()->Start()) return false;
+    }
+    return true;
+}
+
+void BotSwarm::Step(float dt) {
+    for (auto& bot : bots_)
+        bot->Step(dt);
+}
+
+int BotSwarm::inWorld() const {
+    int count = 0;
+    for (auto& bot : bots_)
+        count += bot->inWorld() ? 1 : 0;
+    return count;
+}
+
+int BotSwarm::Run() {
+    ShutdownSignal::Install();
+    if (!Start()) return 1;
+    FramePacer pacer(options_.frameRate);
+    auto nextReport = std::chrono::steady_clock::now();
+    while (!ShutdownSignal::Requested()) {
+        Step(pacer.NextDelta());
+        if (std::chrono::steady_clock::now() >= nextReport) {
+            nextReport += std::chrono::seconds(1);
+            std::printf("bots: %d of %zu in the world\n", inWorld(), bots_.size());
+            std::fflush(stdout);
+        }
+        pacer.Wait();
+    }
+    bots_.clear();
+    return 0;
+}
+
+}  // namespace kestrow

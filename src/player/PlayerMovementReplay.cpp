@@ -1,0 +1,183 @@
+// The network side of the movement: the server accepts the owner's moves of
+// the current route, queues them for its own copy and forwards them to every
+// observer; every copy that is not the owner replays its queue through its
+// own controller. The server checks the claimed path against its replay and
+// resets the client (a new route) when they drift apart or when the client
+// floods it, and it applies fall damage when a player lands.
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/World.h"
+#include "platform/physics/CharacterController.h"
+#include "player/MoveStateHeight.h"
+#include "player/PlayerMovement.h"
+
+namespace kestrow {
+
+namespace {
+
+// Claims beyond this are no place in any level: refused like a NaN, so that
+// no sweep of the controller ever sees a distance that overflows its maths.
+constexpr float kMaxCoordinate = 100000.0f;
+
+bool IsSanePosition(const Vector3& p) {
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(p[i]) || std::abs(p[i]) > kMaxCoordinate) return false;
+    return true;
+}
+
+}  // namespace
+
+// Server: one owner step.
+void PlayerMovement::FixedMove(Move move) {
+    if (move.route != route) return;  // sent before the owner heard of the last reset
+    if (!IsSanePosition(move.position)) {
+        // Dropped like a stale route; the reset tells the owner where it really is.
+        Warp(transform().position());
+        return;
+    }
+    // The host's own player moves on the server already; replaying would move it twice.
+    if (!isLocalPlayer() && static_cast<int32_t>(pendingMoves.size()) < maxMoveBuffer)
+        pendingMoves.Push(move);
+    // Forwarded even when the queue was full: the observers have queues of their own.
+    RpcFixedMove(move);
+}
+
+bool PlayerMovement::AcceptsFromServer() const {
+    // On the host the server's copy is this very object; the owner has its own moves.
+    return !isServer() && !isLocalPlayer() && !isOwned();
+}
+
+// Client: a move of another player, forwarded by the server.
+void PlayerMovement::FixedMoveFromServer(Move move) {
+    if (!AcceptsFromServer()) return;
+    if (static_cast<int32_t>(pendingMoves.size()) >= maxMoveBuffer) return;
+    pendingMoves.Push(move);
+}
+
+// Every client, the owner included. The host's server already did all of it.
+void PlayerMovement::ForceReset(Vector3 position, uint8_t newRoute) {
+    if (isServer()) return;
+    PlaceAt(position);
+    route = newRoute;
+    pendingMoves.Clear();
+}
+
+void PlayerMovement::Warp(const Vector3& position) {
+    if (!isServer()) {
+        world().log().Warning("Warp on " + gameObject().name() +
+                              " is server-only: the object is not spawned on a running server");
+        return;
+    }
+    PlaceAt(position);
+    ++route;  // wraps from 255 to 0
+    pendingMoves.Clear();
+    RpcForceReset(position, route);
+}
+
+void PlayerMovement::RubberbandCheck(const Vector3& expectedPosition) {
+    if (!isServer()) {
+        world().log().Warning("RubberbandCheck on " + gameObject().name() + " is server-only");
+        return;
+    }
+    if (math::Distance(transform().position(), expectedPosition) < rubberDistance) return;
+    Warp(transform().position());
+    ++rubbered;
+}
+
+void PlayerMovement::PlaceAt(const Vector3& position) {
+    transform().SetPosition(position);
+    // The controller must see this as a warp and forget the ground it stood on.
+    warped_ = true;
+}
+
+void PlayerMovement::KeepGround() {
+    if (controller && !warped_) controller->SyncPose();
+}
+
+void PlayerMovement::MoveController(const Vector3& motion) {
+    controller->Move(motion);
+    warped_ = false;
+}
+
+// The jitter buffer: nothing moves until minMoveBuffer moves wait, then one
+// per step; from combineMovesAfter on, two per step until the copy caught up.
+void PlayerMovement::ReplayStep() {
+    if (state != lastState) AdjustControllerCollider();
+    if (!controller->isGrounded()) lastFall = velocity;
+    const auto waiting = static_cast<int32_t>(pendingMoves.size());
+    if (waiting < 1 || waiting < minMoveBuffer) return;
+    if (isServer() && waiting >= maxMoveBuffer) {
+        // A client that floods the server is put back where the server has it.
+        Warp(transform().position());
+        return;
+    }
+    if (waiting < 2 || waiting < combineMovesAfter) {
+        ReplayOne();
+    } else {
+        ReplayCombined();
+    }
+}
+
+void PlayerMovement::ReplayOne() {
+    const Move m = pendingMoves.Pop();
+    state = m.state;
+    transform().SetRotation(math::Euler(0, math::UnpackAngle(m.yRotation), 0));
+    KeepGround();
+    velocity = ReplayTo(m.position);
+    if (isServer()) RubberbandCheck(m.position);
+}
+
+// Two owner steps in one: the controller's own velocity would be twice the
+// real speed, so the velocity is the owner's displacement between the two
+// moves over one step, in metres per second like every other path sets it
+// (animation and fall damage read it).
+void PlayerMovement::ReplayCombined() {
+    const Move a = pendingMoves.Pop();
+    const Move b = pendingMoves.Pop();
+    state = b.state;
+    transform().SetRotation(math::Euler(0, math::UnpackAngle(b.yRotation), 0));
+    KeepGround();
+    ReplayTo(b.position);
+    velocity = (b.position - a.position) / dt();
+    ++combinedMoves;
+    if (isServer()) RubberbandCheck(b.position);
+}
+
+// A replay moves exactly to where the owner ended, which on flat ground is a
+// skin above it: just out of the controller's reach downwards, so the copy
+// would never count as grounded. A probe of one skin finds that ground.
+Vector3 PlayerMovement::ReplayTo(const Vector3& position) {
+    const Vector3 motion = position - transform().position();
+    MoveController(motion);
+    const Vector3 moved = controller->velocity();
+    if (!controller->isGrounded() && motion.y <= 0)
+        controller->Move({0, -controller->skinWidth, 0});
+    return moved;
+}
+
+void PlayerMovement::AdjustControllerCollider() {
+    controller->TrySetHeight(CapsuleHeightFactor(state) * controller->defaultHeight());
+}
+
+void PlayerMovement::EndStep() {
+    if (isServer() && lastState == MoveState::AIRBORNE && state != MoveState::AIRBORNE)
+        ApplyFallDamage();
+    lastState = state;
+}
+
+int PlayerMovement::FallDamage(const Vector3& lastFallVelocity) const {
+    const double speed = std::abs(static_cast<double>(lastFallVelocity.y));
+    if (!(speed >= fallDamageMinimumMagnitude)) return 0;
+    // A combined replay takes its speed from claimed positions, which may be
+    // absurd; no landing costs more than any health could hold.
+    const double amount = std::min(speed * fallDamageMultiplier, 1e9);
+    return static_cast<int>(std::nearbyint(amount));  // halves to even
+}
+
+void PlayerMovement::ApplyFallDamage() {
+    const int amount = FallDamage(lastFall);
+    if (amount > 0) TakeFallDamage(amount);
+}
+
+}  // namespace kestrow

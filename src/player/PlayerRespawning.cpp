@@ -1,0 +1,72 @@
+#include "player/PlayerRespawning.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/World.h"
+#include "platform/net/NetworkManager.h"
+#include "platform/net/NetworkTime.h"
+#include "player/PlayerMovement.h"
+#include "vitals/Energy.h"
+#include "vitals/Health.h"
+
+namespace kestrow {
+
+KESTROW_COMPONENT(PlayerRespawning) {
+    type.Base<NetworkBehaviour>();
+    type.Ref("health", &PlayerRespawning::health);
+    type.Ref("movement", &PlayerRespawning::movement);
+    type.Field("respawnTime", &PlayerRespawning::respawnTime);
+    type.EventField("onRespawn", &PlayerRespawning::onRespawn);
+    type.Method("OnDeath", &PlayerRespawning::OnDeath);
+    type.Method("OnRespawn", &PlayerRespawning::OnRespawn);
+}
+
+namespace {
+
+// The networking layer's pick among the scene's start points; without a
+// manager (a bare server in a tool or test) the first point tagged as one.
+bool PickStartPosition(World& world, Vector3& out) {
+    if (NetworkManager* manager = NetworkManager::Of(world)) {
+        if (Transform* start = manager->GetStartPosition()) {
+            out = start->position();
+            return true;
+        }
+    }
+    if (GameObject* start = world.FindWithTag("StartPosition")) {
+        out = start->transform().position();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PlayerRespawning::dead() const {
+    return health && health->current() == 0;
+}
+
+void PlayerRespawning::OnDeath() {
+    if (!isServer()) {
+        world().log().Warning("OnDeath on " + gameObject().name() + " is server-only");
+        return;
+    }
+    respawnTimeEnd = NetworkTime::Now(world()) + respawnTime;
+}
+
+void PlayerRespawning::Update() {
+    if (!isServer() || !dead()) return;
+    if (NetworkTime::Now(world()) >= respawnTimeEnd.get()) onRespawn.Invoke();
+}
+
+void PlayerRespawning::OnRespawn() {
+    if (!isServer()) {
+        world().log().Warning("OnRespawn on " + gameObject().name() + " is server-only");
+        return;
+    }
+    Vector3 start;
+    if (movement && PickStartPosition(world(), start)) movement->Warp(start);
+    for (Energy* energy : gameObject().GetComponents<Energy>())
+        energy->SetCurrent(energy->max());
+    world().log().Info(name() + " respawned");
+}
+
+}  // namespace kestrow

@@ -1,0 +1,38 @@
+#pragma once
+// Brings a dead player back: at death the server notes when the player may
+// respawn (replicated, so the player's own screen can count down), and once
+// that time has passed while the player is still dead it warps the player to
+// a start position with every vital full. Server side; clients only read
+// respawnTimeEnd.
+#include "core/NetworkBehaviourNonAlloc.h"
+#include "platform/engine/Event.h"
+#include "platform/net/SyncVar.h"
+
+namespace kestrow {
+
+class Health;
+class PlayerMovement;
+
+class PlayerRespawning : public NetworkBehaviourNonAlloc {
+  public:
+    Health* health = nullptr;
+    PlayerMovement* movement = nullptr;
+    float respawnTime = 10;                // seconds between death and respawn
+    SyncVar<double> respawnTimeEnd{this};  // network time; dirty bit 0x1
+    // Raised in every server frame in which the respawn is due; the template
+    // connects OnRespawn, which revives the player at once.
+    Event<> onRespawn;
+
+    // Server: the player's health ran empty (the template wires health.onEmpty here).
+    void OnDeath();
+    // Server: warps to a start position and fills every vital.
+    void OnRespawn();
+
+  protected:
+    void Update() override;
+
+  private:
+    bool dead() const;
+};
+
+}  // namespace kestrow

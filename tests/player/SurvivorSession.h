@@ -1,0 +1,31 @@
+#pragma once
+// Players made from the shipped "Survivor" class the way the game makes a new
+// character: named, their three slot lists filled with the class's defaults,
+// then given to a connection (or spawned on a server alone).
+#include <string>
+
+#include "platform/engine/World.h"
+#include "player/Player.h"
+#include "player/PlayerEquipment.h"
+#include "player/PlayerHotbar.h"
+#include "player/PlayerInventory.h"
+
+namespace kestrow::testing {
+
+inline void FillSlots(ItemContainer& container, const std::vector<ItemSlot>& slots) {
+    for (const ItemSlot& slot : slots)
+        container.slots.Add(slot);
+}
+
+inline Player* CreateSurvivor(World& world, const std::string& characterName) {
+    GameObject* object = world.Instantiate("Survivor");
+    Player* player = object ? object->GetComponent<Player>() : nullptr;
+    if (!player) return nullptr;
+    player->SetName(characterName);
+    FillSlots(*player->inventory, player->inventory->DefaultSlots());
+    FillSlots(*player->equipment, player->equipment->DefaultSlots());
+    FillSlots(*player->hotbar, player->hotbar->DefaultSlots());
+    return player;
+}
+
+}  // namespace kestrow::testing
