@@ -2,6 +2,7 @@
 
 #include "app/FramePacer.h"
 #include "app/ShutdownSignal.h"
+#include "network/NetworkManagerKestrow.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/net/NetworkManager.h"
@@ -44,6 +45,10 @@ int DedicatedServer::Run() {
         pacer.Wait();
     }
     world.log().Info("server stopping");
+    // A deliberate stop keeps everyone's progress: every player in the world is saved
+    // as offline before the database closes with the world.
+    if (auto* game = dynamic_cast<NetworkManagerKestrow*>(NetworkManager::Of(world)))
+        game->SaveOnShutdown();
     world.Shutdown();
     world.log().Info("server stopped");
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The game's geometric and navigation helpers over the physics world and the
-// navigation mesh, and the noun parser of item names. All run on the main
+// navigation mesh, the noun parser of item names and the login hash. All run on the main
 // thread; the two cast helpers are not re-entrant (they borrow the layers of
 // the ignored object tree for the duration of the cast).
 #include <string>
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/PasswordHash.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/RaycastHit.h"
@@ -55,6 +56,11 @@ class Utils {
     // The last capitalised word run: "WoodenSword" and "Wooden Sword" give
     // "Sword", "AxeIron" gives "Iron", text without a capital gives "".
     static std::string ParseLastNoun(std::string_view text);
+
+    // The login hash a client sends in place of the password (see PasswordHash).
+    static std::string PBKDF2Hash(std::string_view text, std::string_view salt) {
+        return PasswordHash::PBKDF2Hash(text, salt);
+    }
 
   private:
     // The layers borrowed by a cast, kept per world and reused between casts.

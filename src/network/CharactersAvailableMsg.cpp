@@ -1,6 +1,7 @@
 #include "network/CharactersAvailableMsg.h"
 
 #include "platform/net/NetworkCodecs.h"
+#include "player/Player.h"
 
 namespace kestrow {
 
@@ -11,6 +12,14 @@ void Write(NetworkWriter& writer, const CharactersAvailableMsg::CharacterPreview
 
 bool Read(NetworkReader& reader, CharactersAvailableMsg::CharacterPreview& preview) {
     return reader.ReadString(preview.name) && reader.ReadString(preview.className);
+}
+
+void CharactersAvailableMsg::Load(const std::vector<Player*>& players) {
+    std::vector<CharacterPreview> previews;
+    previews.reserve(players.size());
+    for (Player* player : players)
+        previews.push_back({player->name(), player->className});
+    characters = std::move(previews);
 }
 
 void CharactersAvailableMsg::Serialize(NetworkWriter& writer) const {

@@ -11,6 +11,8 @@
 
 namespace kestrow {
 
+class Player;
+
 struct CharactersAvailableMsg {
     static constexpr std::string_view kTypeName = "CharactersAvailableMsg";
 
@@ -24,6 +26,9 @@ struct CharactersAvailableMsg {
     // The server always sends a list (an account without characters gets an empty
     // one); none is a legal wire value and decodes as std::nullopt.
     std::optional<std::vector<CharacterPreview>> characters = std::vector<CharacterPreview>{};
+
+    // Server: one preview per player, in order: the object's name and its class.
+    void Load(const std::vector<Player*>& players);
 
     void Serialize(NetworkWriter& writer) const;
     bool Deserialize(NetworkReader& reader);

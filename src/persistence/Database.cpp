@@ -14,6 +14,8 @@ namespace kestrow {
 KESTROW_COMPONENT(Database) {
     type.Field("databaseFile", &Database::databaseFile);
     type.EventField("onConnected", &Database::onConnected);
+    type.EventField("onCharacterLoad", &Database::onCharacterLoad);
+    type.EventField("onCharacterSave", &Database::onCharacterSave);
     type.Method("Connect", &Database::Connect);
 }
 

@@ -8,15 +8,8 @@
 // and the call answers false or empty; a failed save rolls its transaction back, so a
 // character row and its slot rows always change together or not at all.
 //
-// Still to come with the Player entity (the record-level halves are here already):
-//   CharacterLoad(name, prefabs, isPreview): CharacterRow, instantiate the class template,
-//     set name/account/className and the pose, LoadInventory/LoadEquipment/LoadHotbar/
-//     LoadHotbarSelection by the player's name and sizes, then the five vitals, then
-//     CharacterSetOnline unless a preview, then onCharacterLoad.
-//   CharacterSave(player, online, useTransaction) and CharacterSaveMany(players, online):
-//     fill a CharacterSnapshot per player and call the overloads below, raising
-//     onCharacterSave from `afterRows`, which runs inside the character's transaction.
-//   onCharacterLoad / onCharacterSave (PlayerEvent) join with the Player type.
+// The Player glue (DatabaseCharacters.cpp) turns a player object into a CharacterSnapshot
+// and back; everything below it works on plain rows and slots.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -41,9 +34,13 @@
 #include "persistence/records/structures.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "vitals/PlayerEvent.h"
 
 namespace kestrow {
 
+class GameObject;
+class Player;
+class PlayerHotbar;
 class RecordStore;
 
 class Database : public Component {
@@ -63,6 +60,8 @@ class Database : public Component {
 
     std::string databaseFile = "Database.sqlite";  // in the world's data folder
     Event<> onConnected;                           // after the tables exist
+    PlayerEvent onCharacterLoad;  // after a character was loaded, lobby previews too
+    PlayerEvent onCharacterSave;  // after a character's rows, inside its transaction
 
     Database();
     ~Database() override;
@@ -105,6 +104,18 @@ class Database : public Component {
     // One transaction for all; one failure rolls every character back.
     bool CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
                            const AfterRows& afterRows = {});
+
+    // A live character as a player object of its class template (one of `prefabs`), at
+    // its stored pose with its slots and vitals; not spawned. Unless a preview, the row
+    // is marked online. None for a missing or deleted character, a class template not in
+    // `prefabs` (logged: "no prefab found for class: ...") or a database failure.
+    GameObject* CharacterLoad(const std::string& characterName,
+                              const std::vector<std::string>& prefabs, bool isPreview);
+    // The player's row and container rows, then onCharacterSave, in one transaction.
+    bool CharacterSave(Player& player, bool online, bool useTransaction);
+    bool CharacterSaveMany(const std::vector<Player*>& players, bool online);
+    // What a save of the player writes.
+    static CharacterSnapshot Snapshot(Player& player);
 
     // Character containers: `size` slots by the owner's name, bad rows skipped with the
     // "LoadInventory: skipped ..." warnings (LoadEquipment, LoadHotbar alike). None when the
@@ -154,6 +165,9 @@ class Database : public Component {
     template <class Row>
     std::optional<std::vector<ItemSlot>> LoadCharacterSlots(const std::string& owner, int32_t size,
                                                             std::string_view operation);
+    bool LoadCharacterSlots(Player& player);
+    void LoadSelection(PlayerHotbar& hotbar, const std::string& owner);
+    void LoadVitals(Player& player, const characters& row);
     void WriteStorage(const OwnedSlots& storage);
     void WriteFurnace(const OwnedSlots& furnace);
 

@@ -137,8 +137,9 @@ def camp(scene, x, z, starts=4):
         a = 2 * math.pi * k / starts + math.pi / 4
         sx, sz = 6 * math.cos(a), 6 * math.sin(a)
         facing_fire = round(math.degrees(math.atan2(-sx, -sz))) % 360
+        # The network manager picks players' places among the NetworkStartPositions.
         scene.put("StartPosition", x + sx, z + sz, name="StartPosition %d" % (k + 1),
-                  yaw=facing_fire)
+                  yaw=facing_fire, components=[{"type": "NetworkStartPosition"}])
     scene.put("Furnace", x + 3, z - 9, name="Furnace (Camp)")
     scene.reserve(x, z, 14)
 
@@ -187,6 +188,8 @@ def level(name, index, seed, size, hills, pond_at, cabin_at, tower_at, wolves, e
     px, pz, pr, pd = pond_at
     terrain = Terrain(size, int(size / 2) + 1, hills + [[px, pz, pr, -pd]])
     s = Scene(name, index, terrain, seed)
+    # The level's networking: manager, login handshake and the database.
+    s.objects.append({"template": "NetworkManager", "name": "NetworkManager"})
     camp(s, 0, 0)
     pond(s, px, pz, pr, pd)
     cabin(s, *cabin_at)

@@ -1,0 +1,232 @@
+#include "network/NetworkManagerKestrow.h"
+
+#include "network/NetworkAuthenticatorKestrow.h"
+#include "persistence/Database.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/World.h"
+#include "platform/net/NetworkClient.h"
+#include "platform/net/NetworkConnectionToClient.h"
+#include "platform/net/NetworkIdentity.h"
+#include "platform/net/NetworkServer.h"
+#include "platform/render/Camera.h"
+#include "player/CombatLogoutDelay.h"
+#include "player/Player.h"
+
+namespace kestrow {
+
+KESTROW_COMPONENT(NetworkManagerKestrow) {
+    type.Base<NetworkManager>();
+    type.EventField("uiPopup", &NetworkManagerKestrow::uiPopup);
+    type.Field("serverList", &NetworkManagerKestrow::serverList);
+    type.Field("combatLogoutDelay", &NetworkManagerKestrow::combatLogoutDelay);
+    type.Field("characterLimit", &NetworkManagerKestrow::characterLimit);
+    type.Field("characterNameMaxLength", &NetworkManagerKestrow::characterNameMaxLength);
+    type.Field("saveInterval", &NetworkManagerKestrow::saveInterval);
+    type.Field("showDebugGUI", &NetworkManagerKestrow::showDebugGUI);
+    type.Method("Quit", &NetworkManagerKestrow::Quit);
+}
+
+NetworkManagerKestrow* NetworkManagerKestrow::Of(World& world) {
+    return world.FindObjectOfType<NetworkManagerKestrow>(true);
+}
+
+void NetworkManagerKestrow::Awake() {
+    NetworkManager::Awake();
+    playerClasses = FindPlayerClasses();
+    ShareCombatLogoutDelay();
+}
+
+// Player sits below this layer and reads the delay from the world's registry.
+void NetworkManagerKestrow::ShareCombatLogoutDelay() {
+    world().registry<CombatLogoutDelay>().seconds = combatLogoutDelay;
+}
+
+void NetworkManagerKestrow::Update() {
+    if (client().active() && client().localPlayer()) state = NetworkState::World;
+}
+
+Database* NetworkManagerKestrow::database() const {
+    return Database::singleton(world());
+}
+
+NetworkAuthenticatorKestrow* NetworkManagerKestrow::kestrowAuthenticator() const {
+    return dynamic_cast<NetworkAuthenticatorKestrow*>(authenticator);
+}
+
+bool NetworkManagerKestrow::IsConnecting() const {
+    return client().active() && !client().ready();
+}
+
+void NetworkManagerKestrow::Quit() {
+    quitRequested_ = true;
+}
+
+// ---------------------------------------------------------------- server moments
+
+void NetworkManagerKestrow::OnStartServer() {
+    ShareCombatLogoutDelay();
+    if (Database* db = database()) {
+        db->Connect();
+    } else {
+        world().log().Error("OnStartServer: no Database in the scene, so nobody can log in");
+    }
+    NetworkServer& s = server();
+    s.RegisterHandler<CharacterCreateMsg>(
+        [this](NetworkConnectionToClient& c, const CharacterCreateMsg& m) {
+            OnServerCharacterCreate(c, m);
+        });
+    s.RegisterHandler<CharacterSelectMsg>(
+        [this](NetworkConnectionToClient& c, const CharacterSelectMsg& m) {
+            OnServerCharacterSelect(c, m);
+        });
+    s.RegisterHandler<CharacterDeleteMsg>(
+        [this](NetworkConnectionToClient& c, const CharacterDeleteMsg& m) {
+            OnServerCharacterDelete(c, m);
+        });
+    // A zero or negative interval would make a timer that runs every frame.
+    if (saveInterval > 0)
+        saveTimer_ = InvokeRepeating(saveInterval, saveInterval, [this] { Save(); });
+}
+
+// No final save here: stopping from the screens keeps the last periodic save. A
+// deliberate shutdown of the dedicated server calls SaveOnShutdown first.
+void NetworkManagerKestrow::OnStopServer() {
+    world().log().Info("OnStopServer");
+    world().timers().Cancel(saveTimer_);
+    saveTimer_ = 0;
+    for (auto& [connection, timer] : pendingDisconnects_)
+        world().timers().Cancel(timer);
+    pendingDisconnects_.clear();
+    lobby.clear();
+}
+
+void NetworkManagerKestrow::OnServerConnect(NetworkConnectionToClient& connection) {
+    if (const std::string* account = LobbyAccount(connection))
+        connection.Send(MakeCharactersAvailableMessage(*account));
+}
+
+void NetworkManagerKestrow::OnServerAddPlayer(NetworkConnectionToClient&) {
+    world().log().Warning("Use the CharacterSelectMsg instead");
+}
+
+void NetworkManagerKestrow::ServerSendError(NetworkConnectionToClient& connection,
+                                            const std::string& error, bool disconnect) {
+    connection.Send(ErrorMsg{error, disconnect});
+}
+
+// ---------------------------------------------------------------- saving and leaving
+
+std::vector<Player*> NetworkManagerKestrow::OnlinePlayers() const {
+    std::vector<Player*> players;
+    for (const auto& [name, player] : Player::onlinePlayers(world()))
+        players.push_back(player);
+    return players;
+}
+
+void NetworkManagerKestrow::Save() {
+    SavePlayers(true, "Save", "");
+}
+
+void NetworkManagerKestrow::SaveOnShutdown() {
+    SavePlayers(false, "SaveOnShutdown", " on shutdown");
+}
+
+// One transaction for all; a failure is rolled back and logged by the database.
+void NetworkManagerKestrow::SavePlayers(bool online, const char* operation, const char* when) {
+    if (!NetworkServer::Active(world(), operation)) return;
+    Database* db = database();
+    const std::vector<Player*> players = OnlinePlayers();
+    if (!db || players.empty()) return;
+    if (db->CharacterSaveMany(players, online))
+        world().log().Info("saved " + std::to_string(players.size()) + " player(s)" + when);
+}
+
+void NetworkManagerKestrow::OnServerDisconnect(NetworkConnectionToClient& connection) {
+    world().log().Info("OnServerDisconnect " + connection.ToString());
+    if (NetworkAuthenticatorKestrow* auth = kestrowAuthenticator())
+        auth->OnServerDisconnect(connection);
+    double delay = 0;
+    if (NetworkIdentity* identity = connection.identity())
+        if (Player* player = identity->GetComponent<Player>())
+            delay = player->remainingLogoutTime();
+    DoServerDisconnect(connection.shared_from_this(), delay);
+}
+
+// A delay of 0 still waits for the next frame: the disconnect arrives in the
+// receive phase, before this frame's timers run.
+void NetworkManagerKestrow::DoServerDisconnect(
+    std::shared_ptr<NetworkConnectionToClient> connection, double delay) {
+    NetworkConnectionToClient* key = connection.get();
+    const uint64_t frame = world().clock().frameCount();
+    const TimerId timer = Invoke(delay, [this, connection, frame] {
+        if (world().clock().frameCount() == frame) {
+            pendingDisconnects_[connection.get()] =
+                Invoke(0, [this, connection] { FinishDisconnect(connection); });
+            return;
+        }
+        FinishDisconnect(connection);
+    });
+    pendingDisconnects_[key] = timer;
+}
+
+void NetworkManagerKestrow::FinishDisconnect(
+    const std::shared_ptr<NetworkConnectionToClient>& connection) {
+    pendingDisconnects_.erase(connection.get());
+    if (NetworkIdentity* identity = connection->identity()) {
+        Player* player = identity->GetComponent<Player>();
+        Database* db = database();
+        if (player && db && db->CharacterSave(*player, false, true))
+            world().log().Info("saved:" + player->name());
+    }
+    lobby.erase(connection.get());
+    NetworkManager::OnServerDisconnect(*connection);
+}
+
+// ---------------------------------------------------------------- client moments
+
+void NetworkManagerKestrow::OnStartClient() {
+    NetworkClient& c = client();
+    c.RegisterHandler<ErrorMsg>(
+        [this](NetworkConnection& connection, const ErrorMsg& m) { OnClientError(connection, m); },
+        false);
+    c.RegisterHandler<CharactersAvailableMsg>(
+        [this](NetworkConnection& connection, const CharactersAvailableMsg& m) {
+            OnClientCharactersAvailable(connection, m);
+        });
+}
+
+// The character screen marks the client ready and picks a character; nothing here.
+void NetworkManagerKestrow::OnClientConnect() {}
+void NetworkManagerKestrow::OnClientSceneChanged() {}
+
+void NetworkManagerKestrow::OnClientCharactersAvailable(NetworkConnection&,
+                                                        const CharactersAvailableMsg& message) {
+    charactersAvailableMsg = message;
+    const size_t count = message.characters ? message.characters->size() : 0;
+    world().log().Info("characters available:" + std::to_string(count));
+    state = NetworkState::Lobby;
+}
+
+void NetworkManagerKestrow::OnClientError(NetworkConnection&, const ErrorMsg& message) {
+    world().log().Info("OnClientError: " + message.text);
+    uiPopup.Invoke(message.text);
+    if (!message.causesDisconnect) return;
+    if (mode() == NetworkManagerMode::Host) {
+        StopHost();
+    } else {
+        StopClient();
+    }
+}
+
+// The local player's look parents the main camera; detached first, the camera
+// survives the player object's removal.
+void NetworkManagerKestrow::OnClientDisconnect() {
+    world().log().Info("OnClientDisconnect");
+    if (Camera* camera = Camera::Main(world()); camera && camera->transform().parent())
+        camera->transform().SetParent(nullptr);
+    uiPopup.Invoke("Disconnected.");
+    NetworkManager::OnClientDisconnect();
+    state = NetworkState::Offline;
+}
+
+}  // namespace kestrow

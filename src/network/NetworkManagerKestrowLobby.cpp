@@ -1,0 +1,199 @@
+// The character lobby of NetworkManagerKestrow: the list, create, delete and select.
+#include "network/AllowedName.h"
+#include "network/NetworkManagerKestrow.h"
+#include "persistence/Database.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/World.h"
+#include "platform/net/NetworkConnectionToClient.h"
+#include "platform/net/NetworkServer.h"
+#include "player/Player.h"
+#include "player/PlayerEquipment.h"
+#include "player/PlayerHotbar.h"
+#include "player/PlayerInventory.h"
+#include "vitals/Energy.h"
+
+namespace kestrow {
+
+bool NetworkManagerKestrow::TemplateHasPlayer(const std::string& templateName) {
+    if (!world().templates().Contains(templateName)) return false;
+    const nlohmann::json* definition = world().templates().Find(templateName);
+    if (!definition || !definition->contains("components")) return false;
+    for (const nlohmann::json& component : (*definition)["components"]) {
+        if (!component.is_object() || !component.value("type", nlohmann::json()).is_string())
+            continue;
+        const ComponentTypeInfo* info =
+            ComponentRegistry::Instance().Find(component["type"].get<std::string>());
+        if (info && info->IsA("Player")) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> NetworkManagerKestrow::FindPlayerClasses() {
+    std::vector<std::string> classes;
+    for (const std::string& name : spawnTemplates)
+        if (TemplateHasPlayer(name)) classes.push_back(name);
+    return classes;
+}
+
+bool NetworkManagerKestrow::IsAllowedCharacterName(const std::string& characterName) const {
+    return IsAllowedName(characterName, characterNameMaxLength);
+}
+
+const std::string* NetworkManagerKestrow::LobbyAccount(
+    NetworkConnectionToClient& connection) const {
+    auto it = lobby.find(&connection);
+    return it == lobby.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- the list
+
+// A character whose class template is gone cannot be loaded as a preview; it stays
+// in the list under its stored class, so the indices still match the database's
+// order and its owner can delete it.
+CharactersAvailableMsg NetworkManagerKestrow::MakeCharactersAvailableMessage(
+    const std::string& account) {
+    CharactersAvailableMsg message;
+    Database* db = database();
+    if (!db) return message;
+    std::vector<Player*> players;
+    std::vector<std::pair<size_t, CharactersAvailableMsg::CharacterPreview>> unloadable;
+    const std::vector<std::string> names = db->CharactersForAccount(account);
+    for (size_t i = 0; i < names.size(); ++i) {
+        GameObject* object = db->CharacterLoad(names[i], playerClasses, true);
+        if (Player* player = object ? object->GetComponent<Player>() : nullptr) {
+            players.push_back(player);
+            continue;
+        }
+        std::optional<Database::characters> row = db->CharacterRow(names[i]);
+        unloadable.push_back({i, {names[i], row ? row->classname : std::string()}});
+    }
+    message.Load(players);
+    for (const auto& [at, preview] : unloadable)  // ascending, so each lands at its index
+        message.characters->insert(message.characters->begin() + static_cast<ptrdiff_t>(at),
+                                   preview);
+    for (Player* player : players)
+        world().Destroy(&player->gameObject());
+    return message;
+}
+
+// ---------------------------------------------------------------- create
+
+Player* NetworkManagerKestrow::CreateCharacter(const std::string& classPrefab,
+                                               const std::string& characterName,
+                                               const std::string& account) {
+    GameObject* object = world().Instantiate(classPrefab);
+    Player* player = object ? object->GetComponent<Player>() : nullptr;
+    if (!player) {
+        if (object) world().Destroy(object);
+        world().log().Error("CreateCharacter: " + classPrefab + " is not a player class");
+        return nullptr;
+    }
+    player->SetName(characterName);
+    player->account = account;
+    player->className = classPrefab;
+    if (Transform* start = GetStartPosition()) object->transform().SetPosition(start->position());
+    FillDefaultSlots(*player);
+    for (Energy* energy : object->GetComponentsInChildren<Energy>(true))
+        energy->SetCurrent(energy->max());
+    return player;
+}
+
+void NetworkManagerKestrow::FillDefaultSlots(Player& player) {
+    auto fill = [](SyncListItemSlot& list, const std::vector<ItemSlot>& slots) {
+        for (const ItemSlot& slot : slots)
+            list.Add(slot);
+    };
+    if (PlayerInventory* inventory = player.inventory)
+        fill(inventory->slots, inventory->DefaultSlots());
+    if (PlayerEquipment* equipment = player.equipment)
+        fill(equipment->slots, equipment->DefaultSlots());
+    if (PlayerHotbar* hotbar = player.hotbar) fill(hotbar->slots, hotbar->DefaultSlots());
+}
+
+// The first failing check's error, or empty when the character may be made.
+std::string NetworkManagerKestrow::CreateRefusal(const std::string& account,
+                                                 const CharacterCreateMsg& message) {
+    Database* db = database();
+    if (!IsAllowedCharacterName(message.name)) return "character name not allowed";
+    if (!db || db->CharacterExists(message.name)) return "name already exists";
+    if (static_cast<int64_t>(db->CharactersForAccount(account).size()) >= characterLimit)
+        return "character limit reached";
+    if (message.classIndex < 0 || message.classIndex >= static_cast<int32_t>(playerClasses.size()))
+        return "character invalid class";
+    return {};
+}
+
+void NetworkManagerKestrow::OnServerCharacterCreate(NetworkConnectionToClient& connection,
+                                                    const CharacterCreateMsg& message) {
+    const std::string* lobbyAccount = LobbyAccount(connection);
+    if (!lobbyAccount) return ServerSendError(connection, "CharacterCreate: not in lobby", true);
+    const std::string account = *lobbyAccount;
+    if (std::string refusal = CreateRefusal(account, message); !refusal.empty())
+        return ServerSendError(connection, refusal, false);
+    Player* player = CreateCharacter(playerClasses[static_cast<size_t>(message.classIndex)],
+                                     message.name, account);
+    if (!player) return ServerSendError(connection, "character invalid class", false);
+    database()->CharacterSave(*player, false, true);
+    world().Destroy(&player->gameObject());
+    connection.Send(MakeCharactersAvailableMessage(account));
+}
+
+// ---------------------------------------------------------------- select and delete
+
+// The name at `index` of the account's list; none, after the refusal, for an index
+// outside it.
+std::optional<std::string> NetworkManagerKestrow::CharacterAt(NetworkConnectionToClient& connection,
+                                                              const std::string& account,
+                                                              int32_t index) {
+    Database* db = database();
+    const std::vector<std::string> names =
+        db ? db->CharactersForAccount(account) : std::vector<std::string>{};
+    if (index >= 0 && index < static_cast<int32_t>(names.size()))
+        return names[static_cast<size_t>(index)];
+    world().log().Info("invalid character index: " + account + " " + std::to_string(index));
+    ServerSendError(connection, "invalid character index", false);
+    return std::nullopt;
+}
+
+void NetworkManagerKestrow::OnServerCharacterSelect(NetworkConnectionToClient& connection,
+                                                    const CharacterSelectMsg& message) {
+    const std::string* account = LobbyAccount(connection);
+    if (!account) {
+        world().log().Info("AddPlayer: not in lobby" + connection.ToString());
+        return ServerSendError(connection, "AddPlayer: not in lobby", true);
+    }
+    if (std::optional<std::string> name = CharacterAt(connection, *account, message.value))
+        SelectCharacter(connection, *name);
+}
+
+// A character whose class template is gone cannot enter the world; its owner is told
+// so in the words of a bad class and stays in the lobby.
+void NetworkManagerKestrow::SelectCharacter(NetworkConnectionToClient& connection,
+                                            const std::string& characterName) {
+    GameObject* object = database()->CharacterLoad(characterName, playerClasses, false);
+    if (!object) return ServerSendError(connection, "character invalid class", false);
+    if (!server().AddPlayerForConnection(connection, *object)) {
+        world().log().Error("OnServerCharacterSelect: " + characterName +
+                            " could not enter the world");
+        world().Destroy(object);
+        return;
+    }
+    lobby.erase(&connection);
+}
+
+void NetworkManagerKestrow::OnServerCharacterDelete(NetworkConnectionToClient& connection,
+                                                    const CharacterDeleteMsg& message) {
+    const std::string* lobbyAccount = LobbyAccount(connection);
+    if (!lobbyAccount) {
+        world().log().Info("CharacterDelete: not in lobby: " + connection.ToString());
+        return ServerSendError(connection, "CharacterDelete: not in lobby", true);
+    }
+    const std::string account = *lobbyAccount;
+    std::optional<std::string> name = CharacterAt(connection, account, message.value);
+    if (!name) return;
+    world().log().Info("delete character: " + *name);
+    database()->CharacterDelete(*name);
+    connection.Send(MakeCharactersAvailableMessage(account));
+}
+
+}  // namespace kestrow

@@ -1,0 +1,115 @@
+// Bots against a dedicated server on the default level, all in one process
+// and stepped in turn: they log in with their own accounts, make or pick a
+// character, move about through the real movement component and come back
+// when the server drops them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "MovingSurvivor.h"
+#include "app/BotSwarm.h"
+#include "app/DedicatedServer.h"
+#include "network/NetworkManagerKestrow.h"
+#include "persistence/TempFolder.h"
+#include "platform/net/NetworkConnectionToClient.h"
+#include "platform/net/NetworkServer.h"
+#include "player/Player.h"
+#include "player/PlayerMovement.h"
+
+namespace kestrow::testing {
+namespace {
+
+constexpr float kFrame = 0.02f;
+
+struct Bots : ::testing::Test {
+    TempFolder serverData;
+    TempFolder botData;
+    World server{WorldOptions{.name = "server", .dataFolder = serverData.path()}};
+    NetworkManagerKestrow* serving = nullptr;
+    std::vector<std::unique_ptr<Bot>> bots;
+
+    void SetUp() override {
+        AddMovingSurvivor(server);
+        LaunchOptions options;
+        options.level = 1;
+        options.port = 0;
+        ASSERT_TRUE(DedicatedServer(options).Start(server));
+        serving = NetworkManagerKestrow::Of(server);
+        BotOptions botOptions;
+        botOptions.port = serving->server().port();
+        botOptions.dataFolder = botData.path();
+        botOptions.reconnectDelay = 0.5;
+        botOptions.prepareWorld = AddMovingSurvivor;
+        for (int i = 1; i <= 3; ++i) {
+            bots.push_back(std::make_unique<Bot>(i, botOptions));
+            ASSERT_TRUE(bots.back()->Start());
+        }
+    }
+    void Step() {
+        server.Step(kFrame);
+        for (auto& bot : bots)
+            bot->Step(kFrame);
+    }
+    template <class Done>
+    bool StepUntil(Done done, int cap) {
+        for (int i = 0; i < cap && !done(); ++i)
+            Step();
+        return done();
+    }
+    bool AllInWorld() {
+        for (auto& bot : bots)
+            if (!bot->inWorld()) return false;
+        return Player::onlinePlayers(server).size() == bots.size();
+    }
+};
+
+TEST_F(Bots, LogInMoveAboutAndComeBackWhenDropped) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    std::map<std::string, Vector3> start;
+    for (auto& [name, player] : Player::onlinePlayers(server))
+        start[name] = player->transform().position();
+    std::map<MoveState, int> seen;
+    for (int i = 0; i < 500; ++i) {
+        Step();
+        for (auto& [name, player] : Player::onlinePlayers(server))
+            ++seen[player->movement->state];
+    }
+    for (auto& [name, player] : Player::onlinePlayers(server))
+        EXPECT_GT(math::Distance(player->transform().position(), start[name]), 2) << name;
+    EXPECT_GT(seen[MoveState::WALKING] + seen[MoveState::RUNNING], 0);
+    EXPECT_GT(seen[MoveState::AIRBORNE], 0) << "they jump";
+
+    NetworkConnectionToClient* dropped =
+        Player::onlinePlayers(server)["bot1"]->connectionToClient();
+    ASSERT_NE(dropped, nullptr);
+    serving->server().Disconnect(*dropped);
+    ASSERT_TRUE(StepUntil([&] { return !bots[0]->inWorld(); }, 100));
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    EXPECT_GE(bots[0]->logins(), 2);
+    EXPECT_EQ(bots[1]->logins(), 1);
+}
+
+TEST(BotAddress, HostAndOptionalPort) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* host;
+        int port;
+    };
+    for (Case c : {Case{"example.org", true, "example.org", 7777},
+                   Case{"10.0.0.2:9000", true, "10.0.0.2", 9000}, Case{":9000", false, "", 0},
+                   Case{"host:", false, "", 0}, Case{"host:70000", false, "", 0},
+                   Case{"host:12a", false, "", 0}}) {
+        std::string host;
+        int port = 7777;
+        EXPECT_EQ(BotSwarm::ParseAddress(c.text, host, port), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(host, c.host);
+        EXPECT_EQ(port, c.port);
+    }
+}
+
+}  // namespace
+}  // namespace kestrow::testing

@@ -1,0 +1,101 @@
+// Moving in the world end to end: a dedicated server and two clients over
+// loopback, and the shipped level's tower and pond on a host.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "player/MovementWorlds.h"
+
+namespace kestrow::testing {
+namespace {
+
+using K = KeyCode;
+
+TEST(Movement, AnotherClientSeesAPlayerWalkTenMetresAndArriveWithinTheJitterDelay) {
+    MovementSession session(2, AddFloor);
+    ASSERT_TRUE(session.Start());
+    PlayerMovement* walker = session.own(0);
+    PlayerMovement* seen = session.seenBy(1, 0);
+    ASSERT_NE(seen, nullptr);
+    const Vector3 start = walker->transform().position();
+    // The copy trails by the jitter buffer (minMoveBuffer owner steps) plus a
+    // frame for each of the two hops, client to server and server to client.
+    const int delay = walker->minMoveBuffer + 2;
+    const float trail = static_cast<float>(delay + 1) * walker->walkSpeed * kStep;
+
+    session.clients[0].Hold(K::W);
+    bool sawWalking = false;
+    while (math::Distance(walker->transform().position(), start) < 10) {
+        session.Step();
+        sawWalking |= seen->state == MoveState::WALKING;
+        ASSERT_LT(math::Distance(seen->transform().position(), walker->transform().position()),
+                  trail);
+    }
+    session.clients[0].Release(K::W);
+    ASSERT_TRUE(session.StepUntil([&] { return walker->state == MoveState::IDLE; }));
+    const Vector3 end = walker->transform().position();
+    int frames = 0;
+    while (math::Distance(seen->transform().position(), end) > 0.01f && frames < 100) {
+        session.Step();
+        ++frames;
+    }
+    EXPECT_TRUE(sawWalking);
+    EXPECT_LE(frames, delay);
+    EXPECT_LT(math::Distance(seen->transform().position(), end), 0.01f);
+    session.Steps(delay);
+    EXPECT_EQ(seen->state, MoveState::IDLE);
+    EXPECT_EQ(session.onServer(0)->rubbered, 0);
+}
+
+// The shipped level 1's terrain, tower and pond, without the rest of it.
+void AddLevelOnePieces(World& world) {
+    std::ifstream file(std::string(KESTROW_DATA_DIR) + "/scenes/level1.json");
+    const nlohmann::json scene = nlohmann::json::parse(file);
+    for (const nlohmann::json& object : scene["objects"]) {
+        const std::string name = object.value("name", "");
+        if (name == "Terrain" || name == "Tower" || name == "Pond")
+            world.InstantiateDefinition(object);
+    }
+    PhysicsWorld::Of(world).SyncTransforms();
+}
+
+struct LevelOne : HostScene {
+    void Build(World& world) override { AddLevelOnePieces(world); }
+    GameObject* Find(const std::string& name) { return world().Find(name); }
+};
+
+TEST_F(LevelOne, TheTowersLadderIsClimbedAndAJumpAtItsTopLandsOnThePlatform) {
+    GameObject* tower = Find("Tower");
+    ASSERT_NE(tower, nullptr);
+    const Vector3 base = tower->transform().position();
+    Place(base + Vector3(0, 2, -4), 0);  // south of the ladder, facing it
+    host.Hold(K::W);
+    ASSERT_TRUE(StepUntil([&] { return state() == MoveState::CLIMBING; }));
+    ASSERT_TRUE(StepUntil([&] { return state() != MoveState::CLIMBING; }));
+    Tap(K::Space);
+    ASSERT_TRUE(StepUntil([&] { return position().z > base.z - 1; }));
+    host.Release(K::W);
+    Settle();
+    EXPECT_NEAR(position().y, base.y + 5.0f, 0.05f) << "on the platform";
+}
+
+TEST_F(LevelOne, ThePondIsSwumAcrossAndLeftOnFoot) {
+    GameObject* pond = Find("Pond");
+    ASSERT_NE(pond, nullptr);
+    const Vector3 middle = pond->transform().position();
+    const float surface = pond->GetComponent<Collider>()->bounds().max.y;
+    Place({middle.x, 3, middle.z + 12}, 180);  // on the north shore, facing south
+    host.Hold(K::W);
+    ASSERT_TRUE(StepUntil([&] { return state() == MoveState::SWIMMING; }, 1000));
+    Steps(50);
+    EXPECT_NEAR(cc->bounds().min.y, surface - movement->swimSurfaceOffset, 0.1f) << "floats";
+    ASSERT_TRUE(StepUntil([&] { return state() != MoveState::SWIMMING; }, 1500));
+    EXPECT_LT(position().z, middle.z) << "out on the south side";
+    host.Release(K::W);
+    Settle();
+    EXPECT_FLOAT_EQ(cc->height, cc->defaultHeight());
+}
+
+}  // namespace
+}  // namespace kestrow::testing

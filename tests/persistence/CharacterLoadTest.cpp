@@ -1,0 +1,256 @@
+// The Player glue of the database: a stored character becomes a player object of its
+// class template and a player object becomes the rows again.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DatabaseFixture.h"
+#include "core/Extensions.h"
+#include "items/DefinitionFolder.h"
+#include "player/Player.h"
+#include "player/PlayerEquipment.h"
+#include "player/PlayerHotbar.h"
+#include "player/PlayerInventory.h"
+#include "vitals/Endurance.h"
+#include "vitals/Health.h"
+#include "vitals/Hydration.h"
+#include "vitals/Nutrition.h"
+#include "vitals/Temperature.h"
+
+using namespace kestrow;
+using ::testing::ElementsAre;
+
+namespace {
+
+// A class with small containers: 4 inventory slots, head and chest, a hotbar of 3.
+const char* const kWarrior = R"({
+  "name": "Warrior",
+  "components": [
+    {"type": "NetworkIdentity"},
+    {"type": "Player", "health": "@:Health", "combat": "@:Combat", "endurance": "@:Endurance",
+     "hydration": "@:Hydration", "nutrition": "@:Nutrition", "temperature": "@:Temperature",
+     "equipment": "@:PlayerEquipment", "hotbar": "@:PlayerHotbar", "inventory": "@:PlayerInventory"},
+    {"type": "Health", "health": "@:Health", "baseHealth": 100},
+    {"type": "Hydration", "health": "@:Health"},
+    {"type": "Nutrition", "health": "@:Health"},
+    {"type": "Temperature", "health": "@:Health"},
+    {"type": "Endurance", "health": "@:Health"},
+    {"type": "Combat", "entity": "@:Player"},
+    {"type": "PlayerInventory", "player": "@:Player", "size": 4},
+    {"type": "PlayerEquipment", "health": "@:Health", "inventory": "@:PlayerInventory",
+     "slotInfo": [{"requiredCategory": "Head"}, {"requiredCategory": "Chest"}]},
+    {"type": "PlayerHotbar", "player": "@:Player", "health": "@:Health",
+     "inventory": "@:PlayerInventory", "equipment": "@:PlayerEquipment", "size": 3}
+  ]
+})";
+
+ItemSlot Slot(const char* name, int32_t amount, int32_t ammo = 0, int32_t durability = 0) {
+    return ItemSlot{Item(Extensions::GetStableHashCode(name), ammo, durability), amount};
+}
+
+class CharacterLoad : public DatabaseFixture {
+  protected:
+    void SetUp() override {
+        items.Resource("Wood.json", R"("maxStack": 50)")
+            .Resource("Hatchet.json", R"("maxDurability": 100)")
+            .Write("Helmet.json",
+                   R"({"kind": "EquipmentItem", "category": "Head", "healthBonus": 50})");
+        items.registry();
+        world.templates().Add("Warrior", nlohmann::json::parse(kWarrior));
+        ASSERT_TRUE(Connected().connected());
+    }
+
+    // A stored character "Bob" of alice's as the database would hold it.
+    CharacterSnapshot Bob() {
+        CharacterSnapshot s;
+        s.row.name = "Bob";
+        s.row.account = "alice";
+        s.row.classname = "Warrior";
+        s.row.x = 10.5f;
+        s.row.y = -2;
+        s.row.z = 30.25f;
+        s.row.yrotation = 270;
+        s.row.health = 90;
+        s.row.hydration = 80;
+        s.row.nutrition = 70;
+        s.row.temperature = 3000;
+        s.row.endurance = 5;
+        s.inventory = {Slot("Wood", 20), {}, Slot("Hatchet", 1, 0, 75), {}};
+        s.equipment = {{}, {}};
+        s.hotbar = {{}, Slot("Hatchet", 1, 0, 99), {}};
+        s.hotbarSelection = 2;
+        return s;
+    }
+
+    Player* Load(const std::string& name, bool isPreview = false) {
+        GameObject* object = db->CharacterLoad(name, prefabs, isPreview);
+        return object ? object->GetComponent<Player>() : nullptr;
+    }
+
+    DefinitionFolder items;
+    std::vector<std::string> prefabs{"Survivor", "Warrior"};
+};
+
+std::vector<ItemSlot> SlotsOf(const ItemContainer* container) {
+    return container->slots.items();
+}
+
+}  // namespace
+
+TEST_F(CharacterLoad, RestoresTheStoredNamePoseSlotsSelectionAndVitals) {
+    ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
+    Player* player = Load("BOB");  // names compare without case; the stored one wins
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->gameObject().name(), "Bob");
+    EXPECT_EQ(player->name(), "Bob");
+    EXPECT_EQ(player->account, "alice");
+    EXPECT_EQ(player->className, "Warrior");
+    EXPECT_EQ(player->transform().position(), Vector3(10.5f, -2, 30.25f));
+    const Vector3 euler = math::EulerAngles(player->transform().rotation());
+    EXPECT_NEAR(euler.x, 0, 1e-3);
+    EXPECT_NEAR(euler.y, 270, 1e-3);
+    EXPECT_NEAR(euler.z, 0, 1e-3);
+    EXPECT_EQ(SlotsOf(player->inventory), Bob().inventory);
+    EXPECT_EQ(SlotsOf(player->equipment), Bob().equipment);
+    EXPECT_EQ(SlotsOf(player->hotbar), Bob().hotbar);
+    EXPECT_EQ(player->hotbar->selection.get(), 2);
+    EXPECT_EQ(std::vector<int32_t>({player->health->current(), player->hydration->current(),
+                                    player->nutrition->current(), player->temperature->current(),
+                                    player->endurance->current()}),
+              std::vector<int32_t>({90, 80, 70, 3000, 5}));
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+}
+
+TEST_F(CharacterLoad, OnlyALoadIntoTheWorldMarksTheCharacterOnline) {
+    ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
+    const DateTime saved = db->CharacterRow("Bob")->lastsaved;
+    ASSERT_NE(Load("Bob", true), nullptr);
+    EXPECT_FALSE(db->CharacterRow("Bob")->online);
+    EXPECT_EQ(db->CharacterRow("Bob")->lastsaved, saved);
+    ASSERT_NE(Load("Bob", false), nullptr);
+    EXPECT_TRUE(db->CharacterRow("Bob")->online);
+    EXPECT_GE(db->CharacterRow("Bob")->lastsaved, saved);
+}
+
+TEST_F(CharacterLoad, VitalAboveItsMaximumIsClampedToWhatTheWornEquipmentAllows) {
+    struct Case {
+        bool helmet;
+        int32_t stored;
+        int32_t loaded;
+    };
+    for (const Case& c : {Case{false, 140, 100}, Case{true, 140, 140}, Case{true, 170, 150}}) {
+        CharacterSnapshot bob = Bob();
+        if (c.helmet) bob.equipment[0] = Slot("Helmet", 1, 0, 10);  // a broken one gives nothing
+        bob.row.health = c.stored;
+        ASSERT_TRUE(db->CharacterSave(bob, false, true));
+        Player* player = Load("Bob");
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->health->current(), c.loaded) << c.helmet << " " << c.stored;
+    }
+}
+
+TEST_F(CharacterLoad, LoadedVitalsAreNotFilledUpAgainWhenThePlayerSpawns) {
+    ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
+    Player* player = Load("Bob");
+    ASSERT_NE(player, nullptr);
+    for (Energy* energy : player->gameObject().GetComponents<Energy>())
+        EXPECT_FALSE(energy->spawnFull);
+}
+
+TEST_F(CharacterLoad, MissingDeletedOrClasslessCharacterGivesNothing) {
+    EXPECT_EQ(Load("Nobody"), nullptr);
+    ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
+    db->CharacterDelete("Bob");
+    EXPECT_EQ(Load("Bob"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0u);
+
+    CharacterSnapshot knight = Bob();
+    knight.row.name = "Kay";
+    knight.row.classname = "Knight";
+    ASSERT_TRUE(db->CharacterSave(knight, false, true));
+    EXPECT_EQ(Load("Kay"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no prefab found for class: Knight"));
+    prefabs = {"warrior"};  // the class is found by its exact name
+    EXPECT_EQ(Load("Bob"), nullptr);
+    world.Step(0.02f);
+    EXPECT_TRUE(world.FindObjectsOfType<Player>().empty());
+}
+
+// An empty container loaded by mistake would wipe the character's rows at the next save.
+TEST_F(CharacterLoad, DatabaseFailureWhileLoadingTheSlotsGivesNoCharacterAtAll) {
+    ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
+    Open().exec("DROP TABLE character_hotbar");
+    EXPECT_EQ(Load("Bob"), nullptr);
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "Database: LoadHotbar failed"));
+    world.Step(0.02f);
+    EXPECT_TRUE(world.FindObjectsOfType<Player>().empty());
+    EXPECT_FALSE(db->CharacterRow("Bob")->online);
+}
+
+TEST_F(CharacterLoad, RowsThatDoNotFitTheClassAreSkippedWithTheirWarnings) {
+    CharacterSnapshot bob = Bob();
+    bob.inventory.push_back(Slot("Wood", 3));  // slot 4 of a 4-slot inventory
+    bob.hotbarSelection = 3;                   // of a 3-slot hotbar
+    ASSERT_TRUE(db->CharacterSave(bob, false, true));
+    Open().exec("INSERT INTO character_equipment VALUES ('Bob', 1, 'Moonstone', 1, 0, 0)");
+    Player* player = Load("Bob");
+    ASSERT_NE(player, nullptr);
+    EXPECT_THAT(
+        log.Texts(LogLevel::Warning),
+        ElementsAre("LoadInventory: skipped slot 4 for Bob because it's bigger than size 4",
+                    "LoadEquipment: skipped item Moonstone for Bob because it doesn't exist "
+                    "anymore. If it wasn't removed intentionally then make sure it's in the "
+                    "Resources folder.",
+                    "LoadHotbarSelection: skipped selection 3 for Bob because it's bigger than "
+                    "size 3"));
+    EXPECT_EQ(SlotsOf(player->inventory), Bob().inventory);
+    EXPECT_EQ(SlotsOf(player->equipment), Bob().equipment);
+    EXPECT_EQ(player->hotbar->selection.get(), 0);
+    // The next save writes what was loaded, so the bad rows are gone from the file.
+    ASSERT_TRUE(db->CharacterSave(*player, false, true));
+    EXPECT_EQ(Count("SELECT count(*) FROM character_inventory WHERE slot = 4"), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM character_equipment"), 0);
+}
+
+TEST_F(CharacterLoad, SaveWritesThePlayersPoseHeadingVitalsAndSlots) {
+    ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
+    Player* player = Load("Bob");
+    ASSERT_NE(player, nullptr);
+    player->transform().SetPosition({1, 2, 3});
+    player->transform().SetRotation(math::Euler(20, 45, 0));  // only the heading is stored
+    player->health->SetCurrent(33);
+    player->inventory->slots.Set(1, Slot("Wood", 7));
+    player->hotbar->selection = 1;
+    ASSERT_TRUE(db->CharacterSave(*player, true, true));
+
+    std::optional<Database::characters> row = db->CharacterRow("Bob");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(Vector3(row->x, row->y, row->z), Vector3(1, 2, 3));
+    EXPECT_NEAR(row->yrotation, 45, 1e-3);
+    EXPECT_EQ(row->health, 33);
+    EXPECT_TRUE(row->online);
+    EXPECT_EQ(db->LoadInventory("Bob", 4)->at(1), Slot("Wood", 7));
+    EXPECT_EQ(db->LoadHotbarSelection("Bob"), 1);
+}
+
+TEST_F(CharacterLoad, EventsHearEveryLoadAndEverySaveInsideItsTransaction) {
+    std::vector<std::string> heard;
+    db->onCharacterLoad.AddListener([&](Player* p) { heard.push_back("load " + p->name()); });
+    db->onCharacterSave.AddListener([&](Player* p) {
+        EXPECT_TRUE(db->store().inTransaction());
+        heard.push_back("save " + p->name());
+    });
+    ASSERT_TRUE(db->CharacterSave(Bob(), false, true));  // rows only: no player to tell of
+    CharacterSnapshot eve = Bob();
+    eve.row.name = "Eve";
+    ASSERT_TRUE(db->CharacterSave(eve, false, true));
+    Player* bob = Load("Bob", true);
+    Player* evePlayer = Load("Eve");
+    ASSERT_TRUE(bob && evePlayer);
+    ASSERT_TRUE(db->CharacterSave(*bob, false, true));
+    ASSERT_TRUE(db->CharacterSaveMany(std::vector<Player*>{evePlayer, bob}, true));
+    EXPECT_THAT(heard, ElementsAre("load Bob", "load Eve", "save Bob", "save Eve", "save Bob"));
+    EXPECT_THAT(db->CharactersForAccount("alice"), ElementsAre("Eve", "Bob"));
+}
