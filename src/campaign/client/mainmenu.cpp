@@ -1,0 +1,32 @@
+#include "campaign/client/mainmenu.h"
+
+#include "campaign/LevelProgress.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/World.h"
+#include "ui/UIMenuButton.h"
+
+namespace kestrow {
+
+KESTROW_COMPONENT(mainmenu) {
+    type.Ref("Level2", &mainmenu::Level2);
+    type.Ref("Level3", &mainmenu::Level3);
+    type.Method("LoadTo", &mainmenu::LoadTo);
+    type.Method("Reset", &mainmenu::Reset);
+}
+
+void mainmenu::Start() {
+    LevelComplete = LevelProgress::Stored(world());
+    LevelProgress::Unlocks unlocks = LevelProgress::UnlocksFor(LevelComplete);
+    if (Level2) Level2->interactable = unlocks.level2;
+    if (Level3) Level3->interactable = unlocks.level3;
+}
+
+void mainmenu::LoadTo(int32_t level) {
+    Invoke(0, [this, level] { world().scenes().Load(level); });
+}
+
+void mainmenu::Reset() {
+    if (Level2) Level2->interactable = false;
+}
+
+}  // namespace kestrow

@@ -1,0 +1,67 @@
+#include "ui/UIShowToolTip.h"
+
+#include <utility>
+
+#include <imgui.h>
+
+#include "platform/engine/World.h"
+#include "ui/UIKeepInScreen.h"
+
+namespace kestrow {
+
+UIShowToolTip::~UIShowToolTip() {
+    DestroyToolTip();
+}
+
+UIShowToolTip::UIShowToolTip(UIShowToolTip&& other) noexcept {
+    *this = std::move(other);
+}
+
+UIShowToolTip& UIShowToolTip::operator=(UIShowToolTip&& other) noexcept {
+    if (this == &other) return *this;
+    // A pending timer points at the old address; the move starts afresh.
+    DestroyToolTip();
+    other.DestroyToolTip();
+    text = std::move(other.text);
+    return *this;
+}
+
+void UIShowToolTip::Update(World& world) {
+    world_ = &world;
+    bool hovered = ImGui::IsItemHovered();
+    ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    anchorX_ = max.x;
+    anchorY_ = min.y;
+    if (hovered && !hovered_) ShowToolTip(world, kDelay);
+    if (!hovered && hovered_) DestroyToolTip();
+    hovered_ = hovered;
+    if (current_) Draw();
+}
+
+void UIShowToolTip::ShowToolTip(World& world, double delay) {
+    world_ = &world;
+    if (world.timers().IsScheduled(pending_)) return;
+    pending_ = world.After(delay, [this] { CreateToolTip(); }, token_);
+}
+
+void UIShowToolTip::CreateToolTip() {
+    pending_ = 0;
+    current_ = true;
+}
+
+void UIShowToolTip::DestroyToolTip() {
+    if (world_ && pending_) world_->timers().Cancel(pending_);
+    pending_ = 0;
+    current_ = false;
+}
+
+void UIShowToolTip::Draw() const {
+    // Beside the widget rather than under the pointer, so it never hides the slot.
+    ImGui::SetNextWindowPos(ImVec2(anchorX_, anchorY_));
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(text.c_str());
+    UIKeepInScreen::CurrentWindow();
+    ImGui::EndTooltip();
+}
+
+}  // namespace kestrow
