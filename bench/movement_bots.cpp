@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "../tests/integration/MovingSurvivor.h"
 #include "app/Bot.h"
+#include "platform/engine/World.h"
 #include "app/DedicatedServer.h"
 #include "network/NetworkManagerKestrow.h"
 #include "platform/net/NetworkServer.h"
@@ -40,14 +40,19 @@ uint64_t ServerBytesSent(uint16_t port) {
     uint64_t total = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         const int fd = std::atoi(entry.path().filename().c_str());
-        sockaddr_in local{};
+        sockaddr_storage local{};
         socklen_t length = sizeof local;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
-            local.sin_family != AF_INET || ntohs(local.sin_port) != port)
-            continue;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) continue;
+        uint16_t localPort = 0;
+        if (local.ss_family == AF_INET)
+            localPort = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+        else if (local.ss_family == AF_INET6)
+            localPort = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
+        if (localPort != port) continue;
         tcp_info info{};
         socklen_t size = sizeof info;
-        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0) total += info.tcpi_bytes_acked;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0)
+            total += info.tcpi_bytes_acked;
     }
     return total;
 }
@@ -64,7 +69,6 @@ void BM_ServerWithBots(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const auto serverData = Folder("server"), botData = Folder("bots");
     auto server = std::make_unique<World>(WorldOptions{.name = "server", .dataFolder = serverData});
-    testing::AddMovingSurvivor(*server);
     LaunchOptions options;
     options.port = 0;
     if (!DedicatedServer(options).Start(*server)) return state.SkipWithError("no server");
@@ -73,7 +77,6 @@ void BM_ServerWithBots(benchmark::State& state) {
     BotOptions botOptions;
     botOptions.port = port;
     botOptions.dataFolder = botData;
-    botOptions.prepareWorld = testing::AddMovingSurvivor;
     std::vector<std::unique_ptr<Bot>> bots;
     for (int i = 1; i <= count; ++i) {
         bots.push_back(std::make_unique<Bot>(i, botOptions));
@@ -107,7 +110,7 @@ void BM_ServerWithBots(benchmark::State& state) {
     std::filesystem::remove_all(serverData);
     std::filesystem::remove_all(botData);
 }
-BENCHMARK(BM_ServerWithBots)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerWithBots)->Arg(20)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace kestrow

@@ -67,7 +67,8 @@ void BM_ServerReplaysMoves(benchmark::State& state) {
     std::vector<PlayerMovement*> walkers;
     for (int i = 0; i < players; ++i) {
         level.circles.push_back(level.Place(i));
-        GameObject* o = level.world.Instantiate("Walker", level.circles.back().At(0, level.terrain));
+        GameObject* o =
+            level.world.Instantiate("Walker", level.circles.back().At(0, level.terrain));
         level.server->Spawn(*o);
         walkers.push_back(o->GetComponent<PlayerMovement>());
     }

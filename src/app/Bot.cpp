@@ -8,6 +8,7 @@
 #include "platform/input/InputService.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "player/PlayerMovement.h"
 
 namespace kestrow {
 
@@ -84,9 +85,18 @@ void Bot::Think() {
             PlayLobby();
             return;
         case NetworkState::World:
+            if (!options_.simulateOthers) StopSimulatingOthers();
             script_.Update(*input_, world_->random(), world_->time());
             return;
     }
+}
+
+// Looks again only when objects came or went, so a quiet frame costs nothing.
+void Bot::StopSimulatingOthers() {
+    if (world_->objects().size() == seenObjects_) return;
+    seenObjects_ = world_->objects().size();
+    for (PlayerMovement* other : world_->FindObjectsOfType<PlayerMovement>())
+        if (!other->isLocalPlayer()) other->SetEnabled(false);
 }
 
 // The first login of an account finds no character and makes one; every

@@ -24,6 +24,10 @@ struct BotOptions {
     int level = 1;
     std::filesystem::path dataFolder;  // each bot keeps its settings in a subfolder
     double reconnectDelay = 3;         // seconds between a drop and the next login
+    // Whether the bot's world replays the other players as a real client does.
+    // Off by default: nobody watches a bot's screen, and with N bots in one
+    // process the replays would cost N x N controller moves a step.
+    bool simulateOthers = false;
     // Runs on the new world before the level loads (tests add templates here).
     std::function<void(World&)> prepareWorld;
 };
@@ -51,6 +55,7 @@ class Bot {
     void LogIn();
     void PlayLobby();
     void WaitToReconnect();
+    void StopSimulatingOthers();
 
     int index_;
     BotOptions options_;
@@ -64,6 +69,7 @@ class Bot {
     bool createSent_ = false;
     bool selectSent_ = false;
     int logins_ = 0;
+    size_t seenObjects_ = 0;
 };
 
 }  // namespace kestrow

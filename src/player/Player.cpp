@@ -11,9 +11,12 @@
 #include "platform/physics/CharacterController.h"
 #include "player/CombatLogoutDelay.h"
 #include "player/PlayerEquipment.h"
+#include "player/PlayerHeartbeat.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
+#include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
+#include "player/PlayerRespawning.h"
 #include "player/PlayerRegistry.h"
 #include "vitals/Combat.h"
 #include "vitals/Endurance.h"
@@ -25,8 +28,8 @@
 
 namespace kestrow {
 
-// chat, construction, crafting, furnaceUsage, heartbeat, interaction, look,
-// reloading, respawning and storageUsage join this list with their components.
+// chat, construction, crafting, furnaceUsage, interaction, reloading and
+// storageUsage join this list with their components.
 KESTROW_COMPONENT(Player) {
     type.Base<Entity>();
     type.Ref("animator", &Player::animator);
@@ -40,6 +43,9 @@ KESTROW_COMPONENT(Player) {
     type.Ref("hotbar", &Player::hotbar);
     type.Ref("inventory", &Player::inventory);
     type.Ref("movement", &Player::movement);
+    type.Ref("look", &Player::look);
+    type.Ref("respawning", &Player::respawning);
+    type.Ref("heartbeat", &Player::heartbeat);
     type.Field("classIcon", &Player::classIcon);
     type.Field("animationDirectionDampening", &Player::animationDirectionDampening);
     type.Field("animationTurnDampening", &Player::animationTurnDampening);

@@ -69,6 +69,7 @@ void PlayerLook::Awake() {
 }
 
 void PlayerLook::Start() {
+    started_ = true;
     if (isLocalPlayer()) TakeCamera();
 }
 
@@ -78,7 +79,6 @@ void PlayerLook::OnStartLocalPlayer() {
 }
 
 void PlayerLook::TakeCamera() {
-    started_ = true;
     if (!camera || cameraTaken_) return;
     cameraTaken_ = true;
     camera->transform().SetParent(&transform(), false);

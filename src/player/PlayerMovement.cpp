@@ -82,13 +82,20 @@ void PlayerMovement::Awake() {
     if (!controller) controller = GetComponent<CharacterController>();
     if (!controllerCollider) controllerCollider = controller;
     camera = Camera::Main(world());
-    // The buffer sizes depend on each other; a template that gets them wrong
-    // is put right in this order, so the replay's thresholds always ascend.
-    const int32_t capacity = static_cast<int32_t>(MoveQueue::kCapacity);
-    minMoveBuffer = std::clamp(minMoveBuffer, 1, std::max(1, maxMoveBuffer));
-    combineMovesAfter = std::clamp(combineMovesAfter, minMoveBuffer + 1,
-                                   std::max(minMoveBuffer + 1, maxMoveBuffer));
-    maxMoveBuffer = std::clamp(maxMoveBuffer, combineMovesAfter + 1, capacity);
+    ValidateBufferSizes();
+}
+
+// The buffer sizes depend on each other; a template that gets them wrong is
+// put right in this order, the lower bound winning where a range is empty, and
+// never beyond what the queue holds.
+void PlayerMovement::ValidateBufferSizes() {
+    auto clamp = [](int32_t value, int32_t low, int32_t high) {
+        return value < low ? low : value > high ? high : value;
+    };
+    const auto capacity = static_cast<int32_t>(MoveQueue::kCapacity);
+    minMoveBuffer = clamp(minMoveBuffer, 1, maxMoveBuffer);
+    combineMovesAfter = clamp(combineMovesAfter, minMoveBuffer + 1, maxMoveBuffer);
+    maxMoveBuffer = clamp(maxMoveBuffer, combineMovesAfter + 1, capacity);
 }
 
 void PlayerMovement::Update() {

@@ -230,6 +230,7 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
     bool hasEndurance() const;
     void TakeFallDamage(int amount);
 
+    void ValidateBufferSizes();
     InputService* input() const;
     float dt() const;
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "MovingSurvivor.h"
 #include "app/BotSwarm.h"
+#include "platform/engine/World.h"
 #include "app/DedicatedServer.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/TempFolder.h"
@@ -31,7 +31,6 @@ struct Bots : ::testing::Test {
     std::vector<std::unique_ptr<Bot>> bots;
 
     void SetUp() override {
-        AddMovingSurvivor(server);
         LaunchOptions options;
         options.level = 1;
         options.port = 0;
@@ -41,7 +40,6 @@ struct Bots : ::testing::Test {
         botOptions.port = serving->server().port();
         botOptions.dataFolder = botData.path();
         botOptions.reconnectDelay = 0.5;
-        botOptions.prepareWorld = AddMovingSurvivor;
         for (int i = 1; i <= 3; ++i) {
             bots.push_back(std::make_unique<Bot>(i, botOptions));
             ASSERT_TRUE(bots.back()->Start());
@@ -89,6 +87,29 @@ TEST_F(Bots, LogInMoveAboutAndComeBackWhenDropped) {
     ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
     EXPECT_GE(bots[0]->logins(), 2);
     EXPECT_EQ(bots[1]->logins(), 1);
+}
+
+TEST(BotSwarm, LogsInEveryBotAtTheAddressGiven) {
+    TempFolder serverData, botData;
+    World server(WorldOptions{.name = "server", .dataFolder = serverData.path()});
+    LaunchOptions serving;
+    serving.port = 0;
+    ASSERT_TRUE(DedicatedServer(serving).Start(server));
+    LaunchOptions options;
+    options.mode = LaunchMode::Bots;
+    options.bots = 2;
+    options.dataDir = botData.path().string();
+    options.connectAddress =
+        "127.0.0.1:" + std::to_string(NetworkManagerKestrow::Of(server)->server().port());
+    BotSwarm swarm(options);
+    ASSERT_TRUE(swarm.Start());
+    EXPECT_EQ(swarm.inWorld(), 0);
+    for (int i = 0; i < 1500 && swarm.inWorld() < 2; ++i) {
+        server.Step(kFrame);
+        swarm.Step(kFrame);
+    }
+    EXPECT_EQ(swarm.inWorld(), 2);
+    EXPECT_EQ(Player::onlinePlayers(server).count("bot2"), 1u);
 }
 
 TEST(BotAddress, HostAndOptionalPort) {

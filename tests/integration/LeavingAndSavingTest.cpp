@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "network/KestrowSession.h"
+#include "player/PlayerMovement.h"
 #include "vitals/Combat.h"
 #include "vitals/Health.h"
 
@@ -27,6 +28,9 @@ class LeavingAndSaving : public ::testing::Test {
     }
 
     Peer& server() { return session.server(); }
+    // Moves the server's player the way the game does: a warp, which the owner's
+    // client follows, so the next moves it sends start from there.
+    void MoveTo(const Vector3& position) { player->movement->Warp(position); }
     int64_t Online() {
         return session.Count("SELECT online FROM characters WHERE name = 'Aragorn'");
     }
@@ -81,7 +85,7 @@ TEST_F(LeavingAndSaving, PlayerWhoFoughtStaysForTheRestOfTheDelayThenIsSavedOffl
 }
 
 TEST_F(LeavingAndSaving, PlayerWithoutRecentCombatIsSavedAndRemovedOnTheNextFrame) {
-    player->transform().SetPosition({12, 0, -3});
+    MoveTo({12, 0, -3});
     session.client(0).manager->StopClient();
     AwaitDrop();
     EXPECT_EQ(session.ServerPlayer("Aragorn"), player);  // the frame of the drop
@@ -111,7 +115,7 @@ TEST_F(LeavingAndSaving, ConnectionDroppedInTheLobbyLeavesItOnTheNextFrameWithou
 TEST_F(LeavingAndSaving, PeriodicSaveStoresEveryOnlinePlayerEverySaveInterval) {
     // The first save falls 60 s after the server started, then every 60 s.
     const double started = 0;  // the fixture's server started with its clock
-    player->transform().SetPosition({3, 0, 4});
+    MoveTo({3, 0, 4});
     while (server().world->time() < started + 59.9)
         session.Step();
     EXPECT_FALSE(server().log->ContainsFragment(LogLevel::Info, "player(s)"));
@@ -122,7 +126,7 @@ TEST_F(LeavingAndSaving, PeriodicSaveStoresEveryOnlinePlayerEverySaveInterval) {
     EXPECT_EQ(StoredX(), 3);
     EXPECT_EQ(Online(), 1);
 
-    player->transform().SetPosition({8, 0, 4});
+    MoveTo({8, 0, 4});
     while (server().world->time() < started + 120.1)
         session.Step();
     const auto infos = server().log->Texts(LogLevel::Info);
@@ -131,7 +135,7 @@ TEST_F(LeavingAndSaving, PeriodicSaveStoresEveryOnlinePlayerEverySaveInterval) {
 }
 
 TEST_F(LeavingAndSaving, StoppingTheServerKeepsTheLastPeriodicSaveForTheNextStart) {
-    player->transform().SetPosition({3, 0, 4});
+    MoveTo({3, 0, 4});
     while (server().world->time() < 59.5)
         session.Step();
     player->health->SetCurrent(42);  // recovery would fill it up again over a minute
@@ -140,7 +144,7 @@ TEST_F(LeavingAndSaving, StoppingTheServerKeepsTheLastPeriodicSaveForTheNextStar
     ASSERT_TRUE(server().log->Contains(LogLevel::Info, "saved 1 player(s)"));
     const int64_t storedHealth = session.Count("SELECT health FROM characters");
     EXPECT_LT(storedHealth, 50);
-    player->transform().SetPosition({9, 0, 9});  // after the save: lost with the stop
+    MoveTo({9, 0, 9});  // after the save: lost with the stop
 
     ASSERT_TRUE(session.RestartServer());
     EXPECT_EQ(Online(), 1);  // nothing reset it
@@ -149,7 +153,9 @@ TEST_F(LeavingAndSaving, StoppingTheServerKeepsTheLastPeriodicSaveForTheNextStar
     ASSERT_TRUE(session.Select(0, 0));
     Player* loaded = session.ServerPlayer("Aragorn");
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->transform().position(), Vector3(3, 0, 4));
+    // The session's world has no ground, so the loaded player has begun to fall.
+    EXPECT_EQ(loaded->transform().position().x, 3);
+    EXPECT_EQ(loaded->transform().position().z, 4);
     EXPECT_EQ(loaded->health->current(), storedHealth);
 }
 
@@ -163,7 +169,7 @@ TEST_F(LeavingAndSaving, ShutdownSaveStoresEveryPlayerOffline) {
     boromir->combat->DealDamageAt(*boromir, 1, {}, {0, 1, 0}, nullptr);
     session.client(1).manager->StopClient();
     ASSERT_TRUE(session.StepUntil([&] { return server().manager->pendingDisconnects() == 1; }));
-    player->transform().SetPosition({7, 0, 7});
+    MoveTo({7, 0, 7});
 
     server().manager->SaveOnShutdown();
     EXPECT_TRUE(server().log->Contains(LogLevel::Info, "saved 2 player(s) on shutdown"));
@@ -174,7 +180,7 @@ TEST_F(LeavingAndSaving, ShutdownSaveStoresEveryPlayerOffline) {
 // A save that meets a locked file rolls back, logs, and the server plays on; the next
 // periodic save gets through.
 TEST_F(LeavingAndSaving, SaveThatFailsIsRolledBackAndTheNextOneSucceeds) {
-    player->transform().SetPosition({5, 0, 5});
+    MoveTo({5, 0, 5});
     {
         SQLite::Database other = session.OpenFile();
         other.exec("BEGIN IMMEDIATE");

@@ -344,3 +344,29 @@ TEST_F(Movement, AStateThatNamesNoStateIsLoggedAndKept) {
     EXPECT_EQ(static_cast<int>(movement->state), 9);
     movement->state = MoveState::IDLE;
 }
+
+TEST(MoveBuffer, TemplateSizesAreMadeToAscendWithinTheQueue) {
+    struct Case {
+        int32_t min, combine, max;
+        int32_t expectMin, expectCombine, expectMax;
+    };
+    const std::vector<Case> cases = {
+        {2, 5, 10, 2, 5, 10}, {0, 0, 0, 1, 2, 3},     {12, 3, 10, 10, 11, 12},
+        {2, 5, 80, 2, 5, 50}, {1, 70, 80, 1, 70, 50},
+    };
+    World world({.name = "buffers"});
+    for (const Case& c : cases) {
+        nlohmann::json mover = MoverTemplate();
+        for (auto& component : mover["components"])
+            if (component["type"] == "PlayerMovement") {
+                component["minMoveBuffer"] = c.min;
+                component["combineMovesAfter"] = c.combine;
+                component["maxMoveBuffer"] = c.max;
+            }
+        auto* movement = world.InstantiateDefinition(mover)->GetComponent<PlayerMovement>();
+        EXPECT_EQ(movement->minMoveBuffer, c.expectMin)
+            << c.min << " " << c.combine << " " << c.max;
+        EXPECT_EQ(movement->combineMovesAfter, c.expectCombine);
+        EXPECT_EQ(movement->maxMoveBuffer, c.expectMax);
+    }
+}
