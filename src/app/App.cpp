@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/BotSwarm.h"
 #include "app/DedicatedServer.h"
 #include "app/LaunchOptions.h"
 #include "platform/engine/Logger.h"
@@ -18,8 +19,12 @@ int RunApp(int argc, char** argv) {
     switch (options.mode) {
         case LaunchMode::Server:
             return DedicatedServer(options).Run();
+        case LaunchMode::Bots:
+            return BotSwarm(options).Run();
 #ifdef KESTROW_HAS_CLIENT
         case LaunchMode::Client:
+        case LaunchMode::Host:
+        case LaunchMode::Connect:
             return ClientApp(options).Run();
 #endif
         default:

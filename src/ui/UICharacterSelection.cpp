@@ -33,10 +33,9 @@ void UICharacterSelection::Start() {
     if (!uiConfirmation) uiConfirmation = UIConfirmation::singleton(world());
     // A refused select comes back as a message; the screen shows again for another try.
     if (manager)
-        manager->uiPopup.AddPersistentListener(
-            [alive = lifeToken(), this](const std::string&) {
-                if (!alive.expired()) selectPending_ = false;
-            });
+        manager->uiPopup.AddPersistentListener([alive = lifeToken(), this](const std::string&) {
+            if (!alive.expired()) selectPending_ = false;
+        });
 }
 
 std::string UICharacterSelection::ClassIcon(const std::string& className) const {

@@ -20,8 +20,8 @@ bool PointerOverAnyWidget() {
 }
 
 void DrawDragee(const UIDragAndDropable::Dragee& dragee) {
-    ImGui::TextColored(ImVec4(dragee.color.r, dragee.color.g, dragee.color.b, dragee.color.a),
-                       "%s", dragee.image.c_str());
+    ImGui::TextColored(ImVec4(dragee.color.r, dragee.color.g, dragee.color.b, dragee.color.a), "%s",
+                       dragee.image.c_str());
 }
 
 }  // namespace
@@ -55,13 +55,15 @@ void UIDragAndDropable::Handle(World& world) const {
 }
 
 bool UIDragAndDropable::SlotButton(World& world, const char* label, const Vector2& size) const {
-    bool clicked = ImGui::ButtonEx(label, ImVec2(size.x, size.y), ImGuiButtonFlags_MouseButtonMask_);
+    bool clicked =
+        ImGui::ButtonEx(label, ImVec2(size.x, size.y), ImGuiButtonFlags_MouseButtonMask_);
     Handle(world);
     return clicked;
 }
 
 void UIDragAndDropable::Drag(World& world, DragState& state, uint32_t id) const {
-    if (!dragable || !ImGui::IsItemActive() || GImGui->ActiveIdMouseButton != static_cast<int>(button))
+    if (!dragable || !ImGui::IsItemActive() ||
+        GImGui->ActiveIdMouseButton != static_cast<int>(button))
         return;
     if (!ImGui::BeginDragDropSource()) return;
     if (!state.dragging || state.sourceId != id) {
@@ -108,11 +110,13 @@ std::optional<UIDragAndDropable::Dragee> UIDragAndDropable::currentlyDragged(Wor
 
 void UIDragAndDropable::SendToLocalPlayer(World& world, const std::string& message,
                                           const std::array<int, 2>& pair) {
-    if (Player* player = Player::localPlayer(world)) player->gameObject().SendMessage(message, pair);
+    if (Player* player = Player::localPlayer(world))
+        player->gameObject().SendMessage(message, pair);
 }
 
 void UIDragAndDropable::SendToLocalPlayer(World& world, const std::string& message, int index) {
-    if (Player* player = Player::localPlayer(world)) player->gameObject().SendMessage(message, index);
+    if (Player* player = Player::localPlayer(world))
+        player->gameObject().SendMessage(message, index);
 }
 
 }  // namespace kestrow

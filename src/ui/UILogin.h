@@ -31,8 +31,8 @@ class UILogin : public Component, public GuiPanel {
     // A browser build could neither listen nor host; this build never is one.
     static constexpr bool kWebBuild = false;
 
-    UIPopup* uiPopup = nullptr;                // the world's popup unless set
-    NetworkManagerKestrow* manager = nullptr;  // the world's manager unless set
+    UIPopup* uiPopup = nullptr;                   // the world's popup unless set
+    NetworkManagerKestrow* manager = nullptr;     // the world's manager unless set
     NetworkAuthenticatorKestrow* auth = nullptr;  // the manager's unless set
     GameObject* panel = nullptr;
     std::string statusText;

@@ -12,9 +12,7 @@ KESTROW_COMPONENT(UIMenuText) {
 }
 
 void UIMenuText::Draw() {
-    ImGui::PushTextWrapPos(0);
-    UIRichText::Draw(text);
-    ImGui::PopTextWrapPos();
+    UIRichText::Draw(text, ImGui::GetContentRegionAvail().x);
 }
 
 }  // namespace kestrow

@@ -34,23 +34,51 @@ std::string UIRichText::Plain(std::string_view text) {
     return plain;
 }
 
-void UIRichText::Draw(std::string_view text) {
-    // Runs follow each other on one line until a line break in a run.
-    bool first = true;
+namespace {
+
+// Lays out pieces of text one after another, starting a new line at a line
+// break or, with a wrap width, before a word that would not fit. ImGui wraps
+// each text item on its own, so runs of different colours are flowed here.
+class Flow {
+  public:
+    explicit Flow(float wrapWidth) : wrapWidth_(wrapWidth) {}
+
+    void Word(std::string_view word, bool bold) {
+        float width = ImGui::CalcTextSize(word.data(), word.data() + word.size()).x;
+        bool wraps = wrapWidth_ > 0 && used_ > 0 && used_ + width > wrapWidth_;
+        if (wraps && word == " ") return;  // a blank never starts a line
+        if (used_ > 0 && !wraps) ImGui::SameLine(0, 0);
+        if (wraps) used_ = 0;
+        if (bold) ImGui::PushStyleColor(ImGuiCol_Text, kHighlight);
+        ImGui::TextUnformatted(word.data(), word.data() + word.size());
+        if (bold) ImGui::PopStyleColor();
+        used_ += width;
+    }
+    void LineBreak() {
+        if (used_ == 0) ImGui::NewLine();
+        used_ = 0;
+    }
+
+  private:
+    float wrapWidth_;
+    float used_ = 0;
+};
+
+}  // namespace
+
+void UIRichText::Draw(std::string_view text, float wrapWidth) {
+    Flow flow(wrapWidth);
     for (const Run& run : Parse(text)) {
         std::string_view rest = run.text;
-        while (true) {
-            size_t newline = rest.find('\n');
-            std::string line(rest.substr(0, newline));
-            if (!first) ImGui::SameLine(0, 0);
-            first = false;
-            if (run.bold)
-                ImGui::TextColored(kHighlight, "%s", line.c_str());
+        while (!rest.empty()) {
+            // One word, one blank or one line break at a time.
+            size_t end = rest[0] == '\n' || rest[0] == ' ' ? 1 : rest.find_first_of(" \n");
+            std::string_view piece = rest.substr(0, end);
+            if (piece == "\n")
+                flow.LineBreak();
             else
-                ImGui::TextUnformatted(line.c_str());
-            if (newline == std::string_view::npos) break;
-            rest.remove_prefix(newline + 1);
-            first = true;
+                flow.Word(piece, run.bold);
+            rest.remove_prefix(piece.size());
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a text with the one piece of markup the screens use, <b>...</b>, in
 // the highlight colour (the UI has a single font, so bold shows as colour).
-// Line breaks in the text start new lines. Client only, inside a UI frame.
+// Line breaks in the text start new lines; with a wrap width, words that do
+// not fit go to the next line. Client only, inside a UI frame.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ class UIRichText {
     static std::vector<Run> Parse(std::string_view text);
     // The text without its markup.
     static std::string Plain(std::string_view text);
-    static void Draw(std::string_view text);
+    static void Draw(std::string_view text, float wrapWidth = 0);
 };
 
 }  // namespace kestrow

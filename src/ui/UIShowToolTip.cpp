@@ -41,7 +41,8 @@ void UIShowToolTip::Update(World& world) {
 void UIShowToolTip::ShowToolTip(World& world, double delay) {
     world_ = &world;
     if (world.timers().IsScheduled(pending_)) return;
-    pending_ = world.After(delay, [this] { CreateToolTip(); }, token_);
+    pending_ = world.After(
+        delay, [this] { CreateToolTip(); }, token_);
 }
 
 void UIShowToolTip::CreateToolTip() {

@@ -1,5 +1,7 @@
 #include "ui/UIWindow.h"
 
+#include <cfloat>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -39,6 +41,9 @@ void UIWindow::PlaceNextWindow() const {
     ImGui::SetNextWindowPos(ImVec2(anchor.x * screen.x, anchor.y * screen.y), when,
                             ImVec2(pivot.x, pivot.y));
     if (size.x > 0 && size.y > 0) ImGui::SetNextWindowSize(ImVec2(size.x, size.y), when);
+    // A width alone: the window keeps it and grows downwards with its content.
+    if (size.x > 0 && size.y <= 0)
+        ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0), ImVec2(size.x, FLT_MAX));
 }
 
 bool UIWindow::Begin(int extraFlags) {

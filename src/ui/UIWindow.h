@@ -29,7 +29,7 @@ class UIWindow : public Component {
     // moved stays there, also when the screen changes size.
     Vector2 anchor{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
-    Vector2 size{0, 0};  // 0 fits the content
+    Vector2 size{0, 0};  // 0 fits the content; a width alone fixes only the width
     bool closable = true;
     bool movable = true;
     bool keepInScreen = true;

@@ -68,8 +68,9 @@ TEST(LevelCampaign, AWakeUpTriggerSwitchesItsMonstersOnForEveryEntry) {
             {"type": "BoxCollider", "isTrigger": true, "size": [4, 2, 4]},
             {"type": "zombieprosni", "zliemobi": "@Pack"}],
         "children": [{"name": "Pack", "active": false, "position": [0, -50, 0]}]})"));
-    GameObject* pack = trigger->transform().Find("Pack") ? &trigger->transform().Find("Pack")->gameObject()
-                                                         : nullptr;
+    GameObject* pack = trigger->transform().Find("Pack")
+                           ? &trigger->transform().Find("Pack")->gameObject()
+                           : nullptr;
     ASSERT_NE(pack, nullptr);
     auto dropCrate = [&] {
         world.InstantiateDefinition(nlohmann::json::parse(R"({"name": "Crate",

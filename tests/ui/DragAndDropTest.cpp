@@ -30,8 +30,11 @@ struct SlotPanels {
         ImGui::SetNextWindowPos(ImVec2(100, y));
         ImGui::Begin(title, nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize);
         for (int i = 0; i < count; ++i) {
-            UIDragAndDropable slot{.tag = tag, .index = i, .button = button,
-                                   .dragable = canDrag ? canDrag[i] : true, .image = tag};
+            UIDragAndDropable slot{.tag = tag,
+                                   .index = i,
+                                   .button = button,
+                                   .dragable = canDrag ? canDrag[i] : true,
+                                   .image = tag};
             ImGui::PushID(i);
             slot.SlotButton(world, "##slot", {48, 48});
             centers[i] = HeadlessUiDriver::LastItemCenter();
@@ -77,8 +80,7 @@ TEST_F(DragAndDrop, AReleaseOverEmptyScreenClearsButOverAPanelOrItselfSendsNothi
     ui.Drag(panels.inventory[2], panels.background);
     EXPECT_TRUE(player.received.empty());
     ui.Drag(panels.inventory[2], emptyScreen);
-    EXPECT_EQ(player.received,
-              (std::vector<SlotMessage>{{"OnDragAndClear_InventorySlot", {2}}}));
+    EXPECT_EQ(player.received, (std::vector<SlotMessage>{{"OnDragAndClear_InventorySlot", {2}}}));
 }
 
 TEST_F(DragAndDrop, TheDrageeFollowsTheDragAndGoesAtTheRelease) {

@@ -69,9 +69,9 @@ TEST_F(LobbyScreens, AnAccountNameTheServerWouldRefuseDisablesLoginAndHostOnly) 
         const char* account;
         bool allowed;
     };
-    for (Case c : {Case{"alice", true}, Case{"Alice_2", true}, Case{"al ice", false},
-                   Case{"", false}, Case{"a.b", false}, Case{"abcdefghijklmnopq", false},
-                   Case{"\xc3\x84rger", false}}) {
+    for (Case c :
+         {Case{"alice", true}, Case{"Alice_2", true}, Case{"al ice", false}, Case{"", false},
+          Case{"a.b", false}, Case{"abcdefghijklmnopq", false}, Case{"\xc3\x84rger", false}}) {
         login->accountInput.text = c.account;
         ui.Frame();
         EXPECT_EQ(login->loginButton.interactable, c.allowed) << c.account;
@@ -197,8 +197,8 @@ TEST_F(LobbyScreens, TheChosenServerIsRememberedByName) {
     ui.Frame();
     EXPECT_EQ(user.world->settings().GetString(UILogin::kLastServerKey), "Island");
 
-    user.manager->serverList = {{"Harbour", "10.9.9.9"}, {"Local", "127.0.0.1"},
-                                {"Island", "10.1.2.3"}};
+    user.manager->serverList = {
+        {"Harbour", "10.9.9.9"}, {"Local", "127.0.0.1"}, {"Island", "10.1.2.3"}};
     user.world->Instantiate("ClientScreens");
     ui.Frames(2);
     UILogin* again = user.world->FindObjectOfType<UILogin>();

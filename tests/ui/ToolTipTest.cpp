@@ -22,10 +22,12 @@ struct ToolTips : ::testing::Test {
     void SetUp() override {
         ui.SetGui([this] {
             ImGui::SetNextWindowPos(ImVec2(300, 300));
-            ImGui::Begin("Bag", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize);
+            ImGui::Begin("Bag", nullptr,
+                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize);
             ImGui::Button("Axe", ImVec2(48, 48));
             slot = HeadlessUiDriver::LastItemCenter();
-            if (tooltip.IsVisible()) tooltip.text = "Axe\nDurability " + std::to_string(++textsBuilt);
+            if (tooltip.IsVisible())
+                tooltip.text = "Axe\nDurability " + std::to_string(++textsBuilt);
             tooltip.Update(world);
             ImGui::End();
         });

@@ -27,7 +27,8 @@ struct Widgets : ::testing::Test {
         button.onClick.AddPersistentListener([this] { ++clicks; });
         ui.SetGui([this] {
             ImGui::SetNextWindowPos(ImVec2(100, 100));
-            ImGui::Begin("Form", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize);
+            ImGui::Begin("Form", nullptr,
+                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize);
             field.Draw("Name", 200);
             button.Draw();
             if (deselect) UIUtils::DeselectCarefully();

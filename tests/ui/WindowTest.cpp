@@ -37,8 +37,8 @@ class WindowedPanel : public Component, public GuiPanel {
     Vector2 closeButton() const {
         const ImGuiStyle style;  // the default style the UI service keeps
         float font = 18;
-        return position + Vector2(size.x - style.FramePadding.x - font / 2,
-                                  style.FramePadding.y + font / 2);
+        return position +
+               Vector2(size.x - style.FramePadding.x - font / 2, style.FramePadding.y + font / 2);
     }
 };
 

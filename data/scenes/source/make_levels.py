@@ -183,6 +183,20 @@ def pickups(scene, around, counts):
             scene.reserve(x, z, 1.5)
 
 
+def login_camera(scene):
+    """The scene's main camera: the login screen's slow drift over the camp
+    until the player spawns and its look takes the camera over. It stands inside
+    the camp's clearing, so it needs no room of its own, and looks at the fire
+    past the camp's furnace."""
+    x, z = -4, -13
+    scene.objects.append({"name": "Main Camera", "tag": "MainCamera",
+                          "position": [x, round(scene.terrain.height(x, z) + 3.5, 3), z],
+                          "rotation": [12, round(math.degrees(math.atan2(-x, -z)), 1), 0],
+                          "components": [{"type": "Camera", "fieldOfView": 60},
+                                         {"type": "CameraRide", "speed": 0.1},
+                                         {"type": "AudioListener"}]})
+
+
 def level(name, index, seed, size, hills, pond_at, cabin_at, tower_at, wolves, end_at,
           trees, rocks):
     px, pz, pr, pd = pond_at
@@ -200,6 +214,7 @@ def level(name, index, seed, size, hills, pond_at, cabin_at, tower_at, wolves, e
         s.put("Wolf", wx, wz, name="Wolf %d" % (k + 1))
         s.reserve(wx, wz, 3)
     s.put("LevelEnd", *end_at)
+    login_camera(s)
     s.reserve(end_at[0], end_at[1], 4)
     s.scatter("Tree", trees, 3.5, sink=0.2, scale_range=(0.8, 1.3))
     s.scatter("Rock", rocks, 3, sink=0.3, scale_range=(0.6, 1.6))
@@ -212,13 +227,23 @@ def menu():
     s.put("Campfire", 0, 0)
     s.reserve(0, 0, 8)
     cabin(s, -8, 6, chest=False)
-    # The menu looks at the camp from a little above; nothing may grow in its view.
+    # The menu looks at the camp from a little above and slowly circles it when
+    # left alone; nothing may grow in its view. Its yaw is positive because the
+    # orbit reads its starting angles back unsigned.
+    cam_x, cam_z = -4, -13
     s.objects.append({"name": "MenuCamera", "tag": "MainCamera",
-                      "position": [4, round(terrain.height(4, -13) + 2.5, 3), -13],
-                      "rotation": [10, -15, 0],
-                      "components": [{"type": "Camera", "fieldOfView": 60}]})
-    s.reserve(4, -13, 5)
-    s.reserve(2, -6, 5)
+                      "position": [cam_x, round(terrain.height(cam_x, cam_z) + 2.5, 3), cam_z],
+                      "rotation": [10, round(math.degrees(math.atan2(-cam_x, -cam_z)), 1), 0],
+                      "components": [{"type": "Camera", "fieldOfView": 60},
+                                     {"type": "CameraRotate", "averageDistance": 13.8,
+                                      "rotateOnOff": 3, "xSpeed": 60, "ySpeed": 60,
+                                      "yMinLimit": 2, "yMaxLimit": 35, "minDistance": 6,
+                                      "maxDistance": 24},
+                                     {"type": "AudioListener"}]})
+    # The menu's windows and its ambience (client only: a server never loads the menu).
+    s.objects.append({"template": "MainMenu", "name": "MainMenu"})
+    s.reserve(cam_x, cam_z, 5)
+    s.reserve(-2, -6, 5)
     s.scatter("Tree", 12, 4, sink=0.2, scale_range=(0.9, 1.3))
     s.scatter("Rock", 5, 3, sink=0.3, scale_range=(0.7, 1.4))
     s.write()

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <memory>
 
+#include "campaign/ApplicationQuit.h"
+#include "network/NetworkManagerKestrow.h"
 #include "platform/animation/AnimationService.h"
 #include "platform/audio/client/MixerAudioService.h"
 #include "platform/engine/World.h"
@@ -11,8 +13,52 @@
 #include "platform/render/client/ClientServices.h"
 #include "platform/render/client/Window.h"
 #include "platform/render/client/WindowService.h"
+#include "ui/ScriptedStart.h"
 
 namespace kestrow {
+
+namespace {
+
+constexpr const char* kScreensTemplate = "ClientScreens";
+
+bool Scripted(const LaunchOptions& options) {
+    return options.mode == LaunchMode::Host || options.mode == LaunchMode::Connect ||
+           !options.account.empty() || !options.character.empty();
+}
+
+bool QuitAsked(World& world, WindowService& window) {
+    if (window.quitRequested() || ApplicationQuit::Requested(world)) return true;
+    auto* manager = NetworkManagerKestrow::Of(world);
+    return manager && manager->quitRequested();
+}
+
+}  // namespace
+
+// The level scenes are shared with the dedicated server, which has no widgets,
+// so the client brings its screens to every level it loads.
+void ClientApp::AddScreens(World& world) {
+    const SceneInfo* scene = world.scenes().active();
+    if (!scene || scene->buildIndex <= 0) return;
+    GameObject* screens = world.Instantiate(kScreensTemplate);
+    if (!screens || !Scripted(options_) || scriptStarted_) return;
+    scriptStarted_ = true;
+    auto* script = screens->AddComponent<ScriptedStart>();
+    script->way = options_.mode == LaunchMode::Host      ? ScriptedStart::Way::Host
+                  : options_.mode == LaunchMode::Connect ? ScriptedStart::Way::Connect
+                                                         : ScriptedStart::Way::Login;
+    script->address = options_.connectAddress;
+    script->port = options_.port;
+    script->account = options_.account;
+    script->password = std::move(options_.password);
+    script->character = options_.character;
+    script->classIndex = options_.classIndex;
+}
+
+bool ClientApp::LoadFirstScene(World& world) {
+    // Hosting or joining goes straight to the level's login screen.
+    bool direct = options_.mode == LaunchMode::Host || options_.mode == LaunchMode::Connect;
+    return direct ? world.scenes().Load(options_.level) : world.scenes().Load("Menu");
+}
 
 int ClientApp::Run() {
     // The window outlives the world: services release their GL objects while
@@ -25,11 +71,12 @@ int ClientApp::Run() {
     world.AddService<MixerAudioService>(world);
     PhysicsWorld::Of(world);
     Navigation::Of(world);
-    if (!world.scenes().Load("Menu")) return 1;
+    world.scenes().onSceneLoaded.AddListener([&](const std::string&) { AddScreens(world); });
+    if (!LoadFirstScene(world)) return 1;
 
     bool screenshotAsked = false;
     auto last = std::chrono::steady_clock::now();
-    while (!client.window.quitRequested()) {
+    while (!QuitAsked(world, client.window)) {
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;

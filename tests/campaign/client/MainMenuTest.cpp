@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "campaign/CampaignWorld.h"
 #include "campaign/ApplicationQuit.h"
+#include "campaign/CampaignWorld.h"
 #include "campaign/LevelProgress.h"
 #include "campaign/client/mainmenu.h"
 #include "platform/engine/StoredSettings.h"

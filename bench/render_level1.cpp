@@ -1,0 +1,103 @@
+// Frame time of the client drawing level 1 at 1280x720 with Mesa's software
+// renderer on a private X server: the real client services (input, scene
+// renderer, widgets, window), the shipped level with its terrain, trees,
+// rocks, cabin and camp, seen from the login camera, with the login screen over
+// it as a player first sees it. The baseline is an empty frame of the same
+// client in the same run. Reported, never asserted: software rendering speed
+// depends on the machine's cores.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/engine/World.h"
+#include "platform/navigation/Navigation.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/client/ClientServices.h"
+#include "platform/render/client/SceneRenderer.h"
+#include "platform/render/client/VirtualDisplay.h"
+#include "platform/render/client/Window.h"
+#include "platform/render/client/WindowService.h"
+
+using namespace kestrow;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Client {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<World> world;
+    SceneRenderer* renderer = nullptr;
+    WindowService* presenter = nullptr;
+
+    Client() {
+        static VirtualDisplay display(kWidth, kHeight);
+        Logger log("bench");
+        window = Window::Open({.title = "bench",
+                               .width = kWidth,
+                               .height = kHeight,
+                               .vsync = false,
+                               .resizable = false},
+                              log);
+        world = std::make_unique<World>(WorldOptions{.name = "bench", .headless = false});
+        ClientServices client = ClientServices::Add(*world, *window);
+        renderer = &client.renderer;
+        presenter = &client.window;
+        PhysicsWorld::Of(*world);
+        Navigation::Of(*world);
+    }
+    ~Client() {
+        world.reset();
+        window.reset();
+    }
+
+    // Level 1 as the client shows it before anyone logs in.
+    void LoadLevel(bool screens) {
+        world->scenes().Load("Level1");
+        if (screens) world->Instantiate("ClientScreens");
+    }
+
+    void Frame() {
+        world->Step(1.0f / 60.0f);
+        glFinish();  // count the drawing itself, not only handing it over
+    }
+};
+
+void Run(benchmark::State& state, bool level, bool screens) {
+    Client client;
+    if (level) client.LoadLevel(screens);
+    // A window is measured in its first frame and drawn from the second.
+    client.Frame();
+    // KESTROW_BENCH_PNG=file.png saves the measured picture, to see what was timed.
+    if (const char* png = std::getenv("KESTROW_BENCH_PNG"); png && level && screens)
+        client.presenter->CaptureNextFrame(png);
+    client.Frame();
+    for (auto _ : state)
+        client.Frame();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = client.renderer->lastFrame().drawCalls;
+    state.counters["culled"] = client.renderer->lastFrame().culled;
+    state.counters["triangles"] = static_cast<double>(client.renderer->lastFrame().triangles);
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+    Run(state, false, false);
+}
+
+void BM_Level1(benchmark::State& state) {
+    Run(state, true, false);
+}
+
+void BM_Level1WithLoginScreen(benchmark::State& state) {
+    Run(state, true, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Level1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Level1WithLoginScreen)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,134 @@
+// The game as a player starts it: the real executable in a window on a
+// private X server, looked at through its own screenshots.
+#ifdef KESTROW_HAS_CLIENT
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include <glm/vec3.hpp>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+#include "integration/ClientProcess.h"
+#include "platform/render/client/VirtualDisplay.h"
+
+namespace kestrow::testing {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    static Picture Load(const std::filesystem::path& file) {
+        Picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+        if (data) p.rgb.assign(data, data + p.width * p.height * 3);
+        stbi_image_free(data);
+        return p;
+    }
+    glm::ivec3 At(int x, int y) const {
+        const uint8_t* px = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return {px[0], px[1], px[2]};
+    }
+    // The share of pixels in the rectangle (fractions of the picture) that pass `test`.
+    template <class Test>
+    double Share(float x0, float y0, float x1, float y1, Test test) const {
+        int hits = 0, total = 0;
+        for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); y += 3)
+            for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); x += 3) {
+                ++total;
+                hits += test(At(x, y)) ? 1 : 0;
+            }
+        return total ? static_cast<double>(hits) / total : 0;
+    }
+    // How many clearly different colours it has: a blank or failed frame has one or two.
+    size_t Colours() const {
+        std::set<int> seen;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3 * 7)
+            seen.insert((rgb[i] / 16) << 8 | (rgb[i + 1] / 16) << 4 | (rgb[i + 2] / 16));
+        return seen.size();
+    }
+};
+
+bool Sky(glm::ivec3 c) {
+    return c.b > 150 && c.b > c.r + 20;
+}
+bool Ground(glm::ivec3 c) {
+    return c.g > c.r && c.g > c.b && c.g > 40;
+}
+// ImGui's dark window background and title bar: the login window.
+bool Window(glm::ivec3 c) {
+    bool background = c.r < 30 && c.g < 30 && c.b < 30;
+    bool title = std::abs(c.r - 41) < 12 && std::abs(c.g - 74) < 12 && std::abs(c.b - 122) < 14;
+    return background || title;
+}
+
+struct ClientScreenshots : ::testing::Test {
+    static inline std::unique_ptr<VirtualDisplay> display;
+    TempFolder folder;
+
+    static void SetUpTestSuite() { display = std::make_unique<VirtualDisplay>(kWidth, kHeight); }
+    static void TearDownTestSuite() { display.reset(); }
+    void SetUp() override { ASSERT_TRUE(display->running()) << display->error(); }
+
+    Picture Expect(const ClientRun& run) {
+        EXPECT_EQ(run.exitCode, 0) << run.log;
+        // Kept beside the render tests' pictures, to look at after a run.
+        std::error_code ignored;
+        std::filesystem::copy_file(
+            run.screenshot,
+            std::filesystem::temp_directory_path() /
+                ("kestrow-client-" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 ".png"),
+            std::filesystem::copy_options::overwrite_existing, ignored);
+        Picture picture = Picture::Load(run.screenshot);
+        EXPECT_EQ(picture.width, kWidth) << run.log;
+        EXPECT_EQ(picture.height, kHeight);
+        if (picture.rgb.empty()) return picture;
+        EXPECT_GT(picture.Colours(), 20u) << "a blank picture";
+        EXPECT_GT(picture.Share(0, 0, 1, 0.15f, Sky), 0.6) << "no sky";
+        EXPECT_GT(picture.Share(0, 0.6f, 1, 1, Ground), 0.4) << "no ground";
+        return picture;
+    }
+};
+
+TEST_F(ClientScreenshots, AHostThatLogsInAndPicksACharacterStandsInTheWorld) {
+    ClientRun run =
+        RunClient(folder, {"--host", "--port", std::to_string(FreePort()), "--account", "alice",
+                           "--password", "s3cret!", "--character", "Aragorn", "--after", "4"});
+    Picture picture = Expect(run);
+    EXPECT_TRUE(run.Logged("scripted start: creating Aragorn")) << run.log;
+    EXPECT_TRUE(run.Logged("scripted start: in the world as Aragorn")) << run.log;
+    EXPECT_FALSE(run.Logged("s3cret!")) << "the password reached the log";
+    // No screen is left over the world.
+    EXPECT_LT(picture.Share(0.35f, 0.35f, 0.65f, 0.65f, Window), 0.05);
+    // The stored settings name servers, never a password.
+    std::ifstream settings(folder.path() / "settings.json");
+    std::string stored((std::istreambuf_iterator<char>(settings)), {});
+    EXPECT_EQ(stored.find("s3cret!"), std::string::npos);
+}
+
+TEST_F(ClientScreenshots, AHostWithoutAnAccountWaitsOnTheLoginScreen) {
+    ClientRun run =
+        RunClient(folder, {"--host", "--port", std::to_string(FreePort()), "--after", "1"});
+    Picture picture = Expect(run);
+    EXPECT_FALSE(run.Logged("login message was sent")) << run.log;
+    // The login window sits in the middle (its fields and buttons have colours
+    // of their own), the world around it.
+    EXPECT_GT(picture.Share(0.42f, 0.4f, 0.58f, 0.6f, Window), 0.3);
+    EXPECT_LT(picture.Share(0.42f, 0.4f, 0.58f, 0.6f, Ground), 0.05);
+    EXPECT_GT(picture.Share(0, 0.75f, 0.3f, 1, Ground), 0.5);
+}
+
+}  // namespace
+}  // namespace kestrow::testing
+
+#endif  // KESTROW_HAS_CLIENT
