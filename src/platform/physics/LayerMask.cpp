@@ -23,6 +23,8 @@ constexpr std::array<std::string_view, LayerMask::kCount> kNames = {
     "Weapon",
     "Projectile",
     "Trigger",
+    "HideInFirstPerson",
+    "NoDepthInFirstPerson",
 };
 
 }  // namespace
