@@ -17,6 +17,7 @@
 // RubberbandCheck are server-only. Ladders and water are picked up from the
 // level's trigger volumes wherever a client runs.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,8 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
     bool UnderWater() const;
     bool LadderExited() const;
     void EnterLadder();
+    // A ladder or deep water reached while crouching or crawling; nothing when there is no room.
+    std::optional<MoveState> ClimbOrSwimFromLowStance();
     void LeaveLadder();
     void MakeUpright();
     void Jump(bool sprinting);

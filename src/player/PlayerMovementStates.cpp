@@ -3,6 +3,7 @@
 // next state. A rule whose height change the controller refuses (no room to
 // stand up) does not fire.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/Utils.h"
@@ -132,16 +133,23 @@ MoveState PlayerMovement::UpdateCrouching(const StepInput& in) {
             horizontalSpeed = std::min(horizontalSpeed, crawlSpeed);
             return MoveState::CRAWLING;
         }
-    } else if (ladderCollider) {
-        if (TrySetHeightFactor(1)) {
-            EnterLadder();
-            return MoveState::CLIMBING;
-        }
-    } else if (UnderWater()) {
-        if (TrySetHeightFactor(0.25f)) return MoveState::SWIMMING;
+    } else if (ladderCollider || UnderWater()) {
+        if (auto next = ClimbOrSwimFromLowStance()) return *next;
     }
     ProgressStepCycle(in, crouchSpeed);
     return MoveState::CROUCHING;
+}
+
+// From a crouch or a crawl a ladder needs room to stand up first, while deep
+// water takes the swimmer's low height.
+std::optional<MoveState> PlayerMovement::ClimbOrSwimFromLowStance() {
+    if (ladderCollider) {
+        if (!TrySetHeightFactor(1)) return std::nullopt;
+        EnterLadder();
+        return MoveState::CLIMBING;
+    }
+    if (TrySetHeightFactor(0.25f)) return MoveState::SWIMMING;
+    return std::nullopt;
 }
 
 MoveState PlayerMovement::UpdateCrawling(const StepInput& in) {
@@ -166,13 +174,8 @@ MoveState PlayerMovement::UpdateCrawling(const StepInput& in) {
     } else if (crawlKeyPressed) {
         // The crawl key toggles, but only where there is room to stand.
         if (TrySetHeightFactor(1)) return MoveState::IDLE;
-    } else if (ladderCollider) {
-        if (TrySetHeightFactor(1)) {
-            EnterLadder();
-            return MoveState::CLIMBING;
-        }
-    } else if (UnderWater()) {
-        if (TrySetHeightFactor(0.25f)) return MoveState::SWIMMING;
+    } else if (ladderCollider || UnderWater()) {
+        if (auto next = ClimbOrSwimFromLowStance()) return *next;
     }
     ProgressStepCycle(in, crawlSpeed);
     return MoveState::CRAWLING;
