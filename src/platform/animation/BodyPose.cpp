@@ -9,6 +9,8 @@ namespace kestrow {
 KESTROW_COMPONENT(BodyPose) {
     type.Ref("animator", &BodyPose::animator);
     type.Ref("body", &BodyPose::body);
+    type.Ref("arms", &BodyPose::arms);
+    type.Field("holdingParameters", &BodyPose::holdingParameters);
     type.Field("crouchingParameter", &BodyPose::crouchingParameter);
     type.Field("crawlingParameter", &BodyPose::crawlingParameter);
     type.Field("deadParameter", &BodyPose::deadParameter);
@@ -17,8 +19,16 @@ KESTROW_COMPONENT(BodyPose) {
     type.Field("blendSpeed", &BodyPose::blendSpeed);
 }
 
+namespace {
+
+// How far the arms come up when the hands hold something.
+constexpr float kHoldingPitch = -80;
+
+}  // namespace
+
 void BodyPose::Awake() {
     if (!animator) animator = GetComponent<Animator>();
+    if (arms) armsRest_ = arms->localRotation();
     if (!body) return;
     restPosition_ = body->localPosition();
     restRotation_ = body->localRotation();
@@ -47,17 +57,29 @@ BodyPose::Shape BodyPose::Target() const {
     return {};
 }
 
+bool BodyPose::holding() const {
+    if (!animator) return false;
+    for (const std::string& parameter : holdingParameters)
+        if (animator->GetBool(parameter)) return true;
+    return false;
+}
+
 bool BodyPose::settled() const {
     Shape t = Target();
+    bool armsSettled = !arms || armsPitch_ == (holding() ? kHoldingPitch : 0);
     return current_.height == t.height && current_.pitch == t.pitch && current_.roll == t.roll &&
-           current_.lift == t.lift;
+           current_.lift == t.lift && armsSettled;
 }
 
 void BodyPose::LateUpdate() {
-    if (!body) return;
-    Shape t = Target();
     float dt = animator ? animator->deltaTime() : world().deltaTime();
     float step = blendSpeed * dt;
+    if (arms) {
+        armsPitch_ = math::MoveTowards(armsPitch_, holding() ? kHoldingPitch : 0, step * 90);
+        arms->SetLocalRotation(math::Euler(armsPitch_, 0, 0) * armsRest_);
+    }
+    if (!body) return;
+    Shape t = Target();
     current_.height = math::MoveTowards(current_.height, t.height, step);
     current_.pitch = math::MoveTowards(current_.pitch, t.pitch, step * 90);
     current_.roll = math::MoveTowards(current_.roll, t.roll, step * 90);

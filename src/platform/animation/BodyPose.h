@@ -3,9 +3,12 @@
 // MeshShapes) into standing, crouching, crawling or dead from the Animator's
 // bools, easing between them. It turns the body about the object's pivot (the
 // feet), so crouching squats in place and crawling and death lay it down
-// forwards and on its side. Runs headless too: the pose is plain transform
-// state, which the server keeps for the hit zones that hang on the body.
+// forwards and on its side. An optional `arms` node shows the upper body:
+// raised forward while any of the holding parameters is set (a weapon or tool
+// in hand), hanging down otherwise. Runs headless too: the pose is plain
+// transform state, which the server keeps for the hit zones on the body.
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/MathUtil.h"
@@ -21,6 +24,9 @@ class BodyPose : public Component {
     // Template fields.
     Animator* animator = nullptr;  // default: the Animator of this object
     Transform* body = nullptr;
+    Transform* arms = nullptr;  // optional
+    std::vector<std::string> holdingParameters{"UPPERBODY_RIFLE", "UPPERBODY_PISTOL",
+                                               "UPPERBODY_AXE"};
     std::string crouchingParameter = "CROUCHING";
     std::string crawlingParameter = "CRAWLING";
     std::string deadParameter = "DEAD";
@@ -30,7 +36,9 @@ class BodyPose : public Component {
 
     // What the parameters ask for now (dead wins over crawling over crouching).
     BodyPoseKind wantedPose() const;
-    // True once the body has reached the wanted pose.
+    // True while the upper body holds something (any holding parameter set).
+    bool holding() const;
+    // True once the body and the arms have reached the wanted pose.
     bool settled() const;
 
   protected:
@@ -47,7 +55,9 @@ class BodyPose : public Component {
     Vector3 restPosition_{0, 0, 0};
     Quaternion restRotation_{1, 0, 0, 0};
     Vector3 restScale_{1, 1, 1};
+    Quaternion armsRest_{1, 0, 0, 0};
     Shape current_;
+    float armsPitch_ = 0;  // degrees, negative raises the arms forward
 };
 
 }  // namespace kestrow

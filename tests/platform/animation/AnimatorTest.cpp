@@ -23,8 +23,9 @@ struct Animation : ::testing::Test {
         { "type": "Animator", "speed": 2, "parameters": [
             {"name": "CROUCHING", "type": "Bool"}, {"name": "SPEED", "type": "Float", "value": 1.5},
             {"name": "WEAPON", "type": "Int", "value": 3}, {"name": "ATTACK", "type": "Trigger"}] },
-        { "type": "BodyPose", "body": "@Body" } ],
-      "children": [ { "name": "Body", "position": [0, 0.9, 0], "scale": [0.5, 1.8, 0.5] } ]})"));
+        { "type": "BodyPose", "body": "@Body", "arms": "@Body/Arms" } ],
+      "children": [ { "name": "Body", "position": [0, 0.9, 0], "scale": [0.5, 1.8, 0.5],
+                      "children": [ { "name": "Arms", "position": [0, 0.3, 0] } ] } ]})"));
     Animator* animator = survivor->GetComponent<Animator>();
     BodyPose* pose = survivor->GetComponent<BodyPose>();
     Transform& body = *survivor->transform().Find("Body");
@@ -116,4 +117,21 @@ TEST_F(Animation, DeathOutranksCrawlingOutranksCrouching) {
     EXPECT_EQ(pose->wantedPose(), BodyPoseKind::Crawling);
     animator->SetBool("DEAD", true);
     EXPECT_EQ(pose->wantedPose(), BodyPoseKind::Dead);
+}
+
+TEST_F(Animation, ArmsComeUpWhileTheHandsHoldSomethingAndHangOtherwise) {
+    Transform& arms = *survivor->transform().Find("Body/Arms");
+    for (const char* held : {"UPPERBODY_AXE", "UPPERBODY_RIFLE", "UPPERBODY_PISTOL"}) {
+        SCOPED_TRACE(held);
+        animator->SetBool(held, true);
+        EXPECT_TRUE(pose->holding());
+        world.Advance(1.0);
+        EXPECT_TRUE(pose->settled());
+        EXPECT_GT(math::Forward(arms.localRotation()).y, 0.9f) << "raised forward";
+        animator->SetBool(held, false);
+        animator->SetBool("UPPERBODY_HANDS", true);  // empty hands hold nothing
+        EXPECT_FALSE(pose->holding());
+        world.Advance(1.0);
+        EXPECT_NEAR(math::Forward(arms.localRotation()).z, 1, 1e-4f) << "hanging again";
+    }
 }
