@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/engine/Logger.h"
 #include "platform/net/MessageId.h"
 #include "platform/net/NetworkReader.h"
 
@@ -29,6 +30,34 @@ class MessageHandlers {
         std::string_view typeName;  // empty for an unknown id
         std::string error;          // the decoder's or handler's reason
     };
+
+    // Logs why a message was refused, with `sender` naming where it came from
+    // and `closing` opening the lines of refusals that close the connection.
+    // True when the connection must close (an unknown id only logs). Only
+    // refusals build texts, so a handled message allocates nothing.
+    static bool LogRefusal(const Logger& log, const Outcome& outcome, std::string_view sender,
+                           const std::string& closing) {
+        const std::string type =
+            outcome.typeName.empty() ? "a message" : std::string(outcome.typeName);
+        switch (outcome.result) {
+            case Result::Handled:
+                return false;
+            case Result::UnknownId:
+                log.Warning("Unknown message id: " + std::to_string(outcome.id) + " from " +
+                            std::string(sender));
+                return false;
+            case Result::NotAuthenticated:
+                log.Warning(closing + type + " needs an authenticated connection");
+                return true;
+            case Result::Malformed:
+                log.Warning(closing + type + " could not be read: " + outcome.error);
+                return true;
+            case Result::HandlerFailed:
+                log.Error(closing + "the handler of " + type + " failed: " + outcome.error);
+                return true;
+        }
+        return true;
+    }
 
     // Replaces a handler registered for the same id. `handler` is called as
     // handler(connection, message) with the decoded message.

@@ -161,29 +161,10 @@ void NetworkClient::Dispatch(std::span<const uint8_t> message) {
     if (outcome.result != MessageHandlers<Connection>::Result::Handled) Refuse(outcome);
 }
 
-// Only refusals build texts, so that a handled message allocates nothing.
 void NetworkClient::Refuse(const MessageHandlers<Connection>::Outcome& outcome) {
-    using Result = MessageHandlers<Connection>::Result;
-    const std::string type = outcome.typeName.empty() ? "a message" : std::string(outcome.typeName);
-    const std::string closing = "Closing the connection to the server: ";
-    switch (outcome.result) {
-        case Result::Handled:
-            return;
-        case Result::UnknownId:
-            world_.log().Warning("Unknown message id: " + std::to_string(outcome.id) +
-                                 " from the server");
-            return;
-        case Result::NotAuthenticated:
-            world_.log().Warning(closing + type + " needs an authenticated connection");
-            break;
-        case Result::Malformed:
-            world_.log().Warning(closing + type + " could not be read: " + outcome.error);
-            break;
-        case Result::HandlerFailed:
-            world_.log().Error(closing + "the handler of " + type + " failed: " + outcome.error);
-            break;
-    }
-    Disconnect();
+    if (MessageHandlers<Connection>::LogRefusal(world_.log(), outcome, "the server",
+                                                "Closing the connection to the server: "))
+        Disconnect();
 }
 
 void NetworkClient::WarnNotConnected(std::string_view messageType) const {

@@ -148,30 +148,12 @@ void NetworkServer::Dispatch(Connection& connection, std::span<const uint8_t> me
     if (outcome.result != MessageHandlers<Connection>::Result::Handled) Refuse(connection, outcome);
 }
 
-// Only refusals build texts, so that a handled message allocates nothing.
 void NetworkServer::Refuse(Connection& connection,
                            const MessageHandlers<Connection>::Outcome& outcome) {
-    using Result = MessageHandlers<Connection>::Result;
-    const std::string type = outcome.typeName.empty() ? "a message" : std::string(outcome.typeName);
-    const std::string closing = "Closing " + connection.ToString() + ": ";
-    switch (outcome.result) {
-        case Result::Handled:
-            return;
-        case Result::UnknownId:
-            world_.log().Warning("Unknown message id: " + std::to_string(outcome.id) + " from " +
-                                 connection.ToString());
-            return;
-        case Result::NotAuthenticated:
-            world_.log().Warning(closing + type + " needs an authenticated connection");
-            break;
-        case Result::Malformed:
-            world_.log().Warning(closing + type + " could not be read: " + outcome.error);
-            break;
-        case Result::HandlerFailed:
-            world_.log().Error(closing + "the handler of " + type + " failed: " + outcome.error);
-            break;
-    }
-    Disconnect(connection);
+    const std::string peer = connection.ToString();
+    if (MessageHandlers<Connection>::LogRefusal(world_.log(), outcome, peer,
+                                                "Closing " + peer + ": "))
+        Disconnect(connection);
 }
 
 void NetworkServer::OnTransportDisconnected(int connectionId) {
