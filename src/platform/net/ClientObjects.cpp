@@ -97,6 +97,7 @@ NetworkIdentity* ClientObjects::FindOrBuild(const SpawnMsg& message) {
             return nullptr;
         }
         identity->templateName_ = message.templateName;
+        if (!message.name.empty()) object->SetName(message.name);
     }
     Transform& transform = identity->gameObject().transform();
     transform.SetLocalPosition(message.position);

@@ -218,7 +218,12 @@ void ServerObjects::SendSpawn(NetworkIdentity& identity, NetworkConnectionToClie
     message.isLocalPlayer = connection.identity() == &identity;
     message.isOwner = identity.owner_.get() == &connection;
     message.sceneId = identity.sceneId_;
-    if (!identity.isSceneObject()) message.templateName = identity.templateName_;
+    // A run-time object is named on the server (a player by its character);
+    // a scene object already has its name on the client.
+    if (!identity.isSceneObject()) {
+        message.templateName = identity.templateName_;
+        message.name = identity.gameObject().name();
+    }
     message.position = transform.localPosition();
     message.rotation = transform.localRotation();
     message.scale = transform.localScale();

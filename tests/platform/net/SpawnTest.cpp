@@ -17,6 +17,7 @@ struct Spawning : ::testing::Test {
 
 TEST_F(Spawning, EveryReadyClientGetsTheObjectWithItsFullState) {
     GameObject* object = session.serverWorld().Instantiate("Creature", {1, 2, 3});
+    object->SetName("Grey Wolf");
     auto* creature = session.OnServer(object);
     creature->health = 42;
     creature->label = "wolf";
@@ -40,6 +41,8 @@ TEST_F(Spawning, EveryReadyClientGetsTheObjectWithItsFullState) {
         EXPECT_FALSE(copy->isServer());
         EXPECT_FALSE(copy->isOwned());
         EXPECT_EQ(copy->gameObject().templateName(), "Creature");
+        EXPECT_EQ(copy->gameObject().name(), "Grey Wolf")
+            << "the server's name, not the template's";
         EXPECT_EQ(copy->healthChanges, (std::vector<std::pair<int32_t, int32_t>>{{100, 42}}));
         EXPECT_TRUE(copy->listChanges.empty()) << "a whole list arrives without notifications";
     }

@@ -10,6 +10,7 @@ void SpawnMsg::Serialize(NetworkWriter& writer) const {
     writer.WriteBool(isOwner);
     writer.WritePackedUInt64(sceneId);
     writer.WriteString(templateName);
+    writer.WriteString(name);
     writer.WriteVector3(position);
     writer.WriteFloat(rotation.x);
     writer.WriteFloat(rotation.y);
@@ -22,10 +23,11 @@ void SpawnMsg::Serialize(NetworkWriter& writer) const {
 bool SpawnMsg::Deserialize(NetworkReader& reader) {
     return reader.ReadPackedUInt32(netId) && reader.ReadBool(isLocalPlayer) &&
            reader.ReadBool(isOwner) && reader.ReadPackedUInt64(sceneId) &&
-           reader.ReadString(templateName) && reader.ReadVector3(position) &&
-           reader.ReadFloat(rotation.x) && reader.ReadFloat(rotation.y) &&
-           reader.ReadFloat(rotation.z) && reader.ReadFloat(rotation.w) &&
-           reader.ReadVector3(scale) && ReadSegment(reader, payload);
+           reader.ReadString(templateName) && reader.ReadString(name) &&
+           reader.ReadVector3(position) && reader.ReadFloat(rotation.x) &&
+           reader.ReadFloat(rotation.y) && reader.ReadFloat(rotation.z) &&
+           reader.ReadFloat(rotation.w) && reader.ReadVector3(scale) &&
+           ReadSegment(reader, payload);
 }
 
 }  // namespace kestrow

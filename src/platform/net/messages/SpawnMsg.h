@@ -22,6 +22,7 @@ struct SpawnMsg {
     bool isOwner = false;
     uint64_t sceneId = 0;      // 0 for an object made at run time
     std::string templateName;  // empty for a scene object
+    std::string name;          // the object's name; empty for a scene object
     Vector3 position{0, 0, 0};
     Quaternion rotation{1, 0, 0, 0};
     Vector3 scale{1, 1, 1};
