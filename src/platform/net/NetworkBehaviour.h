@@ -101,6 +101,8 @@ class NetworkBehaviour : public Component {
     // (the host, whose server copy is its client copy).
     bool notifiesOwnChanges() const { return isServer() && isClient(); }
     const RemoteCallBase* FindRemoteCall(int32_t hash) const;
+    // Every remote call the component declares, in declaration order.
+    const std::vector<RemoteCallBase*>& remoteCalls() const { return calls_; }
     // A spawned object on this component's side, or null.
     NetworkIdentity* FindSpawned(uint32_t netId) const;
     double lastSyncTime() const { return lastSyncTime_; }
