@@ -1,8 +1,8 @@
 #include "app/client/ClientApp.h"
 
-#include <chrono>
 #include <memory>
 
+#include "app/FramePacer.h"
 #include "campaign/ApplicationQuit.h"
 #include "network/NetworkManagerKestrow.h"
 #include "platform/animation/AnimationService.h"
@@ -75,11 +75,11 @@ int ClientApp::Run() {
     if (!LoadFirstScene(world)) return 1;
 
     bool screenshotAsked = false;
-    auto last = std::chrono::steady_clock::now();
+    // The display's rate paces the loop; where there is no vertical sync (a
+    // virtual display, some drivers) the cap keeps it from spinning a core.
+    FramePacer pacer(kMaxFramesPerSecond);
     while (!QuitAsked(world, client.window)) {
-        auto now = std::chrono::steady_clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
+        const float dt = pacer.NextDelta();
         if (!options_.screenshot.empty()) {
             if (!screenshotAsked && world.time() >= options_.screenshotAfter) {
                 client.window.CaptureNextFrame(options_.screenshot);
@@ -89,6 +89,7 @@ int ClientApp::Run() {
             }
         }
         world.Step(dt);
+        pacer.Wait();
     }
     bool ok = options_.screenshot.empty() || client.window.lastCaptureSaved();
     world.Shutdown();  // the services go with it
