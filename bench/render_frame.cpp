@@ -14,10 +14,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchWindow.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
 #include "platform/render/client/SceneRenderer.h"
-#include "platform/render/client/VirtualDisplay.h"
 #include "platform/render/client/Window.h"
 #include "platform/render/client/WindowService.h"
 
@@ -26,8 +26,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
-
 struct Client {
     std::unique_ptr<Window> window;
     std::unique_ptr<World> world;
@@ -35,14 +33,7 @@ struct Client {
     WindowService* presenter = nullptr;
 
     Client() {
-        static VirtualDisplay display(kWidth, kHeight);
-        Logger log("bench");
-        window = Window::Open({.title = "bench",
-                               .width = kWidth,
-                               .height = kHeight,
-                               .vsync = false,
-                               .resizable = false},
-                              log);
+        window = bench::OpenBenchWindow();
         world = std::make_unique<World>(WorldOptions{.name = "bench", .headless = false});
         auto& input = world->AddService<InputService>(*world);
         renderer = &world->AddService<SceneRenderer>(*world, *window);

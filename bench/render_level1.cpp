@@ -12,20 +12,18 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BenchWindow.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/client/ClientServices.h"
 #include "platform/render/client/SceneRenderer.h"
-#include "platform/render/client/VirtualDisplay.h"
 #include "platform/render/client/Window.h"
 #include "platform/render/client/WindowService.h"
 
 using namespace kestrow;
 
 namespace {
-
-constexpr int kWidth = 1280, kHeight = 720;
 
 struct Client {
     std::unique_ptr<Window> window;
@@ -34,14 +32,7 @@ struct Client {
     WindowService* presenter = nullptr;
 
     Client() {
-        static VirtualDisplay display(kWidth, kHeight);
-        Logger log("bench");
-        window = Window::Open({.title = "bench",
-                               .width = kWidth,
-                               .height = kHeight,
-                               .vsync = false,
-                               .resizable = false},
-                              log);
+        window = bench::OpenBenchWindow();
         world = std::make_unique<World>(WorldOptions{.name = "bench", .headless = false});
         ClientServices client = ClientServices::Add(*world, *window);
         renderer = &client.renderer;
