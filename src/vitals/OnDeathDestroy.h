@@ -12,6 +12,9 @@ class OnDeathDestroy : public NetworkBehaviourNonAlloc {
   public:
     // Server only.
     void OnDeath();
+
+  private:
+    bool destroyScheduled_ = false;
 };
 
 }  // namespace kestrow
