@@ -7,6 +7,7 @@
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/net/NetworkManager.h"
+#include "platform/net/NetworkServer.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace kestrow {
@@ -29,10 +30,12 @@ bool DedicatedServer::Start(World& world) {
         manager = holder->AddComponent<NetworkManager>();
     }
     manager->port = options_.port;
+    manager->serverBindAddress = options_.bindAddress;
     if (!manager->StartServer()) return false;
-    world.log().Info("server running level " + world.scenes().active()->name + " (port " +
-                     std::to_string(options_.port) + ", data in " + world.dataFolder().string() +
-                     ")");
+    world.log().Info("server running level " + world.scenes().active()->name + " (" +
+                     (options_.bindAddress.empty() ? "" : options_.bindAddress + " ") + "port " +
+                     std::to_string(manager->server().port()) + ", data in " +
+                     world.dataFolder().string() + ")");
     return true;
 }
 

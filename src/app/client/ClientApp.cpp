@@ -1,8 +1,10 @@
 #include "app/client/ClientApp.h"
 
 #include <memory>
+#include <string>
 
 #include "app/FramePacer.h"
+#include "app/FrameRateCap.h"
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
 #include "campaign/ApplicationQuit.h"
@@ -42,6 +44,9 @@ bool QuitAsked(World& world, WindowService& window) {
 void ClientApp::AddScreens(World& world) {
     const SceneInfo* scene = world.scenes().active();
     if (!scene || scene->buildIndex <= 0) return;
+    // A host listens where --bind says; the level brings its own manager each time.
+    if (auto* manager = NetworkManagerKestrow::Of(world))
+        manager->serverBindAddress = options_.bindAddress;
     GameObject* screens = world.Instantiate(kScreensTemplate);
     if (!screens || !Scripted(options_) || scriptStarted_) return;
     scriptStarted_ = true;
@@ -83,8 +88,13 @@ int ClientApp::Run() {
 
     bool screenshotAsked = false;
     // The display's rate paces the loop; where there is no vertical sync (a
-    // virtual display, some drivers) the cap keeps it from spinning a core.
-    FramePacer pacer(kMaxFramesPerSecond);
+    // virtual display, some drivers) the cap keeps it from spinning the cores.
+    const int cap =
+        FrameRateCap::Pick(window->refreshRate(), options_.maxFrameRate > 0
+                                                      ? options_.maxFrameRate
+                                                      : FrameRateCap::Requested(world.settings()));
+    world.log().Info("frame rate cap " + std::to_string(cap) + " per second");
+    FramePacer pacer(cap);
     while (!QuitAsked(world, client.window)) {
         const float dt = pacer.NextDelta();
         if (!options_.screenshot.empty()) {
