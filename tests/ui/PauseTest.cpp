@@ -7,8 +7,12 @@
 
 #include "campaign/ApplicationQuit.h"
 #include "network/KestrowSession.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/engine/StoredSettings.h"
 #include "platform/input/InputService.h"
 #include "platform/ui/HeadlessUiDriver.h"
+#include "player/Player.h"
+#include "player/PlayerLook.h"
 #include "ui/UIMenuButton.h"
 #include "ui/UIMenuText.h"
 #include "ui/UIPause.h"
@@ -89,6 +93,43 @@ TEST_F(Pause, QuitEndsTheApplicationAndLeavingHangsUpAndLoadsTheMenu) {
     // The server saw the drop and saved the player as it does for any other.
     ASSERT_TRUE(session.StepUntil([&] { return session.ServerPlayer("Aragorn") == nullptr; }));
     EXPECT_EQ(session.Count("SELECT online FROM characters WHERE name = 'Aragorn'"), 0);
+}
+
+}  // namespace
+}  // namespace kestrow::testing
+
+namespace kestrow::testing {
+namespace {
+
+TEST_F(Pause, TheSettingsTurnTheSoundOffAndOnAndStepTheMouseSensitivityWithinItsLimits) {
+    PressEscape();
+    Button(pause->panel, "Settings")->Click();
+    ASSERT_TRUE(pause->settings->activeSelf());
+    auto* look = Player::localPlayer(*user.world)->GetComponent<PlayerLook>();
+    const float start = look->XSensitivity;
+    EXPECT_EQ(AudioListener::Volume(*user.world), 1);
+    Button(pause->settings, "Sound: on")->Click();
+    EXPECT_EQ(AudioListener::Volume(*user.world), 0);
+    EXPECT_EQ(user.world->settings().GetFloat(UIPause::kSoundKey, 1), 0) << "kept";
+    ASSERT_NE(Button(pause->settings, "Sound: off"), nullptr) << "the label follows";
+    Button(pause->settings, "Sound: off")->Click();
+    EXPECT_EQ(AudioListener::Volume(*user.world), 1);
+
+    Button(pause->settings, "Mouse faster")->Click();
+    session.Step();
+    EXPECT_FLOAT_EQ(look->XSensitivity, start + UIPause::kSensitivityStep);
+    EXPECT_FLOAT_EQ(look->YSensitivity, start + UIPause::kSensitivityStep);
+    for (int i = 0; i < 40; ++i)
+        Button(pause->settings, "Mouse faster")->Click();
+    session.Step();
+    EXPECT_FLOAT_EQ(look->XSensitivity, UIPause::kMaxSensitivity);
+    for (int i = 0; i < 40; ++i)
+        Button(pause->settings, "Mouse slower")->Click();
+    session.Step();
+    EXPECT_FLOAT_EQ(look->XSensitivity, UIPause::kMinSensitivity);
+    EXPECT_FLOAT_EQ(user.world->settings().GetFloat(UIPause::kSensitivityKey),
+                    UIPause::kMinSensitivity);
+    EXPECT_NE(pause->sensitivityText->text.find("0.5"), std::string::npos);
 }
 
 }  // namespace

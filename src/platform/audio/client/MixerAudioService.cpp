@@ -161,7 +161,8 @@ int MixerAudioService::Play(const AudioClip& clip, float offset, bool loop, Audi
 }
 
 void MixerAudioService::Place(int channel, float volume, float pan) {
-    Mix_Volume(channel, static_cast<int>(std::lround(math::Clamp01(volume) * MIX_MAX_VOLUME)));
+    volume = math::Clamp01(volume) * AudioListener::Volume(world_);
+    Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
     pan = std::clamp(pan, -1.0f, 1.0f);
     auto left = static_cast<Uint8>(std::lround(255 * (1 - std::max(pan, 0.0f))));
     auto rightVolume = static_cast<Uint8>(std::lround(255 * (1 + std::min(pan, 0.0f))));
