@@ -1,10 +1,19 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "app/DedicatedServer.h"
 #include "persistence/TempFolder.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/net/NetworkManager.h"
+#include "platform/net/NetworkServer.h"
 
 using namespace kestrow;
 
@@ -29,4 +38,54 @@ TEST(DedicatedServer, RefusesALevelThatDoesNotExist) {
     LogCapture capture(world.log());
     EXPECT_FALSE(DedicatedServer(options).Start(world));
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "server cannot start: level 99 does not load"));
+}
+
+namespace {
+
+// A TCP connect to 127.0.0.1:port, as a client on this machine would try it.
+bool Reachable(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    const bool connected =
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return connected;
+}
+
+}  // namespace
+
+TEST(DedicatedServer, ListensOnTheBoundAddressOnlyAndRefusesOneThatIsNoAddress) {
+    struct Case {
+        std::string bind;
+        bool starts;
+        bool reachableOnLoopback;
+    };
+    const std::vector<Case> cases = {
+        {"", true, true},             // every interface, the default
+        {"127.0.0.1", true, true},    // this machine only
+        {"127.0.0.2", true, false},   // another loopback address: not 127.0.0.1
+        {"localhost", false, false},  // names are not resolved
+        {"256.1.1.1", false, false},  // no address at all
+        {"127.0.0.1; true", false, false},
+    };
+    for (const Case& c : cases) {
+        LaunchOptions options;
+        options.mode = LaunchMode::Server;
+        options.port = 0;
+        options.bindAddress = c.bind;
+        TempFolder data;
+        World world({.name = "server", .dataFolder = data.path()});
+        LogCapture capture(world.log());
+        EXPECT_EQ(DedicatedServer(options).Start(world), c.starts) << c.bind;
+        if (!c.starts) {
+            EXPECT_TRUE(capture.ContainsFragment(LogLevel::Error, "cannot listen on " + c.bind))
+                << c.bind;
+            continue;
+        }
+        const int port = NetworkManager::Of(world)->server().port();
+        EXPECT_EQ(Reachable(port), c.reachableOnLoopback) << c.bind;
+    }
 }

@@ -72,7 +72,9 @@ void NetworkManager::ApplySettings() {
 
 bool NetworkManager::ListenAndSetUpServer() {
     ApplySettings();
-    if (port < 0 || port > 65535 || !server_->Listen(static_cast<uint16_t>(port))) return false;
+    if (port < 0 || port > 65535 ||
+        !server_->Listen(static_cast<uint16_t>(port), serverBindAddress))
+        return false;
     server_->onConnected = [this](NetworkConnectionToClient& connection) {
         if (authenticator) {
             authenticator->OnServerAuthenticate(connection);

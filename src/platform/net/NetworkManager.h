@@ -42,6 +42,8 @@ class NetworkManager : public Component {
     // Settings (template fields of the same names).
     std::string networkAddress = "localhost";
     int port = TransportSettings::kDefaultPort;
+    // Server and host: the numeric address to listen on; empty: every interface.
+    std::string serverBindAddress;
     int serverMaxMessageSize = TransportSettings::kDefaultMaxMessageSize;
     int clientMaxMessageSize = TransportSettings::kDefaultMaxMessageSize;
     int serverMaxMessagesPerUpdate = 100;

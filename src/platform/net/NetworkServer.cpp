@@ -36,15 +36,16 @@ NetworkServer* NetworkServer::Active(World& world, std::string_view operation) {
     return nullptr;
 }
 
-bool NetworkServer::Listen(uint16_t port) {
+bool NetworkServer::Listen(uint16_t port, const std::string& bindAddress) {
     if (active_) {
         world_.log().Warning("Listen: the server is already running");
         return false;
     }
-    if (!transport_.Start(port)) return false;
+    if (!transport_.Start(port, bindAddress)) return false;
     active_ = true;
     RegisterBuiltInHandlers();
-    world_.log().Info("Server listening on port " + std::to_string(transport_.port()));
+    world_.log().Info("Server listening on port " + std::to_string(transport_.port()) +
+                      (bindAddress.empty() ? std::string() : " of " + bindAddress));
     return true;
 }
 

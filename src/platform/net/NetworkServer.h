@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/engine/WorldService.h"
@@ -51,7 +52,8 @@ class NetworkServer : public WorldService {
     int maxConnections = 1000;
 
     // Starts the server and listens on `port` (0 picks a free one).
-    bool Listen(uint16_t port);
+    // `bindAddress`: a numeric address to listen on; empty: every interface.
+    bool Listen(uint16_t port, const std::string& bindAddress = {});
     // Closes every connection, unspawns every object, forgets the handlers.
     void Stop();
     bool active() const { return active_; }
