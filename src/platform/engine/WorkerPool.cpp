@@ -19,9 +19,11 @@ WorkerPool::~WorkerPool() {
         dropped.swap(jobs_);
     }
     wake_.notify_all();
+    // Outside the lock and before the join: their futures report a broken promise
+    // while the running jobs are still finishing.
+    dropped.clear();
     for (std::thread& thread : threads_)
         thread.join();
-    // `dropped` goes here, outside the lock: its tasks break their promises.
 }
 
 size_t WorkerPool::queued() const {
