@@ -6,9 +6,9 @@
 // string in constant time.
 //
 // Cost: one pass over 8 MiB, about 4-6 ms per check on the server we measured
-// (bench/database_save.cpp), so a login verified on the main thread costs a third of
-// a frame and not a hitch. Raising it later is safe: a stored string carries its own
-// cost, and NeedsRehash tells the login to store the new cost after a good check.
+// (bench/database_save.cpp); the login runs it on worker threads (Check). Raising it later is safe:
+// a stored string carries its own cost, and NeedsRehash tells the login to store the new cost after
+// a good check.
 //
 // Older files (written by other servers of this protocol, or by hand) hold the
 // client's 40-digit hash itself. Such a row still logs its owner in, compared in

@@ -118,6 +118,8 @@ TEST(ServerUnderAttack, IdleConnectionMakesRoomForANewcomer) {
         {"another address is not counted per address", 3, 0, kAttacker, 0, -2},
         {"the oldest silent one, not the oldest", 3, 0, "127.0.0.1", 1, 1},
         {"everyone spoke", 3, 0, "127.0.0.1", 3, -1},
+        {"everyone spoke, in all: the address holding the most", 0, 3, kAttacker, 3, 0},
+        {"everyone spoke, in all, on the newcomer's own address", 0, 3, "127.0.0.1", 3, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,15 +19,20 @@
 //
 // Connections that have not authenticated yet are bounded per address and in
 // all. When a newcomer passes a bound, the oldest such connection in that scope
-// that has sent nothing is closed; only when every one of them has spoken is
-// the newcomer closed instead. So idle connections held open by one peer cannot
-// lock everyone else out.
+// that has sent nothing is closed (also when the server is full); when every one
+// of them has spoken, the oldest of the address holding the most of them, and
+// only when that is the newcomer's own address the newcomer. So idle
+// connections or waiting logins held open by a few peers cannot lock everyone
+// else out.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/LogLimiter.h"
@@ -137,7 +142,8 @@ class NetworkServer : public WorldService {
     void Drop(std::shared_ptr<Connection> connection);
     void ReadLocal();
     void EnforceBounds();
-    bool EnforceBound(Connection& newcomer, bool sameAddressOnly, int bound);
+    Connection* RoomFor(const Connection& newcomer, bool sameAddressOnly);
+    void Evict(Connection& victim, const std::string& reason);
 
     World& world_;
     TcpServerTransport transport_;
@@ -145,9 +151,10 @@ class NetworkServer : public WorldService {
     ServerObjects objects_;
     std::map<int, std::shared_ptr<Connection>> connections_;
     std::shared_ptr<Connection> local_;
-    std::vector<int> newcomers_;      // accepted in this poll, checked against the bounds after it
-    LogLimiter boundsLog_;            // the lines of closing for room: one per closed connection
-    NetworkWriter connectionWriter_;  // what Connection::Send writes into
+    std::unordered_set<int> evicted_;  // closed for room, not yet reaped
+    std::vector<int> newcomers_;       // accepted in this poll, checked against the bounds after it
+    LogLimiter boundsLog_;             // the lines of closing for room: one per closed connection
+    NetworkWriter connectionWriter_;   // what Connection::Send writes into
     NetworkWriter broadcast_;
     bool active_ = false;
 };
