@@ -4,6 +4,7 @@
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
 #include "network/NetworkManagerKestrow.h"
+#include "persistence/Database.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/net/NetworkManager.h"
@@ -32,11 +33,26 @@ bool DedicatedServer::Start(World& world) {
     manager->port = options_.port;
     manager->serverBindAddress = options_.bindAddress;
     if (!manager->StartServer()) return false;
+    if (!DatabaseWritable(world)) {
+        manager->StopServer();
+        return false;
+    }
     world.log().Info("server running level " + world.scenes().active()->name + " (" +
                      (options_.bindAddress.empty() ? "" : options_.bindAddress + " ") + "port " +
                      std::to_string(manager->server().port()) + ", data in " +
                      world.dataFolder().string() + ")");
     return true;
+}
+
+// A server whose database takes no writes would accept logins and characters it
+// cannot keep; it had better not start at all.
+bool DedicatedServer::DatabaseWritable(World& world) {
+    Database* database = Database::singleton(world);
+    if (!database) return true;  // a level without a database keeps nothing anyway
+    if (database->connected()) return true;
+    world.log().Error("server cannot start: the database " + database->path().string() +
+                      " cannot be written: " + database->connectProblem());
+    return false;
 }
 
 int DedicatedServer::Run() {

@@ -4,8 +4,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <SQLiteCpp/Database.h>
 
 #include "app/DedicatedServer.h"
 #include "persistence/TempFolder.h"
@@ -87,5 +93,64 @@ TEST(DedicatedServer, ListensOnTheBoundAddressOnlyAndRefusesOneThatIsNoAddress) 
         }
         const int port = NetworkManager::Of(world)->server().port();
         EXPECT_EQ(Reachable(port), c.reachableOnLoopback) << c.bind;
+
+// A database the server could not keep its logins and characters in stops the start
+// (the process then exits non-zero) with a line naming the file and the reason.
+TEST(DedicatedServer, RefusesToStartOnADatabaseItCannotWrite) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> prepare;
+        const char* reason;
+    };
+    std::unique_ptr<SQLite::Database> holder;
+    const Case cases[] = {
+        {"a folder where the file should be",
+         [](const std::filesystem::path& file) { std::filesystem::create_directories(file); },
+         "unable to open database file"},
+        {"a file that is no database",
+         [](const std::filesystem::path& file) { std::ofstream(file) << std::string(4096, 'x'); },
+         "file is not a database"},
+        {"a file another program holds locked",
+         [&holder](const std::filesystem::path& file) {
+             holder = std::make_unique<SQLite::Database>(
+                 file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             holder->exec("PRAGMA journal_mode=WAL");
+             holder->exec("CREATE TABLE kept (x)");
+             holder->exec("BEGIN IMMEDIATE");
+         },
+         "database is locked"},
+        // Complete from an earlier run, so only the server's first write would notice.
+        {"a complete file another program holds locked",
+         [&holder](const std::filesystem::path& file) {
+             {
+                 World earlier({.name = "earlier", .dataFolder = file.parent_path()});
+                 LaunchOptions first;
+                 first.level = 1;
+                 first.port = 0;
+                 ASSERT_TRUE(DedicatedServer(first).Start(earlier));
+             }
+             holder = std::make_unique<SQLite::Database>(file, SQLite::OPEN_READWRITE);
+             holder->exec("BEGIN IMMEDIATE");
+         },
+         "database is locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LaunchOptions options;
+        options.level = 1;
+        options.port = 0;
+        TempFolder data;
+        const std::filesystem::path file = data.path() / "Database.sqlite";
+        c.prepare(file);
+        {
+            World world({.name = "server", .dataFolder = data.path()});
+            LogCapture capture(world.log());
+            EXPECT_FALSE(DedicatedServer(options).Start(world));
+            EXPECT_TRUE(capture.ContainsFragment(
+                LogLevel::Error, "server cannot start: the database " + file.string() +
+                                     " cannot be written: " + c.reason));
+            EXPECT_FALSE(capture.ContainsFragment(LogLevel::Info, "server running level"));
+        }
+        holder.reset();
     }
 }
