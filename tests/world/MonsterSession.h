@@ -4,6 +4,7 @@
 // and the shipped Wolf spawned on the server where a test wants it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/navigation/Navigation.h"
