@@ -1,5 +1,7 @@
 #include "world/Monster.h"
 
+#include <cmath>
+
 #include "core/Extensions.h"
 #include "core/Utils.h"
 #include "platform/animation/Animator.h"
@@ -10,6 +12,7 @@
 #include "platform/net/NetworkIdentity.h"
 #include "platform/net/NetworkTime.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "player/Player.h"
 #include "vitals/Combat.h"
 #include "vitals/Health.h"
@@ -304,7 +307,31 @@ void Monster::UpdateClient() {
     if (state.get() == kAttacking && target()) FaceTarget();
 }
 
+// A dead monster is no walker: its agent would hold the body upright on the
+// mesh while the death handling lets it fall, so the agent rests until the
+// monster respawns. A client that missed the end of the fall (the body was
+// out of its sight when it stopped) stands its copy up again when it lives.
+void Monster::ApplyPose() {
+    const bool dead = state.get() == kDead;
+    if (agent && agent->enabled() == dead) agent->SetEnabled(!dead);
+    auto* rigidBody = GetComponent<Rigidbody>();
+    // A push alone slides the body; a roll about its length lays it on its side.
+    if (dead && !rolled_ && rigidBody && !rigidBody->isKinematic) {
+        rigidBody->SetAngularVelocity(transform().forward() * 4.0f);
+        rolled_ = true;
+    }
+    if (!dead) rolled_ = false;
+    if (dead || isServer()) return;
+    const Vector3 up = transform().rotation() * Vector3(0, 1, 0);
+    if (up.y > 0.999f) return;
+    if (rigidBody) rigidBody->SetKinematic(true);
+    const Vector3 forward = transform().forward();
+    const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
+    transform().SetRotation(math::Euler(0, yaw, 0));
+}
+
 void Monster::LateUpdate() {
+    ApplyPose();
     if (!isClient()) return;
     const bool moving = state.get() == kMoving && agent && agent->velocity() != Vector3(0);
     for (Animator* animator : gameObject().GetComponentsInChildren<Animator>()) {
@@ -350,12 +377,14 @@ void Monster::OnDeath() {
     state = kDead;
     Stop();
     SetTarget(nullptr);
+    ApplyPose();
 }
 
 void Monster::OnRespawn() {
     if (!RequireServer(*this, "OnRespawn")) return;
-    if (agent) agent->Warp(startPosition);
     state = kIdle;
+    ApplyPose();
+    if (agent) agent->Warp(startPosition);
 }
 
 }  // namespace kestrow

@@ -99,6 +99,9 @@ class Monster : public Entity {
     void Stop();
     void FaceTarget();
     void Hit();
+    void ApplyPose();
+
+    bool rolled_ = false;  // the dead body got its roll
 };
 
 }  // namespace kestrow

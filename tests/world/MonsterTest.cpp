@@ -8,6 +8,7 @@
 #include "vitals/Health.h"
 #include "world/MonsterSession.h"
 #include "world/NetworkProximityGridChecker.h"
+#include "world/OnDeathRespawn.h"
 
 namespace kestrow::testing {
 namespace {
@@ -150,6 +151,48 @@ TEST_F(Wolf, ClientsSeeTheStateAndTargetAndTheWolfAlsoMovesThere) {
     ASSERT_TRUE(session.StepUntil([&] { return wolf->state.get() == "ATTACKING"; }, 300));
     session.Steps(10);
     EXPECT_LT(math::Distance(seen->transform().position(), wolf->transform().position()), 1.0f);
+}
+
+}  // namespace
+}  // namespace kestrow::testing
+
+namespace kestrow::testing {
+namespace {
+
+TEST_F(Wolf, AKilledWolfFallsDropsMeatVanishesAndComesBackHomeFull) {
+    session.Place(0, {0, 0, 7});
+    ASSERT_TRUE(session.StepUntil([&] { return wolf->agent->hasPath(); }, 50));
+    Monster* seen = session.clientCopy<Monster>(0, wolf);
+    ASSERT_NE(seen, nullptr);
+    a->combat->DealDamageAt(*wolf, 1000, {}, {}, nullptr);
+    EXPECT_EQ(wolf->state.get(), "DEAD");
+    EXPECT_EQ(wolf->target(), nullptr);
+    EXPECT_FALSE(wolf->agent->hasPath());
+    session.StepFor(1);
+    std::vector<GameObject*> meat;
+    for (auto& object : session.serverWorld().objects())
+        if (object->name().rfind("PickupRawMeat", 0) == 0 && !object->destroying())
+            meat.push_back(object.get());
+    EXPECT_GE(meat.size(), 1u);
+    EXPECT_EQ(seen->state.get(), "DEAD");
+    const Vector3 up = seen->transform().rotation() * Vector3(0, 1, 0);
+    EXPECT_LT(up.y, 0.5f) << "it fell over on the client";
+    EXPECT_FALSE(wolf->agent->enabled()) << "nothing holds the body up";
+    session.Place(0, {-30, 0, -30});  // away when it comes back
+
+    auto* respawn = wolf->gameObject().GetComponent<OnDeathRespawn>();
+    session.StepFor(respawn->deathTime);
+    EXPECT_EQ(session.clientCopy<Monster>(0, wolf), nullptr) << "gone for the client";
+    session.StepFor(respawn->respawnTime + 1.5);
+    EXPECT_EQ(wolf->state.get(), "IDLE");
+    EXPECT_EQ(wolf->health->current(), wolf->health->max());
+    EXPECT_LT(math::Distance(wolf->transform().position(), wolf->startPosition), 0.3f);
+    Monster* back = session.clientCopy<Monster>(0, wolf);
+    ASSERT_NE(back, nullptr) << "back for the client";
+    session.Steps(2);
+    EXPECT_EQ(back->state.get(), "IDLE");
+    EXPECT_GT((back->transform().rotation() * Vector3(0, 1, 0)).y, 0.99f) << "on its feet again";
+    EXPECT_TRUE(wolf->agent->enabled());
 }
 
 }  // namespace
