@@ -62,13 +62,10 @@ void NetworkProximityGridChecker::OnStartServer() {
 void NetworkProximityGridChecker::OnStopServer() {
     if (inObjectGrid_) grids().objects.Remove(objectCell_, this);
     inObjectGrid_ = false;
-    if (NetworkConnectionToClient* connection = registered_) {
-        grids().grid.Remove(previous, connection);
-        registered_ = nullptr;
-        // A connection that stays (back to its lobby) stops seeing the neighbourhood.
-        for (const GridCell& offset : Grid2D<NetworkConnectionToClient*>::neighbourOffsets)
-            ShowCell(previous + offset, *connection, false);
-    }
+    // The connection leaves the grid; what it observes now it keeps until
+    // those objects move or it goes (a player leaves by disconnecting).
+    if (registered_) grids().grid.Remove(previous, registered_);
+    registered_ = nullptr;
     previous = {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()};
 }
 
