@@ -34,7 +34,20 @@ int Resize(ImGuiInputTextCallbackData* data) {
 struct CaretRequest {
     std::string* text;
     bool* toEnd;
+    int32_t limit;
 };
+
+// The byte length of the first `limit` characters (UTF-16 code units, as the server counts).
+size_t LimitedLength(std::string_view text, int32_t limit) {
+    size_t count = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        const Utf8Step step = DecodeUtf8(text, pos);
+        count += step.valid && step.codePoint >= 0x10000 ? 2 : 1;
+        if (count > static_cast<size_t>(std::max(limit, 0))) return pos;
+        pos += step.length;
+    }
+    return text.size();
+}
 
 int InputCallback(ImGuiInputTextCallbackData* data) {
     auto* request = static_cast<CaretRequest*>(data->UserData);
@@ -44,6 +57,13 @@ int InputCallback(ImGuiInputTextCallbackData* data) {
         data->UserData = request;
         return 0;
     }
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackEdit) {
+        const size_t keep =
+            LimitedLength({data->Buf, static_cast<size_t>(data->BufTextLen)}, request->limit);
+        if (keep < static_cast<size_t>(data->BufTextLen))
+            data->DeleteChars(static_cast<int>(keep), data->BufTextLen - static_cast<int>(keep));
+        return 0;
+    }
     if (data->EventFlag == ImGuiInputTextFlags_CallbackAlways && *request->toEnd) {
         data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
         *request->toEnd = false;
@@ -51,15 +71,8 @@ int InputCallback(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
-// Cuts the text after `limit` characters (UTF-16 code units, as the server counts).
 void Limit(std::string& text, int32_t limit) {
-    size_t count = 0;
-    for (size_t pos = 0; pos < text.size();) {
-        const Utf8Step step = DecodeUtf8(text, pos);
-        count += step.valid && step.codePoint >= 0x10000 ? 2 : 1;
-        if (count > static_cast<size_t>(std::max(limit, 0))) return text.resize(pos);
-        pos += step.length;
-    }
+    text.resize(LimitedLength(text, limit));
 }
 
 }  // namespace
@@ -137,10 +150,11 @@ void UIChat::DrawInput() {
         focusRequested_ = false;
     }
     ImGui::SetNextItemWidth(-1);
-    CaretRequest request{&messageInput.text, &caretToEnd_};
-    const ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize |
-                                      ImGuiInputTextFlags_CallbackAlways |
-                                      ImGuiInputTextFlags_EnterReturnsTrue;
+    PlayerChat* own = chat();
+    CaretRequest request{&messageInput.text, &caretToEnd_, own ? own->maxLength : 70};
+    const ImGuiInputTextFlags flags =
+        ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackAlways |
+        ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_EnterReturnsTrue;
     const bool entered =
         ImGui::InputTextWithHint("##chatInput", messageInput.hint.c_str(), messageInput.text.data(),
                                  messageInput.text.capacity() + 1, flags, InputCallback, &request);
@@ -148,7 +162,7 @@ void UIChat::DrawInput() {
                                (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) * 0.5f};
     inputActive_ = ImGui::IsItemActive();
     if (entered && ActivationDown()) {
-        if (PlayerChat* own = chat()) messageInput.text = own->OnSubmit(messageInput.text);
+        if (own) messageInput.text = own->OnSubmit(messageInput.text);
         MoveTextEnd();
         eatActivation = true;
     }
