@@ -159,5 +159,19 @@ void BM_GridCrossings(benchmark::State& state) {
 }
 BENCHMARK(BM_GridCrossings)->Unit(benchmark::kMillisecond);
 
+// The walking of GridCrossings alone, to subtract from it.
+void BM_WalkingOnly(benchmark::State& state) {
+    Crowd crowd;
+    for (auto _ : state) {
+        for (Vector3& player : crowd.players)
+            player = crowd.Step(player, 3.5f);
+        for (Vector3& monster : crowd.monsters)
+            monster = crowd.Step(monster, 1.0f);
+        benchmark::DoNotOptimize(crowd.players.data());
+    }
+    state.SetLabel("one second of game, no grid work");
+}
+BENCHMARK(BM_WalkingOnly)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace kestrow

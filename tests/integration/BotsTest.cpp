@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "app/BotSwarm.h"
-#include "platform/engine/World.h"
 #include "app/DedicatedServer.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/TempFolder.h"
+#include "platform/engine/World.h"
 #include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkServer.h"
+#include "player/ChatLog.h"
 #include "player/Player.h"
 #include "player/PlayerMovement.h"
 
@@ -29,6 +30,7 @@ struct Bots : ::testing::Test {
     World server{WorldOptions{.name = "server", .dataFolder = serverData.path()}};
     NetworkManagerKestrow* serving = nullptr;
     std::vector<std::unique_ptr<Bot>> bots;
+    double chatInterval = BotOptions{}.chatInterval;
 
     void SetUp() override {
         LaunchOptions options;
@@ -40,6 +42,7 @@ struct Bots : ::testing::Test {
         botOptions.port = serving->server().port();
         botOptions.dataFolder = botData.path();
         botOptions.reconnectDelay = 0.5;
+        botOptions.chatInterval = chatInterval;
         for (int i = 1; i <= 3; ++i) {
             bots.push_back(std::make_unique<Bot>(i, botOptions));
             ASSERT_TRUE(bots.back()->Start());
@@ -87,6 +90,25 @@ TEST_F(Bots, LogInMoveAboutAndComeBackWhenDropped) {
     ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
     EXPECT_GE(bots[0]->logins(), 2);
     EXPECT_EQ(bots[1]->logins(), 1);
+}
+
+struct ChattyBots : Bots {
+    ChattyBots() { chatInterval = 2; }
+};
+
+TEST_F(ChattyBots, SayALineInLocalChatNowAndThenThatTheOthersNearbyRead) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    for (int i = 0; i < 400; ++i)  // 8 s: a line every 1 to 3 s each
+        Step();
+    int said = 0;
+    for (auto& bot : bots)
+        said += bot->linesSaid();
+    EXPECT_GE(said, 3);
+    const auto& heard = bots[0]->world().registry<ChatLog>().lines;
+    int fromOthers = 0;
+    for (const ChatMessage& line : heard)
+        fromOthers += line.sender == "bot2" || line.sender == "bot3" ? 1 : 0;
+    EXPECT_GE(fromOthers, 1) << "the bots stand together at the camp";
 }
 
 TEST(BotSwarm, LogsInEveryBotAtTheAddressGiven) {
