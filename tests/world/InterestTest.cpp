@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/net/NetworkClient.h"
+#include "platform/net/NetworkServer.h"
+#include "platform/render/MeshShape.h"
+#include "player/PlayerMovement.h"
 #include "world/MonsterSession.h"
 #include "world/NetworkProximityGridChecker.h"
 
@@ -95,6 +98,41 @@ TEST_F(LevelOneInterest, AForceHiddenWolfVanishesAtItsNextCheckAndIsRefusedToNew
     session.StepFor(wolf->visUpdateInterval + 0.1);
     EXPECT_NE(session.clientCopy<Monster>(0, wolf), nullptr);
     EXPECT_NE(session.clientCopy<Monster>(1, wolf), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrow::testing
+
+namespace kestrow::testing {
+namespace {
+
+// On a host the host's own client shares the server's objects: one out of
+// its player's sight is not destroyed but no longer drawn.
+TEST(HostInterest, AnObjectOutOfTheHostPlayersSightIsHiddenFromDrawingAndShownWhenNear) {
+    MovementPeer host = MakeMovementPeer("host", AddNavigableFloor);
+    host.manager->playerTemplate = "Survivor";
+    ASSERT_TRUE(host.manager->StartHost());
+    for (int i = 0; i < 100 && !Player::localPlayer(*host.world); ++i)
+        host.world->Step(kStep);
+    Player* own = Player::localPlayer(*host.world);
+    ASSERT_NE(own, nullptr);
+    auto drawn = [](GameObject& object) {
+        for (MeshShape* shape : object.GetComponentsInChildren<MeshShape>(true))
+            if (!shape->enabled()) return false;
+        return true;
+    };
+    GameObject* near = host.world->Instantiate("Wolf", {0, 0, 20}, Quaternion(1, 0, 0, 0));
+    GameObject* far = host.world->Instantiate("Wolf", {-60, 0, 60}, Quaternion(1, 0, 0, 0));
+    NetworkServer& server = host.manager->server();
+    ASSERT_TRUE(server.Spawn(*near) && server.Spawn(*far));
+    host.world->Step(kStep);
+    EXPECT_TRUE(drawn(*near));
+    EXPECT_FALSE(drawn(*far)) << "two cells away";
+    own->movement->Warp({-35, 0, 35});
+    for (int i = 0; i < 5; ++i)
+        host.world->Step(kStep);
+    EXPECT_TRUE(drawn(*far));
+    EXPECT_TRUE(drawn(*near)) << "still a neighbouring cell";
 }
 
 }  // namespace
