@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include <set>
 #include "app/BotSwarm.h"
 #include "app/DedicatedServer.h"
 #include "network/NetworkManagerKestrow.h"
@@ -15,9 +16,11 @@
 #include "platform/engine/World.h"
 #include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkServer.h"
+
 #include "player/ChatLog.h"
 #include "player/Player.h"
 #include "player/PlayerMovement.h"
+#include "world/Monster.h"
 
 namespace kestrow::testing {
 namespace {
@@ -152,6 +155,28 @@ TEST(BotAddress, HostAndOptionalPort) {
         EXPECT_EQ(host, c.host);
         EXPECT_EQ(port, c.port);
     }
+}
+
+}  // namespace
+}  // namespace kestrow::testing
+
+namespace kestrow::testing {
+namespace {
+
+// The shipped level 1 on a dedicated server: a bot sent next to a wolf has
+// that wolf (and not the wolves of the far corners) in its world.
+TEST_F(Bots, ABotNextToAWolfOfTheLevelObservesItAndNotTheFarOnes) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    Player* bot1 = Player::onlinePlayers(server)["bot1"];
+    GameObject* wolf = server.Find("Wolf 1");  // (40, -45)
+    ASSERT_NE(wolf, nullptr);
+    bot1->movement->Warp(wolf->transform().position() + Vector3(-12, 2, 0));
+    for (int i = 0; i < 100; ++i)
+        Step();
+    std::set<std::string> seen;
+    for (Monster* monster : bots[0]->world().FindObjectsOfType<Monster>())
+        if (monster->isClient()) seen.insert(monster->gameObject().name());
+    EXPECT_EQ(seen, (std::set<std::string>{"Wolf 1"}));
 }
 
 }  // namespace
