@@ -10,6 +10,7 @@
 #include "platform/net/NetworkTime.h"
 #include "platform/physics/CharacterController.h"
 #include "player/CombatLogoutDelay.h"
+#include "player/PlayerChat.h"
 #include "player/PlayerEquipment.h"
 #include "player/PlayerHeartbeat.h"
 #include "player/PlayerHotbar.h"
@@ -17,8 +18,8 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
-#include "player/PlayerRespawning.h"
 #include "player/PlayerRegistry.h"
+#include "player/PlayerRespawning.h"
 #include "vitals/Combat.h"
 #include "vitals/Endurance.h"
 #include "vitals/Health.h"
@@ -48,6 +49,7 @@ KESTROW_COMPONENT(Player) {
     type.Ref("respawning", &Player::respawning);
     type.Ref("heartbeat", &Player::heartbeat);
     type.Ref("interaction", &Player::interaction);
+    type.Ref("chat", &Player::chat);
     type.Field("classIcon", &Player::classIcon);
     type.Field("animationDirectionDampening", &Player::animationDirectionDampening);
     type.Field("animationTurnDampening", &Player::animationTurnDampening);
