@@ -1,6 +1,8 @@
 #include "network/NetworkManagerKestrow.h"
 
 #include "network/NetworkAuthenticatorKestrow.h"
+#include "items/ItemRegistry.h"
+#include "items/ScriptableItem.h"
 #include "persistence/Database.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
@@ -63,10 +65,27 @@ void NetworkManagerKestrow::Quit() {
 
 // ---------------------------------------------------------------- server moments
 
+bool NetworkManagerKestrow::CanStartServer() {
+    const ItemRegistry& items = ScriptableItem::dict();
+    std::string cause;
+    if (!items.built())
+        cause = "two item definitions in " + items.folder().string() +
+                " share a name (see the errors above)";
+    else if (items.size() == 0)
+        cause = "there are no item definitions in " + items.folder().string();
+    if (cause.empty()) return true;
+    world().log().Error("server cannot start: " + cause +
+                        "; every stored item would load as missing and the next save would "
+                        "delete it");
+    return false;
+}
+
 void NetworkManagerKestrow::OnStartServer() {
     ShareCombatLogoutDelay();
     if (Database* db = database()) {
         db->Connect();
+        // Before the scene's objects spawn, so the structures are in place with them.
+        if (db->connected()) db->LoadStructures(spawnTemplates);
     } else {
         world().log().Error("OnStartServer: no Database in the scene, so nobody can log in");
     }
@@ -125,6 +144,25 @@ std::vector<Player*> NetworkManagerKestrow::OnlinePlayers() const {
 
 void NetworkManagerKestrow::Save() {
     SavePlayers(true, "Save", "");
+    SaveWorldObjects();
+}
+
+// Each group in its own transaction; a failing object is rolled back and named by the
+// database, and the count logged is of the objects kept.
+void NetworkManagerKestrow::SaveWorldObjects() {
+    if (!NetworkServer::Active(world(), "Save")) return;
+    Database* db = database();
+    if (!db) return;
+    auto report = [this](size_t count, const char* what) {
+        if (count > 0) world().log().Info("saved " + std::to_string(count) + " " + what);
+    };
+    bool ok = false;
+    size_t count = db->SaveStorages(world(), &ok);
+    if (ok) report(count, "storage(s)");
+    count = db->SaveFurnaces(world(), &ok);
+    if (ok) report(count, "furnace(s)");
+    count = db->SaveStructures(world(), &ok);
+    if (ok) report(count, "structure(s)");
 }
 
 void NetworkManagerKestrow::SaveOnShutdown() {

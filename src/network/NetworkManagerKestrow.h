@@ -87,7 +87,8 @@ class NetworkManagerKestrow : public NetworkManager {
     void OnClientCharactersAvailable(NetworkConnection& connection,
                                      const CharactersAvailableMsg& message);
 
-    // Server: the periodic save of every online player (online = 1).
+    // Server: the periodic save of every online player (online = 1), then of the
+    // storages, the furnaces and the placed structures, each group logged.
     void Save();
     // Server: the last save before a deliberate shutdown: every player in the world,
     // those waiting out their logout delay too, saved as offline. The dedicated
@@ -103,6 +104,10 @@ class NetworkManagerKestrow : public NetworkManager {
     void Quit();
     bool quitRequested() const { return quitRequested_; }
 
+    // Refuses to start while the item definitions did not load (two of one name) or
+    // there are none (an empty or wrong folder): every stored slot would then load as
+    // an item that no longer exists, and the next save would delete it.
+    bool CanStartServer() override;
     void OnStartServer() override;
     void OnStopServer() override;
     void OnStartClient() override;
@@ -124,6 +129,7 @@ class NetworkManagerKestrow : public NetworkManager {
                                            const std::string& account, int32_t index);
     void SelectCharacter(NetworkConnectionToClient& connection, const std::string& characterName);
     void SavePlayers(bool online, const char* operation, const char* when);
+    void SaveWorldObjects();
     void FinishDisconnect(const std::shared_ptr<NetworkConnectionToClient>& connection);
     std::vector<Player*> OnlinePlayers() const;
     void FillDefaultSlots(Player& player);
