@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/NetworkBehaviourNonAlloc.h"
+#include "items/ItemCodec.h"
 #include "items/ItemSlot.h"
 #include "platform/net/SyncVar.h"
 #include "player/Interactable.h"

@@ -12,14 +12,17 @@
 
 #include "items/Inventory.h"
 #include "player/Interactable.h"
+#include "player/PlayerStorageUsage.h"
 
 namespace kestrow {
 
 class World;
 
-class Storage : public Inventory, public Interactable {
+class Storage : public Inventory, public Interactable, public StorageSlots {
   public:
     int32_t size = 22;
+
+    ItemContainer& storageSlots() override { return *this; }
 
     struct Registry {
         std::map<std::string, Storage*> storages;
