@@ -11,12 +11,15 @@
 #include "platform/physics/CharacterController.h"
 #include "player/CombatLogoutDelay.h"
 #include "player/PlayerEquipment.h"
+#include "player/PlayerCrafting.h"
+#include "player/PlayerFurnaceUsage.h"
 #include "player/PlayerHeartbeat.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
 #include "player/PlayerRespawning.h"
+#include "player/PlayerStorageUsage.h"
 #include "player/PlayerRegistry.h"
 #include "vitals/Combat.h"
 #include "vitals/Endurance.h"
@@ -28,8 +31,8 @@
 
 namespace kestrow {
 
-// chat, construction, crafting, furnaceUsage, interaction, reloading and
-// storageUsage join this list with their components.
+// chat, construction, interaction and reloading join this list with their
+// components.
 KESTROW_COMPONENT(Player) {
     type.Base<Entity>();
     type.Ref("animator", &Player::animator);
@@ -46,6 +49,9 @@ KESTROW_COMPONENT(Player) {
     type.Ref("look", &Player::look);
     type.Ref("respawning", &Player::respawning);
     type.Ref("heartbeat", &Player::heartbeat);
+    type.Ref("crafting", &Player::crafting);
+    type.Ref("furnaceUsage", &Player::furnaceUsage);
+    type.Ref("storageUsage", &Player::storageUsage);
     type.Field("classIcon", &Player::classIcon);
     type.Field("animationDirectionDampening", &Player::animationDirectionDampening);
     type.Field("animationTurnDampening", &Player::animationTurnDampening);

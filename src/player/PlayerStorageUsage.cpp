@@ -6,8 +6,8 @@
 #include "items/SlotMoves.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/World.h"
 #include "platform/engine/MathUtil.h"
+#include "platform/engine/World.h"
 #include "platform/input/InputService.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
@@ -143,8 +143,8 @@ void PlayerStorageUsage::OnDragAndDrop_StorageSlot_StorageSlot(GameObject& objec
         CmdSwapStorageStorage(&object, from, to);
 }
 
-void PlayerStorageUsage::OnDragAndDrop_InventorySlot_StorageSlot(GameObject& object,
-                                                                 int32_t from, int32_t to) {
+void PlayerStorageUsage::OnDragAndDrop_InventorySlot_StorageSlot(GameObject& object, int32_t from,
+                                                                 int32_t to) {
     StorageSlots* storage = StorageOf(&object);
     if (!storage || !inventory) return;
     const auto& slots = storage->storageSlots().slots;
@@ -155,8 +155,8 @@ void PlayerStorageUsage::OnDragAndDrop_InventorySlot_StorageSlot(GameObject& obj
         CmdSwapInventoryStorage(&object, from, to);
 }
 
-void PlayerStorageUsage::OnDragAndDrop_StorageSlot_InventorySlot(GameObject& object,
-                                                                 int32_t from, int32_t to) {
+void PlayerStorageUsage::OnDragAndDrop_StorageSlot_InventorySlot(GameObject& object, int32_t from,
+                                                                 int32_t to) {
     StorageSlots* storage = StorageOf(&object);
     if (!storage || !inventory) return;
     const auto& slots = storage->storageSlots().slots;

@@ -99,6 +99,16 @@ void Furnace::CancelBaking() {
     bakeTimeEnd = NetworkTime::Now(world());
 }
 
+ItemSlot Furnace::GetSlot(Which which) {
+    return which == Ingredient ? ingredientSlot.get()
+           : which == Fuel     ? fuelSlot.get()
+                               : resultSlot.get();
+}
+
+void Furnace::SetSlot(Which which, const ItemSlot& slot) {
+    (which == Ingredient ? ingredientSlot : which == Fuel ? fuelSlot : resultSlot).Set(slot);
+}
+
 void Furnace::Update() {
     if (!isServer()) return;
     if (IsBaking()) return;

@@ -14,13 +14,14 @@
 #include "items/ItemSlot.h"
 #include "platform/net/SyncVar.h"
 #include "player/Interactable.h"
+#include "player/PlayerFurnaceUsage.h"
 
 namespace kestrow {
 
 class FurnaceRecipe;
 class World;
 
-class Furnace : public NetworkBehaviourNonAlloc, public Interactable {
+class Furnace : public NetworkBehaviourNonAlloc, public Interactable, public FurnaceSlots {
   public:
     SyncVar<ItemSlot> ingredientSlot{this};  // 0x1
     SyncVar<ItemSlot> fuelSlot{this};        // 0x2
@@ -55,7 +56,10 @@ class Furnace : public NetworkBehaviourNonAlloc, public Interactable {
     bool StartBaking(const FurnaceRecipe& recipe);
     void FinishBaking();
     // Server: ends the running bake now, without a result.
-    void CancelBaking();
+    void CancelBaking() override;
+
+    ItemSlot GetSlot(Which which) override;
+    void SetSlot(Which which, const ItemSlot& slot) override;
 
     void OnStartServer() override;
     void OnDestroy() override;

@@ -179,7 +179,8 @@ TEST_F(Recipes, ARecipeThatCannotBeMadeIsSkippedWithItsFileNamed) {
     };
     for (const Case& c : cases)
         Recipe(c.file, c.json);
-    Recipe("Good.json", R"({"kind": "CraftingRecipe", "result": "C", "ingredients": [{"item": "A"}]})");
+    Recipe("Good.json",
+           R"({"kind": "CraftingRecipe", "result": "C", "ingredients": [{"item": "A"}]})");
 
     EXPECT_EQ(Crafting().size(), 1u);
     EXPECT_EQ(Furnace().size(), 0u);

@@ -67,7 +67,8 @@ TEST(StartGuard, AServerWithoutItemDefinitionsRefusesToStartAndLeavesTheFileAlon
         broken.registry();
         EXPECT_FALSE(session.StartServer());
         EXPECT_FALSE(session.server().server().active());
-        EXPECT_TRUE(session.server().log->ContainsFragment(LogLevel::Error, "server cannot start: "));
+        EXPECT_TRUE(
+            session.server().log->ContainsFragment(LogLevel::Error, "server cannot start: "));
         EXPECT_TRUE(session.server().log->ContainsFragment(LogLevel::Error, c.cause));
         EXPECT_FALSE(session.server().log->Contains(LogLevel::Info, "connected to database"));
         EXPECT_EQ(Files(session.serverFolder()), before) << "the database file is unchanged";

@@ -38,8 +38,7 @@ class ServerRun {
         server = &world.AddService<NetworkServer>(world);
         EXPECT_TRUE(server->Listen(0));
         Add({{"name", "Crate"},
-             {"components",
-              {{{"type", "NetworkIdentity"}}, {{"type", "Storage"}, {"size", 4}}}}});
+             {"components", {{{"type", "NetworkIdentity"}}, {{"type", "Storage"}, {"size", 4}}}}});
         Add({{"name", "Oven"},
              {"components", {{{"type", "NetworkIdentity"}}, {{"type", "Furnace"}}}}});
         for (const char* piece : {"Wall", "Door"})
@@ -118,8 +117,8 @@ TEST_F(WorldObjects, StoragesFurnacesAndStructuresSurviveAServerRestart) {
     for (Structure* s : Structure::structures(run->world)) {
         Vector3 p = s->transform().position();
         Vector3 r = s->transform().eulerAngles();
-        poses.push_back(s->name() + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.z)) +
-                        " " + std::to_string(int(std::lround(r.y))));
+        poses.push_back(s->name() + " " + std::to_string(int(p.x)) + "," +
+                        std::to_string(int(p.z)) + " " + std::to_string(int(std::lround(r.y))));
     }
     EXPECT_THAT(poses, ::testing::UnorderedElementsAre("Wall 1,2 90", "Door 4,2 0"));
 
@@ -181,5 +180,6 @@ TEST_F(WorldObjects, OneFailingChestCostsOnlyItsOwnSave) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(file.execAndGet("SELECT amount FROM storages WHERE storage = 'Good'").getInt(), 7);
     EXPECT_EQ(file.execAndGet("SELECT amount FROM storages WHERE storage = 'Bad'").getInt(), 1);
-    EXPECT_TRUE(run->log.Contains(LogLevel::Error, "Database: SaveStorage Bad failed: disk on fire"));
+    EXPECT_TRUE(
+        run->log.Contains(LogLevel::Error, "Database: SaveStorage Bad failed: disk on fire"));
 }

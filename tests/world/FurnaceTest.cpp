@@ -34,8 +34,9 @@ class Furnaces : public ::testing::Test {
             "ingredient": "Ore", "fuel": "Coal", "bakingTime": 5})");
         registry = std::make_unique<RecipeRegistry<FurnaceRecipe>>(recipes.path());
         scope.emplace(*registry);
-        GameObject* object = session.Spawn(
-            {{"name", "Oven"}, {"components", {{{"type", "NetworkIdentity"}}, {{"type", "Furnace"}}}}});
+        GameObject* object =
+            session.Spawn({{"name", "Oven"},
+                           {"components", {{{"type", "NetworkIdentity"}}, {{"type", "Furnace"}}}}});
         furnace = object->GetComponent<Furnace>();
     }
 
@@ -106,7 +107,8 @@ TEST_F(Furnaces, AResultSlotThatCannotTakeTheResultKeepsTheFurnaceIdle) {
         const char* what;
         ItemSlot result;
     };
-    for (const Case& c : {Case{"another item", Slot("Stone", 1)}, Case{"a full stack", Slot("Ingot", 3)}}) {
+    for (const Case& c :
+         {Case{"another item", Slot("Stone", 1)}, Case{"a full stack", Slot("Ingot", 3)}}) {
         SCOPED_TRACE(c.what);
         Fill(2, 2, c.result);
         Run(1);
@@ -135,8 +137,9 @@ TEST_F(Furnaces, TwoFurnacesOfOneNameWarnAndOnlyTheFirstIsKept) {
     EXPECT_TRUE(first->registered());
     EXPECT_FALSE(second->registered());
     EXPECT_TRUE(session.serverLog().Contains(
-        LogLevel::Warning, "A Furnace with name Oven already exists. Use a different name for "
-                           "each Furnace, otherwise it won't be saved to the Database."));
+        LogLevel::Warning,
+        "A Furnace with name Oven already exists. Use a different name for "
+        "each Furnace, otherwise it won't be saved to the Database."));
     // The duplicate going away must not take the first one's entry with it.
     session.serverWorld().Destroy(&second->gameObject());
     session.Step();

@@ -33,8 +33,9 @@ TEST(Storages, TheFirstOfANameIsLoadedTheSecondWarnsAndHasNoSlots) {
     EXPECT_FALSE(second->registered());
     EXPECT_EQ(second->slots.size(), 0) << "nothing can go into a chest that is never saved";
     EXPECT_TRUE(session.serverLog().Contains(
-        LogLevel::Warning, "A Storage with name Chest already exists. Use a different name for "
-                           "each Storage, otherwise it won't be saved to the Database."));
+        LogLevel::Warning,
+        "A Storage with name Chest already exists. Use a different name for "
+        "each Storage, otherwise it won't be saved to the Database."));
 }
 
 // The stored content could not be read: the chest is left out of the saves, or the next
