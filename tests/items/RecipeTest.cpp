@@ -10,6 +10,9 @@
 #include "items/CraftingRecipe.h"
 #include "items/FurnaceRecipe.h"
 #include "items/Item.h"
+#include "items/ItemRegistry.h"
+#include "items/ScriptableItem.h"
+#include "platform/engine/DataFolder.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/engine/Logger.h"
 
@@ -186,4 +189,27 @@ TEST_F(Recipes, ARecipeThatCannotBeMadeIsSkippedWithItsFileNamed) {
     EXPECT_EQ(Furnace().size(), 0u);
     for (const Case& c : cases)
         EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, c.file)) << c.file;
+}
+
+// The shipped set: no two recipes share a name, and the furnace smelts and burns what the
+// shipped materials are. Recipes for items that another part of the game ships (tools,
+// weapons, building pieces, cooked food) load once those definitions are there.
+TEST(ShippedRecipes, BuildAndSmeltOreIntoIngots) {
+    RecipeRegistry<FurnaceRecipe> furnace(ContentFolder() / "recipes");
+    RecipeRegistry<CraftingRecipe> crafting(ContentFolder() / "recipes");
+    ASSERT_TRUE(furnace.Build());
+    ASSERT_TRUE(crafting.Build());
+    RecipeRegistry<FurnaceRecipe>::Scope scope(furnace);
+    const ItemRegistry& items = ScriptableItem::dict();
+    auto slot = [&](const char* name) {
+        const ScriptableItem* definition = items.FindByName(name);
+        EXPECT_NE(definition, nullptr) << name;
+        return definition ? ItemSlot{Item(*definition), 1} : ItemSlot{};
+    };
+    const FurnaceRecipe* ingot = FurnaceRecipe::Find(slot("Iron Ore"), slot("Charcoal"));
+    ASSERT_NE(ingot, nullptr);
+    EXPECT_EQ(ingot->result->name(), "Iron Ingot");
+    const FurnaceRecipe* charcoal = FurnaceRecipe::Find(slot("Wood"), slot("Wood"));
+    ASSERT_NE(charcoal, nullptr);
+    EXPECT_EQ(charcoal->result->name(), "Charcoal");
 }
