@@ -307,3 +307,26 @@ TEST_F(MakingAndKeeping, FurnaceCommandsFillItCancelOnSwapAndTakeOutTheResult) {
     ASSERT_TRUE(Refused("CmdSwapInventoryFurnaceFuel"));
     EXPECT_TRUE(furnace.IsBaking()) << "a refused command cancels nothing";
 }
+
+TEST_F(MakingAndKeeping, ThePeriodicSaveLogsEachGroupAndAChestKeepsItsItemsOverARestart) {
+    Storage& chest = *Place("Chest", 1, "Level1 Chest (Cabin)")->GetComponent<Storage>();
+    Furnace& furnace = *Place("Furnace", -1, "Level1 Furnace (Camp)")->GetComponent<Furnace>();
+    chest.slots.Set(7, Slot("Flint", 6));
+    furnace.resultSlot = Slot("Flint", 2);
+    serverLog().Clear();
+    session.server().manager->Save();
+    for (const char* line : {"saved 1 player(s)", "saved 1 storage(s)", "saved 1 furnace(s)"})
+        EXPECT_TRUE(serverLog().Contains(LogLevel::Info, line)) << line;
+    EXPECT_FALSE(serverLog().ContainsFragment(LogLevel::Info, "structure(s)"))
+        << "no structures, no line";
+
+    ASSERT_TRUE(session.RestartServer());
+    GameObject* again = server().Instantiate("Chest");
+    again->SetName("Level1 Chest (Cabin)");
+    ASSERT_TRUE(session.server().server().Spawn(*again));
+    EXPECT_EQ(again->GetComponent<Storage>()->slots[7], Slot("Flint", 6));
+    GameObject* oven = server().Instantiate("Furnace");
+    oven->SetName("Level1 Furnace (Camp)");
+    ASSERT_TRUE(session.server().server().Spawn(*oven));
+    EXPECT_EQ(oven->GetComponent<Furnace>()->resultSlot.get(), Slot("Flint", 2));
+}
