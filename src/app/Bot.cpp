@@ -87,6 +87,7 @@ void Bot::Think() {
         case NetworkState::World:
             if (!options_.simulateOthers) StopSimulatingOthers();
             script_.Update(*input_, world_->random(), world_->time());
+            chores_.Update(*world_, world_->time());
             return;
     }
 }

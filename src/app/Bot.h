@@ -2,13 +2,15 @@
 // One scripted player: a headless client world of its own that loads the
 // level, logs in with its own account ("bot" + index), creates its character
 // the first time and selects it, then plays with BotScript's keys through the
-// real movement component. When the connection drops it waits and logs in
-// again. The world is stepped by whoever runs the bot (BotSwarm, a test).
+// real movement component, and does its chores (crafting, chests). When the
+// connection drops it waits and logs in again. The world is stepped by
+// whoever runs the bot (BotSwarm, a test).
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/BotChores.h"
 #include "app/BotScript.h"
 
 namespace kestrow {
@@ -49,6 +51,7 @@ class Bot {
     int logins() const { return logins_; }
     const std::string& account() const { return account_; }
     World& world() const { return *world_; }
+    const BotChores& chores() const { return chores_; }
 
   private:
     void Think();
@@ -65,6 +68,7 @@ class Bot {
     NetworkAuthenticatorKestrow* authenticator_ = nullptr;
     InputService* input_ = nullptr;
     BotScript script_;
+    BotChores chores_;
     double reconnectAt_ = -1;
     bool createSent_ = false;
     bool selectSent_ = false;
