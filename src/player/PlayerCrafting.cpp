@@ -1,6 +1,7 @@
 #include "player/PlayerCrafting.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "items/Inventory.h"
@@ -112,6 +113,19 @@ void PlayerCrafting::OnDragAndClear_CraftingIngredientSlot(int32_t ingredientInd
     if (craftingState == CraftingState::InProgress || !Inside(ingredientIndex)) return;
     indices[static_cast<size_t>(ingredientIndex)] = -1;
     craftingState = CraftingState::None;
+}
+
+void PlayerCrafting::Awake() {
+    using Pair = std::array<int, 2>;
+    HandleMessage<Pair>(
+        "OnDragAndDrop_InventorySlot_CraftingIngredientSlot",
+        [this](const Pair& p) { OnDragAndDrop_InventorySlot_CraftingIngredientSlot(p[0], p[1]); });
+    HandleMessage<Pair>("OnDragAndDrop_CraftingIngredientSlot_CraftingIngredientSlot",
+                        [this](const Pair& p) {
+                            OnDragAndDrop_CraftingIngredientSlot_CraftingIngredientSlot(p[0], p[1]);
+                        });
+    HandleMessage<int>("OnDragAndClear_CraftingIngredientSlot",
+                       [this](const int& i) { OnDragAndClear_CraftingIngredientSlot(i); });
 }
 
 // A refused craft is never answered; without this the panel would stay blocked.

@@ -51,6 +51,8 @@ class PlayerCrafting : public NetworkBehaviourNonAlloc {
     void OnDragAndDrop_CraftingIngredientSlot_CraftingIngredientSlot(int32_t from, int32_t to);
     void OnDragAndClear_CraftingIngredientSlot(int32_t ingredientIndex);
 
+    // The slot framework's drag messages reach the three handlers above.
+    void Awake() override;
     void Update() override;
 
   private:

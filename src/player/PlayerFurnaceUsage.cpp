@@ -1,5 +1,6 @@
 #include "player/PlayerFurnaceUsage.h"
 
+#include <array>
 #include <string>
 
 #include "items/SlotMoves.h"
@@ -99,6 +100,25 @@ void PlayerFurnaceUsage::MoveFurnaceResultInventory(GameObject* object, int32_t 
     if (inventory->slots[index].amount != 0 || result.amount <= 0) return;
     inventory->slots.Set(index, result);
     furnace->SetSlot(FurnaceSlots::Result, ItemSlot{});
+}
+
+void PlayerFurnaceUsage::Awake() {
+    using Pair = std::array<int, 2>;
+    auto route = [this](void (Self::*handler)(GameObject&, int32_t, int32_t)) {
+        return [this, handler](const Pair& p) {
+            if (GameObject* furnace = shown.get()) (this->*handler)(*furnace, p[0], p[1]);
+        };
+    };
+    HandleMessage<Pair>("OnDragAndDrop_InventorySlot_FurnaceIngredientSlot",
+                        route(&Self::OnDragAndDrop_InventorySlot_FurnaceIngredientSlot));
+    HandleMessage<Pair>("OnDragAndDrop_FurnaceIngredientSlot_InventorySlot",
+                        route(&Self::OnDragAndDrop_FurnaceIngredientSlot_InventorySlot));
+    HandleMessage<Pair>("OnDragAndDrop_InventorySlot_FurnaceFuelSlot",
+                        route(&Self::OnDragAndDrop_InventorySlot_FurnaceFuelSlot));
+    HandleMessage<Pair>("OnDragAndDrop_FurnaceFuelSlot_InventorySlot",
+                        route(&Self::OnDragAndDrop_FurnaceFuelSlot_InventorySlot));
+    HandleMessage<Pair>("OnDragAndDrop_FurnaceResultSlot_InventorySlot",
+                        route(&Self::OnDragAndDrop_FurnaceResultSlot_InventorySlot));
 }
 
 void PlayerFurnaceUsage::Drag(GameObject& object, int32_t inventoryIndex, FurnaceSlots::Which which,

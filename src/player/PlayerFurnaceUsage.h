@@ -9,6 +9,7 @@
 
 #include "core/NetworkBehaviourNonAlloc.h"
 #include "items/ItemSlot.h"
+#include "platform/engine/WeakRef.h"
 #include "platform/net/RemoteCall.h"
 
 namespace kestrow {
@@ -40,6 +41,9 @@ class PlayerFurnaceUsage : public NetworkBehaviourNonAlloc {
     PlayerInteraction* interaction = nullptr;
     PlayerInventory* inventory = nullptr;
     float range = 3;  // metres from the head, as far as the player can reach to use things
+    // Owning client: the furnace the player last opened, which the furnace panel shows and
+    // the slot framework's drag messages act on.
+    WeakRef<GameObject> shown;
 
     // Command bodies (server).
     void SwapInventoryFurnaceIngredient(GameObject* furnaceGameObject, int32_t inventoryIndex);
@@ -78,6 +82,8 @@ class PlayerFurnaceUsage : public NetworkBehaviourNonAlloc {
     void OnDragAndDrop_FurnaceFuelSlot_InventorySlot(GameObject& furnace, int32_t from, int32_t to);
     void OnDragAndDrop_FurnaceResultSlot_InventorySlot(GameObject& furnace, int32_t from,
                                                        int32_t to);
+
+    void Awake() override;
 
   private:
     FurnaceSlots* Checked(const char* command, GameObject* furnaceGameObject,

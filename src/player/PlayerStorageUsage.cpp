@@ -1,6 +1,7 @@
 #include "player/PlayerStorageUsage.h"
 
 #include <algorithm>
+#include <array>
 
 #include "items/ItemContainer.h"
 #include "items/SlotMoves.h"
@@ -120,6 +121,21 @@ void PlayerStorageUsage::MergeStorageInventory(GameObject* object, int32_t stora
         storage->slots.Set(storageIndex, moved->source);
         inventory->slots.Set(inventoryIndex, moved->target);
     }
+}
+
+void PlayerStorageUsage::Awake() {
+    using Pair = std::array<int, 2>;
+    auto route = [this](void (Self::*handler)(GameObject&, int32_t, int32_t)) {
+        return [this, handler](const Pair& p) {
+            if (GameObject* storage = shown.get()) (this->*handler)(*storage, p[0], p[1]);
+        };
+    };
+    HandleMessage<Pair>("OnDragAndDrop_StorageSlot_StorageSlot",
+                        route(&Self::OnDragAndDrop_StorageSlot_StorageSlot));
+    HandleMessage<Pair>("OnDragAndDrop_InventorySlot_StorageSlot",
+                        route(&Self::OnDragAndDrop_InventorySlot_StorageSlot));
+    HandleMessage<Pair>("OnDragAndDrop_StorageSlot_InventorySlot",
+                        route(&Self::OnDragAndDrop_StorageSlot_InventorySlot));
 }
 
 bool PlayerStorageUsage::SplitKeyHeld() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/NetworkBehaviourNonAlloc.h"
+#include "platform/engine/WeakRef.h"
 #include "platform/input/KeyCode.h"
 #include "platform/net/RemoteCall.h"
 
@@ -40,6 +41,9 @@ class PlayerStorageUsage : public NetworkBehaviourNonAlloc {
     // While one is held, a drag inside the storage splits.
     std::vector<KeyCode> splitKeys{KeyCode::LeftShift, KeyCode::RightShift};
     float range = 3;  // metres from the head, as far as the player can reach to use things
+    // Owning client: the chest the player last opened, which the storage panel shows and
+    // the slot framework's drag messages act on.
+    WeakRef<GameObject> shown;
 
     // Command bodies (server).
     void SwapStorageStorage(GameObject* storageGameObject, int32_t fromIndex, int32_t toIndex);
@@ -65,6 +69,8 @@ class PlayerStorageUsage : public NetworkBehaviourNonAlloc {
     void OnDragAndDrop_StorageSlot_StorageSlot(GameObject& storage, int32_t from, int32_t to);
     void OnDragAndDrop_InventorySlot_StorageSlot(GameObject& storage, int32_t from, int32_t to);
     void OnDragAndDrop_StorageSlot_InventorySlot(GameObject& storage, int32_t from, int32_t to);
+
+    void Awake() override;
 
   private:
     // The chest's slots when the command may act on it, else null after a log line.

@@ -7,6 +7,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetworkTime.h"
+#include "player/Player.h"
 
 namespace kestrow {
 
@@ -52,6 +53,7 @@ void Furnace::OnInteractClient(Player& player) {
         world().log().Warning("OnInteractClient called on the server");
         return;
     }
+    if (player.furnaceUsage) player.furnaceUsage->shown = &gameObject();
     if (auto& open = registry(world()).open) open(*this, player);
 }
 

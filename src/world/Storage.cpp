@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
+#include "player/Player.h"
 
 namespace kestrow {
 
@@ -47,6 +48,7 @@ void Storage::OnInteractClient(Player& player) {
         world().log().Warning("OnInteractClient called on the server");
         return;
     }
+    if (player.storageUsage) player.storageUsage->shown = &gameObject();
     if (auto& open = registry(world()).open) open(*this, player);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -329,4 +330,32 @@ TEST_F(MakingAndKeeping, ThePeriodicSaveLogsEachGroupAndAChestKeepsItsItemsOverA
     oven->SetName("Level1 Furnace (Camp)");
     ASSERT_TRUE(session.server().server().Spawn(*oven));
     EXPECT_EQ(oven->GetComponent<Furnace>()->resultSlot.get(), Slot("Flint", 2));
+}
+
+// The slot framework sends its drags as messages to the local player's object; they act on
+// the chest or furnace the player opened last.
+TEST_F(MakingAndKeeping, TheSlotFrameworksDragMessagesReachTheChestAndTheFurnaceOpened) {
+    GameObject* chest = Place("Chest", 1, "Chest (Messages)");
+    GameObject* furnace = Place("Furnace", -1, "Furnace (Messages)");
+    GameObject* chestCopy = CopyOf(chest);
+    GameObject* furnaceCopy = CopyOf(furnace);
+    ASSERT_TRUE(chestCopy && furnaceCopy);
+    using Pair = std::array<int, 2>;
+    mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_StorageSlot", Pair{0, 3});
+    session.StepFor(0.5);
+    EXPECT_EQ(chest->GetComponent<Storage>()->slots[3].amount, 0) << "no chest opened yet";
+
+    chestCopy->GetComponent<Storage>()->OnInteractClient(*mine);
+    furnaceCopy->GetComponent<Furnace>()->OnInteractClient(*mine);
+    mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_StorageSlot", Pair{0, 3});
+    mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_FurnaceFuelSlot", Pair{1, 0});
+    ASSERT_TRUE(session.StepUntil([&] {
+        return chest->GetComponent<Storage>()->slots[3] == Slot("Wood", 5) &&
+               furnace->GetComponent<Furnace>()->fuelSlot.get() == Slot("Fiber", 3);
+    }));
+    mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_CraftingIngredientSlot",
+                                   Pair{4, 2});
+    EXPECT_EQ(mine->crafting->indices[2], 4);
+    mine->gameObject().SendMessage("OnDragAndClear_CraftingIngredientSlot", 2);
+    EXPECT_EQ(mine->crafting->indices[2], -1);
 }
