@@ -359,3 +359,46 @@ TEST_F(MakingAndKeeping, TheSlotFrameworksDragMessagesReachTheChestAndTheFurnace
     mine->gameObject().SendMessage("OnDragAndClear_CraftingIngredientSlot", 2);
     EXPECT_EQ(mine->crafting->indices[2], -1);
 }
+
+TEST_F(MakingAndKeeping, FurnaceCommandsWithBadInputAreRefusedAndCancelNothing) {
+    GameObject* object = Place("Furnace", 1, "Furnace (Bad Input)");
+    Furnace& furnace = *object->GetComponent<Furnace>();
+    GameObject* copy = CopyOf(object);
+    ASSERT_NE(copy, nullptr);
+    furnace.ingredientSlot = Slot("Raw Meat", 2);
+    furnace.fuelSlot = Slot("Wood", 2);
+    ASSERT_TRUE(session.StepUntil([&] { return furnace.IsBaking(); }));
+    PlayerFurnaceUsage& use = *mine->furnaceUsage;
+    struct Case {
+        const char* what;
+        std::function<void()> send;
+        const char* command;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a negative inventory slot", [&] { use.CmdSwapInventoryFurnaceFuel(copy, -1); },
+         "CmdSwapInventoryFurnaceFuel", "no inventory slot -1"},
+        {"an inventory slot past the end",
+         [&] { use.CmdMergeInventoryFurnaceIngredient(copy, 10); },
+         "CmdMergeInventoryFurnaceIngredient", "no inventory slot 10"},
+        {"no furnace at all", [&] { use.CmdMergeFurnaceFuelInventory(nullptr, 0); },
+         "CmdMergeFurnaceFuelInventory", "no furnace"},
+        {"a chest for a furnace",
+         [&] {
+             use.CmdSwapInventoryFurnaceIngredient(CopyOf(Place("Chest", 2, "Not A Furnace")), 0);
+         },
+         "CmdSwapInventoryFurnaceIngredient", "no furnace"},
+    };
+    const std::vector<ItemSlot> held = inventory().items();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        serverLog().Clear();
+        c.send();
+        ASSERT_TRUE(Refused(c.command));
+        EXPECT_TRUE(serverLog().ContainsFragment(LogLevel::Warning, c.reason));
+        EXPECT_TRUE(furnace.IsBaking()) << "a refused command cancels nothing";
+    }
+    EXPECT_EQ(inventory().items(), held);
+    EXPECT_EQ(furnace.ingredientSlot.get(), Slot("Raw Meat", 2));
+    EXPECT_EQ(furnace.fuelSlot.get(), Slot("Wood", 2));
+}
