@@ -165,8 +165,11 @@ void NetworkManagerKestrow::SaveWorldObjects() {
     if (ok) report(count, "structure(s)");
 }
 
+// The chests and furnaces too: an item a player put into a chest since the last
+// periodic save would otherwise be gone from both.
 void NetworkManagerKestrow::SaveOnShutdown() {
     SavePlayers(false, "SaveOnShutdown", " on shutdown");
+    SaveWorldObjects();
 }
 
 // One transaction for all; a failure is rolled back and logged by the database.

@@ -91,8 +91,9 @@ class NetworkManagerKestrow : public NetworkManager {
     // storages, the furnaces and the placed structures, each group logged.
     void Save();
     // Server: the last save before a deliberate shutdown: every player in the world,
-    // those waiting out their logout delay too, saved as offline. The dedicated
-    // server calls it on SIGINT/SIGTERM before the database closes.
+    // those waiting out their logout delay too, saved as offline, then the storages,
+    // furnaces and structures. The dedicated server calls it on SIGINT/SIGTERM before
+    // the database closes.
     void SaveOnShutdown();
     // Server: after `delay` seconds (at least until the next frame) saves the
     // connection's player as offline, leaves the lobby and destroys the player.

@@ -12,6 +12,7 @@
 #include "items/FurnaceRecipe.h"
 #include "items/Item.h"
 #include "items/ScriptableItem.h"
+#include "items/SlotMoves.h"
 #include "platform/engine/Random.h"
 #include "player/PlayerCrafting.h"
 #include "player/PlayerFurnaceUsage.h"
@@ -401,4 +402,16 @@ TEST_F(MakingAndKeeping, FurnaceCommandsWithBadInputAreRefusedAndCancelNothing) 
     EXPECT_EQ(inventory().items(), held);
     EXPECT_EQ(furnace.ingredientSlot.get(), Slot("Raw Meat", 2));
     EXPECT_EQ(furnace.fuelSlot.get(), Slot("Wood", 2));
+}
+
+// A deliberate stop saves the players as offline; the chest they filled must be saved
+// with them, or an item moved into it since the last periodic save is in neither.
+TEST_F(MakingAndKeeping, TheShutdownSaveKeepsTheChestsWithThePlayers) {
+    Storage& chest = *Place("Chest", 1, "Chest (Shutdown)")->GetComponent<Storage>();
+    SlotPair moved = SlotMoves::Swap(ann->inventory->slots[0], chest.slots[0]);
+    ann->inventory->slots.Set(0, moved.source);
+    chest.slots.Set(0, moved.target);
+    session.server().manager->SaveOnShutdown();
+    EXPECT_EQ(session.Count("SELECT count(*) FROM character_inventory WHERE name = 'Wood'"), 0);
+    EXPECT_EQ(session.Count("SELECT amount FROM storages WHERE storage = 'Chest (Shutdown)'"), 5);
 }
