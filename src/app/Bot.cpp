@@ -97,6 +97,7 @@ void Bot::Think() {
             if (!options_.simulateOthers) StopSimulatingOthers();
             script_.Update(*input_, world_->random(), world_->time());
             Chat();
+            chores_.Update(*world_, world_->time());
             return;
     }
 }

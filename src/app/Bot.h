@@ -2,15 +2,17 @@
 // One scripted player: a headless client world of its own that loads the
 // level, logs in with its own account ("bot" + index), creates its character
 // the first time and selects it, then plays with BotScript's keys through the
-// real movement component. When the connection drops it waits and logs in
-// again; while the server stays away each wait is twice the last, up to
-// maxReconnectDelay, so a swarm does not hammer a server that is down. The world is stepped by
+// real movement component, and does its chores (crafting, chests). When the
+// connection drops it waits and logs in again; while the server stays away each
+// wait is twice the last, up to maxReconnectDelay, so a swarm does not hammer a
+// server that is down. The world is stepped by
 // whoever runs the bot (BotSwarm, a test).
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/BotChores.h"
 #include "app/BotScript.h"
 
 namespace kestrow {
@@ -56,6 +58,7 @@ class Bot {
     double nextReconnectDelay() const { return nextDelay_; }
     const std::string& account() const { return account_; }
     World& world() const { return *world_; }
+    const BotChores& chores() const { return chores_; }
 
   private:
     void Think();
@@ -73,6 +76,7 @@ class Bot {
     NetworkAuthenticatorKestrow* authenticator_ = nullptr;
     InputService* input_ = nullptr;
     BotScript script_;
+    BotChores chores_;
     double reconnectAt_ = -1;
     double nextDelay_ = 0;
     bool createSent_ = false;

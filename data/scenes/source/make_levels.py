@@ -82,6 +82,12 @@ class Scene:
         self.keepout = []  # (x, z, radius) where nothing random may stand
         self.counts = {}
 
+    def unique(self, name):
+        """A chest's or furnace's name is its key in the server's database, which every
+        level of a server shares: the level's name keeps one level's chest out of
+        another's."""
+        return "%s %s" % (self.name, name)
+
     def put(self, template, x, z, yaw=0, name=None, sink=0.0, y=None, **extra):
         if name is None:
             n = self.counts[template] = self.counts.get(template, 0) + 1
@@ -140,7 +146,7 @@ def camp(scene, x, z, starts=4):
         # The network manager picks players' places among the NetworkStartPositions.
         scene.put("StartPosition", x + sx, z + sz, name="StartPosition %d" % (k + 1),
                   yaw=facing_fire, components=[{"type": "NetworkStartPosition"}])
-    scene.put("Furnace", x + 3, z - 9, name="Furnace (Camp)")
+    scene.put("Furnace", x + 3, z - 9, name=scene.unique("Furnace (Camp)"))
     scene.reserve(x, z, 14)
 
 
@@ -157,15 +163,15 @@ def cabin(scene, x, z, chest=True):
     scene.put("Cabin", x, z, y=y)
     scene.put("Door", x, z - 2.4, y=y + 0.2, name="Cabin Door")
     if chest:
-        scene.put("Chest", x - 2, z + 1.6, y=y + 0.2, name="Chest (Cabin)")
-    scene.put("Furnace", x + 5, z + 1, name="Furnace (Cabin)")
+        scene.put("Chest", x - 2, z + 1.6, y=y + 0.2, name=scene.unique("Chest (Cabin)"))
+    scene.put("Furnace", x + 5, z + 1, name=scene.unique("Furnace (Cabin)"))
     scene.reserve(x, z, 8)
 
 
 def tower(scene, x, z):
     y = round(scene.flat_height(x, z, 1.6, 2.4), 3)
     scene.put("Tower", x, z, y=y)
-    scene.put("Chest", x, z + 0.6, y=y + 5.0, name="Chest (Tower)")
+    scene.put("Chest", x, z + 0.6, y=y + 5.0, name=scene.unique("Chest (Tower)"))
     scene.reserve(x, z, 6)
 
 
