@@ -1,6 +1,7 @@
 #include "platform/render/client/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <epoxy/gl.h>
@@ -13,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshShape.h"
+#include "platform/render/PointLight.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Vignette.h"
@@ -63,6 +65,7 @@ SceneRenderer::SceneRenderer(World& world, Window& window) : world_(world), wind
           l("uFogColor"),  l("uFogMode"),        l("uFog"),          p("uScene"),
           p("uIntensity"), p("uSmoothness"),     p("uAspect"),       p("uVignetteColor"),
           p("uCenter")};
+    BuildDetail();
     box_.Upload(PrimitiveMeshes::Box());
     sphere_.Upload(PrimitiveMeshes::Sphere());
     cylinder_.Upload(PrimitiveMeshes::Cylinder());
@@ -71,6 +74,51 @@ SceneRenderer::SceneRenderer(World& world, Window& window) : world_(world), wind
     glGenVertexArrays(1, &emptyVertexArray_);
     cameras_.reserve(8);
     shapes_.reserve(1024);
+}
+
+void SceneRenderer::BuildDetail() {
+    bool built = detail_.Build(shaders::kDetailVertex, shaders::kDetailFragment, world_.log()) &&
+                 sky_.Build(shaders::kPostVertex, shaders::kSkyFragment, world_.log()) &&
+                 shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, world_.log());
+    // A driver that cannot build the detailed look still draws the plain one.
+    if (!built) {
+        detailed_ = false;
+        world_.log().Error("the detailed look could not be built; drawing the plain one");
+        return;
+    }
+    auto d = [&](const char* name) { return detail_.Uniform(name); };
+    auto k = [&](const char* name) { return sky_.Uniform(name); };
+    d_ = {d("uModel"),
+          d("uViewProjection"),
+          d("uNormalMatrix"),
+          d("uColor"),
+          d("uToLight"),
+          d("uLightColor"),
+          d("uAmbient"),
+          d("uGround"),
+          d("uCameraPosition"),
+          d("uFogColor"),
+          d("uFogMode"),
+          d("uFog"),
+          d("uPattern"),
+          d("uTime"),
+          d("uLightViewProjection"),
+          d("uShadowMap"),
+          d("uShadowOn"),
+          d("uShadowStrength"),
+          d("uShadowTexel"),
+          d("uPointCount"),
+          d("uPointPositions"),
+          d("uPointColors"),
+          k("uInverseViewProjection"),
+          k("uCameraPosition"),
+          k("uSkyColor"),
+          k("uHorizonColor"),
+          k("uToLight"),
+          k("uLightColor"),
+          k("uSunCos"),
+          shadow_.Uniform("uModel"),
+          shadow_.Uniform("uLightViewProjection")};
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -82,6 +130,10 @@ void SceneRenderer::Shutdown() {
     window_.MakeCurrent();
     lit_.Release();
     post_.Release();
+    detail_.Release();
+    sky_.Release();
+    shadow_.Release();
+    shadowMap_.Release();
     for (GlMesh* m : {&box_, &sphere_, &cylinder_, &cone_, &plane_})
         m->Release();
     capsules_.clear();
@@ -99,6 +151,8 @@ void SceneRenderer::Render() {
     glm::ivec2 size = window_.drawableSize();
     CollectShapes();
     CollectCameras();
+    shadowsDrawn_ = false;
+    if (detailed_) RenderShadows();
     // Without an offscreen target (a driver that refuses it) the cameras draw
     // straight to the window and the vignette is left out.
     bool offscreen = target_.Bind(size);
@@ -114,11 +168,16 @@ void SceneRenderer::Render() {
 
 void SceneRenderer::CollectShapes() {
     shapes_.clear();
+    pointLights_.clear();
     for (auto& o : world_.objects()) {
         if (o->destroying() || !o->activeInHierarchy()) continue;
-        for (auto& c : o->components())
+        for (auto& c : o->components()) {
+            if (!c->enabled() || c->destroying()) continue;
             if (auto* shape = dynamic_cast<MeshShape*>(c.get()))
-                if (shape->enabled() && !shape->destroying()) shapes_.push_back(shape);
+                shapes_.push_back(shape);
+            else if (auto* light = dynamic_cast<PointLight*>(c.get()))
+                pointLights_.push_back(light);
+        }
     }
 }
 
@@ -140,8 +199,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
     glViewport(vp.x, vp.y, vp.z, vp.w);
     glScissor(vp.x, vp.y, vp.z, vp.w);
     glEnable(GL_SCISSOR_TEST);
-    const RenderSettings* found = RenderSettings::Find(world_);
-    const RenderSettings& env = found ? *found : defaults_;
+    const RenderSettings& env = Environment();
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
             glClearColor(env.skyColor.r, env.skyColor.g, env.skyColor.b, 1);
@@ -166,12 +224,19 @@ void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    lit_.Use();
     glm::mat4 viewProjection =
         camera.ProjectionMatrix(static_cast<float>(vp.z) / static_cast<float>(vp.w)) *
         camera.ViewMatrix();
-    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    SetEnvironment(camera);
+    if (detailed_ && camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera, viewProjection);
+    if (detailed_) {
+        detail_.Use();
+        glUniformMatrix4fv(d_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        SetDetailEnvironment(camera);
+    } else {
+        lit_.Use();
+        glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        SetEnvironment(camera);
+    }
     Frustum view(viewProjection);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -184,9 +249,13 @@ void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
     glDisable(GL_BLEND);
 }
 
-void SceneRenderer::SetEnvironment(const Camera& camera) {
+const RenderSettings& SceneRenderer::Environment() const {
     const RenderSettings* found = RenderSettings::Find(world_);
-    const RenderSettings& env = found ? *found : defaults_;
+    return found ? *found : defaults_;
+}
+
+void SceneRenderer::SetEnvironment(const Camera& camera) {
+    const RenderSettings& env = Environment();
     const Light* sun = Light::Sun(world_);
     Vector3 toLight = sun ? -sun->direction() : Vector3(0, 1, 0);
     glm::vec3 lightColor = sun ? sun->color * sun->intensity : glm::vec3(0);
@@ -211,9 +280,14 @@ void SceneRenderer::DrawShapes(const Camera& camera, const Frustum& view, bool t
             continue;
         }
         glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(draw.model));
-        glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(draw.model));
-        glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4fv(u_.color, 1, glm::value_ptr(shape->color));
+        const Uniforms& u = u_;
+        int model = detailed_ ? d_.model : u.model;
+        int normals = detailed_ ? d_.normalMatrix : u.normalMatrix;
+        int color = detailed_ ? d_.color : u.color;
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(draw.model));
+        glUniformMatrix3fv(normals, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4fv(color, 1, glm::value_ptr(shape->color));
+        if (detailed_) glUniform1i(d_.pattern, static_cast<int>(shape->surfacePattern()));
         draw.mesh->Draw();
         ++stats_.drawCalls;
         stats_.triangles += draw.mesh->indexCount() / 3;
@@ -277,14 +351,141 @@ const SceneRenderer::TerrainMesh* SceneRenderer::Terrain(const MeshShape& shape)
     if (entry.shape.get() != &shape || entry.samples != terrain->samples().size()) {
         entry.shape.Reset(const_cast<MeshShape*>(&shape));
         entry.samples = terrain->samples().size();
-        entry.mesh.Upload(
-            PrimitiveMeshes::Heightfield(terrain->samples(), terrain->resolution, terrain->size));
+        entry.mesh.Upload(PrimitiveMeshes::Heightfield(
+            terrain->samples(), terrain->resolution, terrain->size, {},
+            {.slopes = true, .shoreHeight = shape.shoreHeight}));
         auto [low, high] =
             std::minmax_element(terrain->samples().begin(), terrain->samples().end());
         entry.centre = {terrain->size.x * 0.5f, (*low + *high) * 0.5f, terrain->size.z * 0.5f};
         entry.half = {terrain->size.x * 0.5f, (*high - *low) * 0.5f, terrain->size.z * 0.5f};
     }
     return &entry;
+}
+
+void SceneRenderer::SetDetailEnvironment(const Camera& camera) {
+    const RenderSettings& env = Environment();
+    const Light* sun = Light::Sun(world_);
+    Vector3 toLight = sun ? -sun->direction() : Vector3(0, 1, 0);
+    glm::vec3 lightColor = sun ? sun->color * sun->intensity : glm::vec3(0);
+    Vector3 eye = camera.transform().position();
+    glUniform3fv(d_.toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(d_.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(d_.ambient, 1, glm::value_ptr(env.ambientColor));
+    glUniform3fv(d_.ground, 1, glm::value_ptr(env.groundColor));
+    glUniform3fv(d_.cameraPosition, 1, glm::value_ptr(eye));
+    glUniform3fv(d_.fogColor, 1, glm::value_ptr(env.fogColor));
+    glUniform1i(d_.fogMode, env.fog ? static_cast<int>(env.fogMode) : 0);
+    glUniform3f(d_.fog, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
+    glUniform1f(d_.time, static_cast<float>(std::fmod(world_.time(), 3600.0)));
+    glUniformMatrix4fv(d_.lightViewProjection, 1, GL_FALSE,
+                       glm::value_ptr(lightViewProjection_));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowsDrawn_ ? shadowMap_.depthTexture() : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(d_.shadowMap, 1);
+    glUniform1i(d_.shadowOn, shadowsDrawn_ ? 1 : 0);
+    glUniform1f(d_.shadowStrength, math::Clamp01(env.shadowStrength));
+    glUniform1f(d_.shadowTexel, 1.0f / static_cast<float>(ShadowMap::kSize));
+    SetPointLights(camera);
+}
+
+// The nearest lights to the camera whose reach can touch what it sees.
+void SceneRenderer::SetPointLights(const Camera& camera) {
+    struct Near {
+        float distance;
+        const PointLight* light;
+    };
+    std::vector<Near> near;
+    near.reserve(pointLights_.size());
+    Vector3 eye = camera.transform().position();
+    for (const PointLight* light : pointLights_)
+        if (light->range > 0)
+            near.push_back({glm::length(light->transform().position() - eye), light});
+    std::sort(near.begin(), near.end(),
+              [](const Near& a, const Near& b) { return a.distance < b.distance; });
+    int count = std::min(static_cast<int>(near.size()), PointLight::kMaxDrawn);
+    std::array<glm::vec4, PointLight::kMaxDrawn> positions{};
+    std::array<glm::vec3, PointLight::kMaxDrawn> colors{};
+    for (int i = 0; i < count; ++i) {
+        const PointLight& light = *near[static_cast<size_t>(i)].light;
+        positions[static_cast<size_t>(i)] = glm::vec4(light.transform().position(), light.range);
+        colors[static_cast<size_t>(i)] = light.color * light.IntensityAt(world_.time());
+    }
+    glUniform1i(d_.pointCount, count);
+    glUniform4fv(d_.pointPositions, PointLight::kMaxDrawn, glm::value_ptr(positions[0]));
+    glUniform3fv(d_.pointColors, PointLight::kMaxDrawn, glm::value_ptr(colors[0]));
+    stats_.pointLights = std::max(stats_.pointLights, count);
+}
+
+void SceneRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjection) {
+    const RenderSettings& env = Environment();
+    const Light* sun = Light::Sun(world_);
+    Vector3 toLight = sun ? -sun->direction() : Vector3(0, 1, 0);
+    glm::vec3 lightColor = sun ? sun->color * sun->intensity : glm::vec3(0);
+    glm::vec3 horizon = env.horizonColor.r < 0 ? env.skyColor : env.horizonColor;
+    // A sky of one colour and no sun in it is what the clear already drew.
+    if (env.horizonColor.r < 0 && (!sun || env.sunSize <= 0)) return;
+    glm::mat4 inverse = glm::inverse(viewProjection);
+    Vector3 eye = camera.transform().position();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    sky_.Use();
+    glUniformMatrix4fv(d_.skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(d_.skyCamera, 1, glm::value_ptr(eye));
+    glUniform3fv(d_.skyColor, 1, glm::value_ptr(env.skyColor));
+    glUniform3fv(d_.skyHorizon, 1, glm::value_ptr(horizon));
+    glUniform3fv(d_.skyToLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(d_.skyLightColor, 1, glm::value_ptr(lightColor));
+    float sunCos = sun ? std::cos(glm::radians(std::max(env.sunSize, 0.0f) * 0.5f)) : 2.0f;
+    glUniform1f(d_.skySunCos, sunCos);
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+}
+
+// The sun's depth around the main camera, once a frame for every camera.
+void SceneRenderer::RenderShadows() {
+    const Light* sun = Light::Sun(world_);
+    const RenderSettings& env = Environment();
+    const Camera* main = Camera::Main(world_);
+    if (!main && !cameras_.empty()) main = cameras_.front();
+    if (!sun || !main || env.shadowDistance <= 0 || env.shadowStrength <= 0) return;
+    if (!shadowMap_.Bind()) return;
+    const Transform& eye = main->transform();
+    Vector3 focus = eye.position() + eye.forward() * (env.shadowDistance * 0.35f);
+    lightViewProjection_ = ShadowMap::LightViewProjection(focus, sun->direction(), env.shadowDistance);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // Both faces, pushed back a little: thin parts (a leaf, a plank) still cast.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow_.Use();
+    glUniformMatrix4fv(d_.shadowLightViewProjection, 1, GL_FALSE,
+                       glm::value_ptr(lightViewProjection_));
+    Frustum view(lightViewProjection_);
+    for (const MeshShape* shape : shapes_) {
+        if (!shape->castShadows || Transparent(*shape) ||
+            shape->meshKind() == MeshKind::Terrain ||
+            shape->surfacePattern() == SurfacePattern::Glow || !main->DrawsLayer(shape->gameObject().layer()))
+            continue;
+        Draw draw{};
+        if (!Resolve(*shape, draw) || !Visible(draw.centre, draw.half, draw.model, view)) continue;
+        glUniformMatrix4fv(d_.shadowModel, 1, GL_FALSE, glm::value_ptr(draw.model));
+        draw.mesh->Draw();
+        ++stats_.shadowCasters;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowsDrawn_ = true;
 }
 
 void SceneRenderer::PostPass(const glm::ivec2& size) {

@@ -84,3 +84,199 @@ void main() {
 )";
 
 }  // namespace kestrow::shaders
+
+// The detailed look: the same lighting with hemisphere ambient, the sun's
+// shadow map, up to four point lights and the generated surface patterns;
+// a sky pass before the shapes and a depth-only pass for the shadow map.
+namespace kestrow::shaders {
+
+inline constexpr const char* kDetailVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vLightSpace;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = aColor;
+    vLightSpace = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kDetailFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLightSpace;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uGround;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform int uFogMode;
+uniform vec3 uFog;
+uniform int uPattern;   // 0 plain, 1 noise, 2 planks, 3 stones, 4 water, 5 glow
+uniform float uTime;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowOn;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform int uPointCount;
+uniform vec4 uPointPositions[4];  // xyz, range
+uniform vec3 uPointColors[4];     // colour times intensity
+out vec4 oColor;
+
+float FogAmount(float d) {
+    if (uFogMode == 1) return clamp((d - uFog.y) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return 1.0 - exp(-uFog.x * d);
+    if (uFogMode == 3) { float k = uFog.x * d; return 1.0 - exp(-k * k); }
+    return 0.0;
+}
+float Hash(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float Noise(vec3 x) {
+    vec3 i = floor(x);
+    vec3 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x),
+                   mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x),
+                   mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
+}
+// Along the surface: u across it, v up it (or the second horizontal axis on a floor).
+vec2 SurfaceCoordinates(vec3 n) {
+    if (abs(n.y) > 0.7) return vWorld.xz;
+    return vec2(abs(n.x) > abs(n.z) ? vWorld.z : vWorld.x, vWorld.y);
+}
+vec3 Pattern(vec3 base, vec3 n) {
+    if (uPattern == 1) {
+        float broad = Noise(vWorld * 0.35);
+        float fine = Noise(vWorld * 3.1);
+        return base * (0.8 + 0.3 * broad + 0.16 * (fine - 0.5));
+    }
+    if (uPattern == 2) {
+        vec2 uv = SurfaceCoordinates(n);
+        float row = uv.y / 0.26;
+        float edge = min(fract(row), 1.0 - fract(row));
+        float seam = smoothstep(0.02, 0.09, edge);
+        float board = Hash(vec3(floor(row), 3.7, 1.3));
+        float grain = Noise(vec3(uv.x * 1.2, row * 9.0, 0.5));
+        return base * (0.55 + 0.45 * seam) * (0.82 + 0.26 * board) * (0.88 + 0.22 * grain);
+    }
+    if (uPattern == 3) {
+        vec2 uv = SurfaceCoordinates(n) / vec2(0.55, 0.32);
+        uv.x += mod(floor(uv.y), 2.0) * 0.5;
+        vec2 cell = floor(uv);
+        vec2 f = fract(uv);
+        float edge = min(min(f.x, 1.0 - f.x) * 0.55, min(f.y, 1.0 - f.y) * 0.32);
+        float mortar = smoothstep(0.01, 0.035, edge);
+        float block = Hash(vec3(cell, 7.1));
+        float grit = Noise(vWorld * 6.0);
+        vec3 stone = base * (0.75 + 0.35 * block) * (0.9 + 0.2 * grit);
+        return mix(base * 1.15 + 0.06, stone, mortar);
+    }
+    if (uPattern == 4) {
+        float ripple = Noise(vec3(vWorld.x * 0.8, uTime * 0.6, vWorld.z * 0.8)) +
+                       0.5 * Noise(vec3(vWorld.x * 2.3 - uTime, 1.7, vWorld.z * 2.3));
+        return base * (0.85 + 0.25 * ripple);
+    }
+    return base;
+}
+float Shadow(vec3 n) {
+    if (uShadowOn == 0) return 1.0;
+    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Steeper to the sun, more bias: keeps the lit side free of speckles.
+    float bias = uShadowTexel * (1.5 + 2.5 * (1.0 - max(dot(n, uToLight), 0.0)));
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+    return lit * 0.25;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec4 base = uColor * vColor;
+    float fog = FogAmount(length(vWorld - uCameraPosition));
+    if (uPattern == 5) {
+        // A flame lights itself: brighter at its root, wavering with time.
+        float flicker = 0.85 + 0.15 * sin(uTime * 11.0 + vWorld.y * 6.0) * Noise(vWorld * 3.0 + uTime);
+        oColor = vec4(mix(base.rgb * flicker * 1.2, uFogColor, fog), base.a);
+        return;
+    }
+    vec3 albedo = Pattern(base.rgb, n);
+    // Sky light from above (a little more on faces turned up to it), the
+    // ground's bounce on faces turned down.
+    vec3 ambient = n.y >= 0.0 ? uAmbient * (1.0 + 0.15 * n.y) : mix(uAmbient, uGround, -n.y);
+    float sun = max(dot(n, uToLight), 0.0);
+    float shade = 1.0 - uShadowStrength * (1.0 - Shadow(n));
+    vec3 light = ambient + uLightColor * sun * shade;
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPositions[i].xyz - vWorld;
+        float dist = length(d);
+        float reach = clamp(1.0 - dist / uPointPositions[i].w, 0.0, 1.0);
+        float facing = max(dot(n, d / max(dist, 1e-4)), 0.0) * 0.8 + 0.2;
+        light += uPointColors[i] * reach * reach * facing;
+    }
+    vec3 lit = albedo * light;
+    if (uPattern == 4) {
+        vec3 view = normalize(uCameraPosition - vWorld);
+        float glint = pow(max(dot(reflect(-uToLight, n), view), 0.0), 60.0);
+        lit += uLightColor * glint * 0.6 * shade;
+    }
+    oColor = vec4(mix(lit, uFogColor, fog), base.a);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vUv;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uSkyColor;
+uniform vec3 uHorizonColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform float uSunCos;
+out vec4 oColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    vec3 sky = mix(uHorizonColor, uSkyColor, sqrt(clamp(dir.y, 0.0, 1.0)));
+    float toSun = dot(dir, uToLight);
+    float disc = smoothstep(uSunCos - 0.0004, uSunCos + 0.0004, toSun);
+    float halo = pow(max(toSun, 0.0), 64.0) * 0.25;
+    vec3 sun = min(uLightColor * 1.3, vec3(1.0));
+    oColor = vec4(mix(sky + sun * halo, sun, disc), 1.0);
+}
+)";
+
+inline constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+}  // namespace kestrow::shaders
