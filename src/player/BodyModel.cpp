@@ -88,7 +88,8 @@ void BodyModel::Build() {
     const glm::vec4 eyes{0.1f, 0.08f, 0.07f, 1};
     if (body) {
         Transform* torso = limbs_[kTorso] = Joint("Torso", body, {0, 0.95f, 0});
-        cloth_[kShirt].push_back(Shape(torso, "box", {0.42f, 0.5f, 0.24f}, {0, 0.3f, 0}, skinColor));
+        cloth_[kShirt].push_back(
+            Shape(torso, "box", {0.42f, 0.5f, 0.24f}, {0, 0.3f, 0}, skinColor));
         cloth_[kTrousers].push_back(
             Shape(torso, "box", {0.38f, 0.16f, 0.22f}, {0, 0.02f, 0}, underClothColor));
         Shape(torso, "cylinder", {0.11f, 0.12f, 0.11f}, {0, 0.6f, 0}, skinColor);
@@ -108,7 +109,8 @@ void BodyModel::Build() {
     }
     if (head) {
         Shape(head, "sphere", {0.25f, 0.29f, 0.27f}, {0, 0, 0}, skinColor);
-        cloth_[kCap].push_back(Shape(head, "sphere", {0.27f, 0.15f, 0.29f}, {0, 0.08f, -0.01f}, hairColor));
+        cloth_[kCap].push_back(
+            Shape(head, "sphere", {0.27f, 0.15f, 0.29f}, {0, 0.08f, -0.01f}, hairColor));
         Shape(head, "box", {0.04f, 0.03f, 0.02f}, {-0.055f, 0.02f, 0.13f}, eyes);
         Shape(head, "box", {0.04f, 0.03f, 0.02f}, {0.055f, 0.02f, 0.13f}, eyes);
         Shape(head, "box", {0.035f, 0.06f, 0.04f}, {0, -0.025f, 0.135f}, Darker(skinColor, 0.92f));
@@ -243,8 +245,10 @@ glm::vec4 BodyModel::ClothColor(std::string_view itemName) {
     for (auto& [word, color] : kWords)
         if (itemName.find(word) != std::string_view::npos) return color;
     // Anything else keeps a colour of its own, the same on every client.
-    static constexpr glm::vec4 kPalette[] = {{0.3f, 0.38f, 0.55f, 1}, {0.35f, 0.45f, 0.25f, 1},
-                                             {0.55f, 0.42f, 0.2f, 1}, {0.45f, 0.25f, 0.35f, 1},
+    static constexpr glm::vec4 kPalette[] = {{0.3f, 0.38f, 0.55f, 1},
+                                             {0.35f, 0.45f, 0.25f, 1},
+                                             {0.55f, 0.42f, 0.2f, 1},
+                                             {0.45f, 0.25f, 0.35f, 1},
                                              {0.25f, 0.4f, 0.42f, 1}};
     size_t hash = 5381;
     for (char ch : itemName)

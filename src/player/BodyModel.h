@@ -57,7 +57,7 @@ class BodyModel : public Component {
     glm::vec4 skinColor{0.86f, 0.68f, 0.54f, 1};
     glm::vec4 hairColor{0.28f, 0.18f, 0.1f, 1};
     glm::vec4 underClothColor{0.42f, 0.4f, 0.36f, 1};  // legs without trousers
-    float runSpeed = 6.5f;  // from here on the walk is a run
+    float runSpeed = 6.5f;                             // from here on the walk is a run
 
     // The gait the parameters ask for.
     Gait gait() const;
@@ -77,8 +77,16 @@ class BodyModel : public Component {
 
   private:
     enum Limb {
-        kLeftHip, kRightHip, kLeftKnee, kRightKnee,
-        kLeftShoulder, kRightShoulder, kLeftElbow, kRightElbow, kTorso, kLimbCount
+        kLeftHip,
+        kRightHip,
+        kLeftKnee,
+        kRightKnee,
+        kLeftShoulder,
+        kRightShoulder,
+        kLeftElbow,
+        kRightElbow,
+        kTorso,
+        kLimbCount
     };
     enum Cloth { kShirt, kSleeves, kTrousers, kBoots, kCap, kClothCount };
 

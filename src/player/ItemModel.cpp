@@ -25,10 +25,10 @@ using Part = ItemModel::Part;
 
 const glm::vec4 kWood{0.55f, 0.38f, 0.22f, 1}, kBark{0.36f, 0.25f, 0.15f, 1},
     kEndGrain{0.78f, 0.64f, 0.44f, 1}, kStone{0.56f, 0.56f, 0.54f, 1},
-    kSteel{0.72f, 0.74f, 0.78f, 1}, kDark{0.16f, 0.16f, 0.18f, 1},
-    kLeather{0.42f, 0.26f, 0.14f, 1}, kBerry{0.62f, 0.06f, 0.16f, 1},
-    kLeaf{0.2f, 0.45f, 0.16f, 1}, kGlass{0.55f, 0.78f, 0.85f, 0.75f},
-    kCork{0.66f, 0.5f, 0.32f, 1}, kFeather{0.92f, 0.9f, 0.86f, 1}, kTwine{0.78f, 0.7f, 0.5f, 1};
+    kSteel{0.72f, 0.74f, 0.78f, 1}, kDark{0.16f, 0.16f, 0.18f, 1}, kLeather{0.42f, 0.26f, 0.14f, 1},
+    kBerry{0.62f, 0.06f, 0.16f, 1}, kLeaf{0.2f, 0.45f, 0.16f, 1},
+    kGlass{0.55f, 0.78f, 0.85f, 0.75f}, kCork{0.66f, 0.5f, 0.32f, 1},
+    kFeather{0.92f, 0.9f, 0.86f, 1}, kTwine{0.78f, 0.7f, 0.5f, 1};
 
 glm::vec4 Shade(const glm::vec4& c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
@@ -42,7 +42,11 @@ const std::map<std::string, std::vector<Part>, std::less<>>& Catalogue() {
           {"cylinder", {-0.401f, 0.11f, 0}, {0, 0, 90}, {0.18f, 0.01f, 0.18f}, kEndGrain, ""}}},
         {"stone",
          {{"sphere", {0, 0.1f, 0}, {0, 20, 10}, {0.3f, 0.2f, 0.26f}, kStone, "noise"},
-          {"sphere", {0.06f, 0.14f, 0.03f}, {15, 0, 0}, {0.16f, 0.12f, 0.16f}, Shade(kStone, 0.9f),
+          {"sphere",
+           {0.06f, 0.14f, 0.03f},
+           {15, 0, 0},
+           {0.16f, 0.12f, 0.16f},
+           Shade(kStone, 0.9f),
            "noise"}}},
         {"berries",
          {{"sphere", {0, 0.05f, 0}, {0, 0, 0}, {0.1f, 0.1f, 0.1f}, kBerry, ""},

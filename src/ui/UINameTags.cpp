@@ -45,7 +45,8 @@ void UINameTags::OnGUI() {
         const ImVec2 size = ImGui::CalcTextSize(name.c_str());
         const ImVec2 corner{tag.position.x - size.x / 2, tag.position.y - size.y / 2};
         const auto alpha = static_cast<int>(tag.opacity * 255);
-        draw->AddRectFilled({corner.x - 5, corner.y - 2}, {corner.x + size.x + 5, corner.y + size.y + 2},
+        draw->AddRectFilled({corner.x - 5, corner.y - 2},
+                            {corner.x + size.x + 5, corner.y + size.y + 2},
                             IM_COL32(0, 0, 0, alpha / 2), 4);
         draw->AddText(corner, IM_COL32(255, 255, 255, alpha), name.c_str());
     }

@@ -69,7 +69,9 @@ void WolfModel::Build() {
     Part(neck, "cone", {0.08f, 0.13f, 0.05f}, {0.08f, 0.29f, 0.22f}, furColor);
     Transform* jaw = nodes_[kJaw] = Node("Jaw", neck, {0, 0.03f, 0.4f});
     Part(jaw, "box", {0.11f, 0.04f, 0.18f}, {0, 0, 0.08f}, bellyColor);
-    const Vector3 hips[] = {{-0.12f, 0.52f, 0.3f}, {0.12f, 0.52f, 0.3f}, {-0.12f, 0.52f, -0.32f},
+    const Vector3 hips[] = {{-0.12f, 0.52f, 0.3f},
+                            {0.12f, 0.52f, 0.3f},
+                            {-0.12f, 0.52f, -0.32f},
                             {0.12f, 0.52f, -0.32f}};
     const char* names[] = {"FrontLeftLeg", "FrontRightLeg", "BackLeftLeg", "BackRightLeg"};
     for (int leg = 0; leg < 4; ++leg) {

@@ -53,8 +53,21 @@ class WolfModel : public Component {
     void LateUpdate() override;
 
   private:
-    enum Joint { kFrontLeft, kFrontRight, kBackLeft, kBackRight, kFrontLeftKnee, kFrontRightKnee,
-                 kBackLeftKnee, kBackRightKnee, kNeck, kJaw, kTail, kFrame, kJointCount };
+    enum Joint {
+        kFrontLeft,
+        kFrontRight,
+        kBackLeft,
+        kBackRight,
+        kFrontLeftKnee,
+        kFrontRightKnee,
+        kBackLeftKnee,
+        kBackRightKnee,
+        kNeck,
+        kJaw,
+        kTail,
+        kFrame,
+        kJointCount
+    };
     void Build();
     Transform* Node(const char* name, Transform* parent, const Vector3& at);
     void Part(Transform* parent, const char* kind, const Vector3& size, const Vector3& center,

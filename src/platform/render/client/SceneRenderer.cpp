@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshShape.h"
+#include "platform/render/NoiseTexture.h"
 #include "platform/render/PointLight.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/RenderSettings.h"
@@ -51,6 +52,17 @@ bool Visible(const Vector3& centre, const Vector3& half, const glm::mat4& model,
     return view.Intersects(world, std::sqrt(r2));
 }
 
+// Hands, feet, faces and small items: their shadows are a few texels of the
+// map, and a software renderer pays for every draw, so they cast none.
+bool TooSmallToCast(const Vector3& half, const glm::mat4& model) {
+    float r2 = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        float extent = glm::length(Vector3(model[axis])) * half[axis];
+        r2 += extent * extent;
+    }
+    return r2 < 0.22f * 0.22f;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(World& world, Window& window) : world_(world), window_(window) {
@@ -78,7 +90,7 @@ SceneRenderer::SceneRenderer(World& world, Window& window) : world_(world), wind
 
 void SceneRenderer::BuildDetail() {
     bool built = detail_.Build(shaders::kDetailVertex, shaders::kDetailFragment, world_.log()) &&
-                 sky_.Build(shaders::kPostVertex, shaders::kSkyFragment, world_.log()) &&
+                 sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, world_.log()) &&
                  shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, world_.log());
     // A driver that cannot build the detailed look still draws the plain one.
     if (!built) {
@@ -118,7 +130,20 @@ void SceneRenderer::BuildDetail() {
           k("uLightColor"),
           k("uSunCos"),
           shadow_.Uniform("uModel"),
-          shadow_.Uniform("uLightViewProjection")};
+          shadow_.Uniform("uLightViewProjection"),
+          d("uNoise"),
+          d("uPointPerPixel")};
+    std::vector<uint8_t> noise = NoiseTexture::Generate(kNoiseSize);
+    glGenTextures(1, &noiseTexture_);
+    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kNoiseSize, kNoiseSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 noise.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -134,6 +159,8 @@ void SceneRenderer::Shutdown() {
     sky_.Release();
     shadow_.Release();
     shadowMap_.Release();
+    if (noiseTexture_) glDeleteTextures(1, &noiseTexture_);
+    noiseTexture_ = 0;
     for (GlMesh* m : {&box_, &sphere_, &cylinder_, &cone_, &plane_})
         m->Release();
     capsules_.clear();
@@ -287,7 +314,10 @@ void SceneRenderer::DrawShapes(const Camera& camera, const Frustum& view, bool t
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(draw.model));
         glUniformMatrix3fv(normals, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4fv(color, 1, glm::value_ptr(shape->color));
-        if (detailed_) glUniform1i(d_.pattern, static_cast<int>(shape->surfacePattern()));
+        if (detailed_) {
+            glUniform1i(d_.pattern, static_cast<int>(shape->surfacePattern()));
+            glUniform1i(d_.pointPerPixel, PointLitPerPixel(*shape, draw) ? 1 : 0);
+        }
         draw.mesh->Draw();
         ++stats_.drawCalls;
         stats_.triangles += draw.mesh->indexCount() / 3;
@@ -351,9 +381,9 @@ const SceneRenderer::TerrainMesh* SceneRenderer::Terrain(const MeshShape& shape)
     if (entry.shape.get() != &shape || entry.samples != terrain->samples().size()) {
         entry.shape.Reset(const_cast<MeshShape*>(&shape));
         entry.samples = terrain->samples().size();
-        entry.mesh.Upload(PrimitiveMeshes::Heightfield(
-            terrain->samples(), terrain->resolution, terrain->size, {},
-            {.slopes = true, .shoreHeight = shape.shoreHeight}));
+        entry.mesh.Upload(
+            PrimitiveMeshes::Heightfield(terrain->samples(), terrain->resolution, terrain->size, {},
+                                         {.slopes = true, .shoreHeight = shape.shoreHeight}));
         auto [low, high] =
             std::minmax_element(terrain->samples().begin(), terrain->samples().end());
         entry.centre = {terrain->size.x * 0.5f, (*low + *high) * 0.5f, terrain->size.z * 0.5f};
@@ -377,12 +407,14 @@ void SceneRenderer::SetDetailEnvironment(const Camera& camera) {
     glUniform1i(d_.fogMode, env.fog ? static_cast<int>(env.fogMode) : 0);
     glUniform3f(d_.fog, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
     glUniform1f(d_.time, static_cast<float>(std::fmod(world_.time(), 3600.0)));
-    glUniformMatrix4fv(d_.lightViewProjection, 1, GL_FALSE,
-                       glm::value_ptr(lightViewProjection_));
+    glUniformMatrix4fv(d_.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection_));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowsDrawn_ ? shadowMap_.depthTexture() : 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(d_.shadowMap, 1);
+    glUniform1i(d_.noise, 2);
     glUniform1i(d_.shadowOn, shadowsDrawn_ ? 1 : 0);
     glUniform1f(d_.shadowStrength, math::Clamp01(env.shadowStrength));
     glUniform1f(d_.shadowTexel, 1.0f / static_cast<float>(ShadowMap::kSize));
@@ -412,9 +444,27 @@ void SceneRenderer::SetPointLights(const Camera& camera) {
         colors[static_cast<size_t>(i)] = light.color * light.IntensityAt(world_.time());
     }
     glUniform1i(d_.pointCount, count);
+    drawnLights_.assign(positions.begin(), positions.begin() + count);
     glUniform4fv(d_.pointPositions, PointLight::kMaxDrawn, glm::value_ptr(positions[0]));
     glUniform3fv(d_.pointColors, PointLight::kMaxDrawn, glm::value_ptr(colors[0]));
     stats_.pointLights = std::max(stats_.pointLights, count);
+}
+
+// A face wider than a light's reach may have no vertex inside it; the
+// terrain's vertices are close enough together.
+bool SceneRenderer::PointLitPerPixel(const MeshShape& shape, const Draw& draw) const {
+    if (drawnLights_.empty() || shape.meshKind() == MeshKind::Terrain) return false;
+    Vector3 centre = Vector3(draw.model * glm::vec4(draw.centre, 1));
+    float r2 = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        float extent = glm::length(Vector3(draw.model[axis])) * draw.half[axis];
+        r2 += extent * extent;
+    }
+    float radius = std::sqrt(r2);
+    for (const glm::vec4& light : drawnLights_)
+        if (radius > light.w * 0.5f && glm::length(Vector3(light) - centre) < radius + light.w)
+            return true;
+    return false;
 }
 
 void SceneRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjection) {
@@ -457,7 +507,8 @@ void SceneRenderer::RenderShadows() {
     if (!shadowMap_.Bind()) return;
     const Transform& eye = main->transform();
     Vector3 focus = eye.position() + eye.forward() * (env.shadowDistance * 0.35f);
-    lightViewProjection_ = ShadowMap::LightViewProjection(focus, sun->direction(), env.shadowDistance);
+    lightViewProjection_ =
+        ShadowMap::LightViewProjection(focus, sun->direction(), env.shadowDistance);
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -473,12 +524,14 @@ void SceneRenderer::RenderShadows() {
                        glm::value_ptr(lightViewProjection_));
     Frustum view(lightViewProjection_);
     for (const MeshShape* shape : shapes_) {
-        if (!shape->castShadows || Transparent(*shape) ||
-            shape->meshKind() == MeshKind::Terrain ||
-            shape->surfacePattern() == SurfacePattern::Glow || !main->DrawsLayer(shape->gameObject().layer()))
+        if (!shape->castShadows || Transparent(*shape) || shape->meshKind() == MeshKind::Terrain ||
+            shape->surfacePattern() == SurfacePattern::Glow ||
+            !main->DrawsLayer(shape->gameObject().layer()))
             continue;
         Draw draw{};
-        if (!Resolve(*shape, draw) || !Visible(draw.centre, draw.half, draw.model, view)) continue;
+        if (!Resolve(*shape, draw) || TooSmallToCast(draw.half, draw.model) ||
+            !Visible(draw.centre, draw.half, draw.model, view))
+            continue;
         glUniformMatrix4fv(d_.shadowModel, 1, GL_FALSE, glm::value_ptr(draw.model));
         draw.mesh->Draw();
         ++stats_.shadowCasters;

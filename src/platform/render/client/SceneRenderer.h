@@ -73,6 +73,7 @@ class SceneRenderer : public WorldService {
             shadowOn, shadowStrength, shadowTexel, pointCount, pointPositions, pointColors;
         int skyInverse, skyCamera, skyColor, skyHorizon, skyToLight, skyLightColor, skySunCos;
         int shadowModel, shadowLightViewProjection;
+        int noise, pointPerPixel;
     };
     struct Draw {
         const GlMesh* mesh;
@@ -97,6 +98,7 @@ class SceneRenderer : public WorldService {
     void DrawSky(const Camera& camera, const glm::mat4& viewProjection);
     void RenderShadows();
     const RenderSettings& Environment() const;
+    bool PointLitPerPixel(const MeshShape& shape, const Draw& draw) const;
     void DrawShapes(const Camera& camera, const Frustum& view, bool transparent);
     bool Resolve(const MeshShape& shape, Draw& out);
     const GlMesh* Capsule(const MeshShape& shape);
@@ -111,6 +113,8 @@ class SceneRenderer : public WorldService {
     DetailUniforms d_{};
     bool detailed_ = true;
     ShadowMap shadowMap_;
+    static constexpr int kNoiseSize = 256;
+    unsigned noiseTexture_ = 0;
     bool shadowsDrawn_ = false;  // this frame's map holds the sun's view
     glm::mat4 lightViewProjection_{1};
     GlMesh box_, sphere_, cylinder_, cone_, plane_;
@@ -121,6 +125,7 @@ class SceneRenderer : public WorldService {
     std::vector<Camera*> cameras_;
     std::vector<MeshShape*> shapes_;
     std::vector<PointLight*> pointLights_;
+    std::vector<glm::vec4> drawnLights_;  // this camera's: position and range
     FrameStats stats_;
     const RenderSettings defaults_;  // for a scene without its own
     const Vignette noVignette_;

@@ -11,7 +11,7 @@ namespace kestrow {
 
 class ShadowMap {
   public:
-    static constexpr int kSize = 1536;
+    static constexpr int kSize = 1024;
 
     ShadowMap() = default;
     ~ShadowMap();
