@@ -18,6 +18,11 @@
 #endif
 #endif
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+#include "integration/ClientProcess.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
@@ -31,6 +36,7 @@
 #include "platform/render/client/WindowService.h"
 #include "player/ItemModel.h"
 #include "player/Player.h"
+#include "player/SurvivorSession.h"
 #include "ui/UINameTags.h"
 
 namespace kestrow::testing {
@@ -85,8 +91,11 @@ struct Figures : ::testing::Test {
         // their own logic off (there is no server to move them).
         for (int k = 0; k < 3; ++k) {
             float x = -4.0f + 3.5f * static_cast<float>(k), z = -6;
-            GameObject* o = world->Instantiate("Survivor", {x, ground->HeightAt(x, z), z});
-            ASSERT_NE(o, nullptr);
+            // Dressed as a new character is: cap and shirt.
+            Player* player = CreateSurvivor(*world, "Walker " + std::to_string(k + 1));
+            ASSERT_NE(player, nullptr);
+            GameObject* o = &player->gameObject();
+            o->transform().SetPosition({x, ground->HeightAt(x, z), z});
             o->SetName("Walker " + std::to_string(k + 1));
             o->GetComponent<Player>()->SetEnabled(false);
             auto* animator = o->GetComponent<Animator>();
@@ -175,6 +184,44 @@ TEST_F(Figures, PlayersAWolfAndItemsStandOutFromTheGroundAndTheSky) {
     }
     EXPECT_GT(logs, 0);
     EXPECT_GT(brown, 0);
+}
+
+// The game's first picture: the menu's camp, its fire burning in front of
+// the cabin of boards, under the sky.
+TEST(MenuScreenshot, TheMenuShowsTheCampfireBurningBeforeTheWoodenCabin) {
+    TempFolder folder;
+    VirtualDisplay display(1280, 720);
+    ASSERT_TRUE(display.running()) << display.error();
+    ClientRun run = RunClient(folder, {"--after", "1.5"});
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    std::error_code ignored;
+    std::filesystem::copy_file(run.screenshot,
+                               std::filesystem::temp_directory_path() / "kestrow-client-menu.png",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+    Image image;
+    {
+        int channels = 0;
+        unsigned char* data =
+            stbi_load(run.screenshot.c_str(), &image.width, &image.height, &channels, 4);
+        ASSERT_NE(data, nullptr) << run.log;
+        image.rgba.assign(data, data + static_cast<size_t>(image.width) * image.height * 4);
+        stbi_image_free(data);
+    }
+    int fire = 0, wood = 0, sky = 0, grass = 0, total = 0;
+    for (int y = 0; y < image.height; y += 2)
+        for (int x = 0; x < image.width; x += 2) {
+            glm::u8vec4 c = image.At(x, y);
+            glm::ivec3 p{c.r, c.g, c.b};
+            ++total;
+            fire += p.r > 220 && p.g > 90 && p.b < 90 ? 1 : 0;
+            wood += p.r > p.g + 15 && p.g > p.b + 10 && p.r < 200 && p.r > 60 ? 1 : 0;
+            sky += Sky(p) ? 1 : 0;
+            grass += Grass(p) ? 1 : 0;
+        }
+    EXPECT_GT(fire, 10) << "no flames";
+    EXPECT_GT(wood, total / 100) << "no wooden walls";
+    EXPECT_GT(sky, total / 10);
+    EXPECT_GT(grass, total / 5);
 }
 
 }  // namespace kestrow::testing
