@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -88,51 +89,68 @@ SceneRenderer::SceneRenderer(World& world, Window& window) : world_(world), wind
     shapes_.reserve(1024);
 }
 
+SceneRenderer::DetailUniforms SceneRenderer::DetailLocations(const GlProgram& program) const {
+    auto d = [&](const char* name) { return program.Uniform(name); };
+    auto k = [&](const char* name) { return sky_.Uniform(name); };
+    return {d("uModel"),
+            d("uViewProjection"),
+            d("uNormalMatrix"),
+            d("uColor"),
+            d("uToLight"),
+            d("uLightColor"),
+            d("uAmbient"),
+            d("uGround"),
+            d("uCameraPosition"),
+            d("uFogColor"),
+            d("uFogMode"),
+            d("uFog"),
+            d("uPattern"),
+            d("uTime"),
+            d("uLightViewProjection"),
+            d("uShadowMap"),
+            d("uShadowOn"),
+            d("uShadowStrength"),
+            d("uShadowTexel"),
+            d("uPointCount"),
+            d("uPointPositions"),
+            d("uPointColors"),
+            k("uInverseViewProjection"),
+            k("uCameraPosition"),
+            k("uSkyColor"),
+            k("uHorizonColor"),
+            k("uToLight"),
+            k("uLightColor"),
+            k("uSunCos"),
+            shadow_.Uniform("uModel"),
+            shadow_.Uniform("uLightViewProjection"),
+            d("uNoise"),
+            d("uPointPerPixel")};
+}
+
+void SceneRenderer::UseDetail(int pattern) {
+    details_[static_cast<size_t>(pattern)].Use();
+    d_ = dp_[static_cast<size_t>(pattern)];
+}
+
 void SceneRenderer::BuildDetail() {
-    bool built = detail_.Build(shaders::kDetailVertex, shaders::kDetailFragment, world_.log()) &&
-                 sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, world_.log()) &&
-                 shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, world_.log());
+    bool built = true;
+    for (int pattern = 0; pattern < kPatterns; ++pattern) {
+        std::string fragment = "#version 330 core\n#define PATTERN " + std::to_string(pattern) +
+                               "\n" + shaders::kDetailFragment;
+        built = built && details_[static_cast<size_t>(pattern)].Build(
+                             shaders::kDetailVertex, fragment.c_str(), world_.log());
+    }
+    built = built && sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, world_.log()) &&
+            shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, world_.log());
     // A driver that cannot build the detailed look still draws the plain one.
     if (!built) {
         detailed_ = false;
         world_.log().Error("the detailed look could not be built; drawing the plain one");
         return;
     }
-    auto d = [&](const char* name) { return detail_.Uniform(name); };
-    auto k = [&](const char* name) { return sky_.Uniform(name); };
-    d_ = {d("uModel"),
-          d("uViewProjection"),
-          d("uNormalMatrix"),
-          d("uColor"),
-          d("uToLight"),
-          d("uLightColor"),
-          d("uAmbient"),
-          d("uGround"),
-          d("uCameraPosition"),
-          d("uFogColor"),
-          d("uFogMode"),
-          d("uFog"),
-          d("uPattern"),
-          d("uTime"),
-          d("uLightViewProjection"),
-          d("uShadowMap"),
-          d("uShadowOn"),
-          d("uShadowStrength"),
-          d("uShadowTexel"),
-          d("uPointCount"),
-          d("uPointPositions"),
-          d("uPointColors"),
-          k("uInverseViewProjection"),
-          k("uCameraPosition"),
-          k("uSkyColor"),
-          k("uHorizonColor"),
-          k("uToLight"),
-          k("uLightColor"),
-          k("uSunCos"),
-          shadow_.Uniform("uModel"),
-          shadow_.Uniform("uLightViewProjection"),
-          d("uNoise"),
-          d("uPointPerPixel")};
+    for (size_t pattern = 0; pattern < details_.size(); ++pattern)
+        dp_[pattern] = DetailLocations(details_[pattern]);
+    d_ = dp_[0];
     std::vector<uint8_t> noise = NoiseTexture::Generate(kNoiseSize);
     glGenTextures(1, &noiseTexture_);
     glBindTexture(GL_TEXTURE_2D, noiseTexture_);
@@ -155,7 +173,8 @@ void SceneRenderer::Shutdown() {
     window_.MakeCurrent();
     lit_.Release();
     post_.Release();
-    detail_.Release();
+    for (GlProgram& program : details_)
+        program.Release();
     sky_.Release();
     shadow_.Release();
     shadowMap_.Release();
@@ -254,11 +273,12 @@ void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
     glm::mat4 viewProjection =
         camera.ProjectionMatrix(static_cast<float>(vp.z) / static_cast<float>(vp.w)) *
         camera.ViewMatrix();
-    if (detailed_ && camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera, viewProjection);
     if (detailed_) {
-        detail_.Use();
-        glUniformMatrix4fv(d_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        SetDetailEnvironment(camera);
+        for (int pattern = 0; pattern < kPatterns; ++pattern) {
+            UseDetail(pattern);
+            glUniformMatrix4fv(d_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+            SetDetailEnvironment(camera);
+        }
     } else {
         lit_.Use();
         glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -268,6 +288,12 @@ void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawShapes(camera, view, false);
+    // The sky goes in after the opaque shapes, at the far plane: only the
+    // pixels nothing covers pay for its gradient.
+    if (detailed_ && camera.clearFlags == CameraClearFlags::Skybox) {
+        DrawSky(camera, viewProjection);
+        lit_.Use();  // DrawShapes picks each pattern's program again
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -296,10 +322,24 @@ void SceneRenderer::SetEnvironment(const Camera& camera) {
     glUniform3f(u_.fog, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
 }
 
+// The detailed look draws pattern by pattern, each with its own program.
 void SceneRenderer::DrawShapes(const Camera& camera, const Frustum& view, bool transparent) {
+    if (!detailed_) {
+        DrawPattern(camera, view, transparent, -1);
+        return;
+    }
+    for (int pattern = 0; pattern < kPatterns; ++pattern) {
+        UseDetail(pattern);
+        DrawPattern(camera, view, transparent, pattern);
+    }
+}
+
+void SceneRenderer::DrawPattern(const Camera& camera, const Frustum& view, bool transparent,
+                                int pattern) {
     for (const MeshShape* shape : shapes_) {
         if (Transparent(*shape) != transparent || !camera.DrawsLayer(shape->gameObject().layer()))
             continue;
+        if (pattern >= 0 && static_cast<int>(shape->surfacePattern()) != pattern) continue;
         Draw draw{};
         if (!Resolve(*shape, draw)) continue;
         if (!Visible(draw.centre, draw.half, draw.model, view)) {
@@ -315,7 +355,6 @@ void SceneRenderer::DrawShapes(const Camera& camera, const Frustum& view, bool t
         glUniformMatrix3fv(normals, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4fv(color, 1, glm::value_ptr(shape->color));
         if (detailed_) {
-            glUniform1i(d_.pattern, static_cast<int>(shape->surfacePattern()));
             glUniform1i(d_.pointPerPixel, PointLitPerPixel(*shape, draw) ? 1 : 0);
         }
         draw.mesh->Draw();
@@ -477,7 +516,7 @@ void SceneRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjectio
     if (env.horizonColor.r < 0 && (!sun || env.sunSize <= 0)) return;
     glm::mat4 inverse = glm::inverse(viewProjection);
     Vector3 eye = camera.transform().position();
-    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     sky_.Use();
@@ -493,7 +532,7 @@ void SceneRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjectio
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
 }
 

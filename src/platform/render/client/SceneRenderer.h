@@ -15,6 +15,7 @@
 // shapes' surface patterns; the plain one draws flat-lit colours on a sky of
 // one colour, the cheapest picture, kept for slow machines and to measure
 // the detailed look against.
+#include <array>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -89,6 +90,9 @@ class SceneRenderer : public WorldService {
     };
 
     void BuildDetail();
+    DetailUniforms DetailLocations(const GlProgram& program) const;
+    void UseDetail(int pattern);
+    void DrawPattern(const Camera& camera, const Frustum& view, bool transparent, int pattern);
     void CollectShapes();
     void CollectCameras();
     void DrawCamera(const Camera& camera, const glm::ivec2& target);
@@ -108,9 +112,12 @@ class SceneRenderer : public WorldService {
     World& world_;
     Window& window_;
     bool ready_ = false;
-    GlProgram lit_, post_, detail_, sky_, shadow_;
+    static constexpr int kPatterns = 6;  // SurfacePattern's values
+    GlProgram lit_, post_, sky_, shadow_;
+    std::array<GlProgram, kPatterns> details_;
     Uniforms u_{};
-    DetailUniforms d_{};
+    std::array<DetailUniforms, kPatterns> dp_{};
+    DetailUniforms d_{};  // of the detailed program in use
     bool detailed_ = true;
     ShadowMap shadowMap_;
     static constexpr int kNoiseSize = 256;

@@ -155,7 +155,10 @@ void main() {
 }
 )";
 
-inline constexpr const char* kDetailFragment = R"(#version 330 core
+// Compiled once per pattern, after a line "#define PATTERN n": a software
+// renderer runs a shader's every branch it cannot rule out, so each pattern
+// gets a program of its own.
+inline constexpr const char* kDetailFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -168,7 +171,6 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform int uPattern;   // 0 plain, 1 noise, 2 planks, 3 stones, 4 water, 5 glow
 uniform float uTime;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowOn;
@@ -204,15 +206,15 @@ vec2 SurfaceCoordinates(vec3 n) {
     if (abs(n.y) > 0.7) return vWorld.xz;
     return vec2(abs(n.x) > abs(n.z) ? vWorld.z : vWorld.x, vWorld.y);
 }
+// PATTERN: 0 plain, 1 noise, 2 planks, 3 stones, 4 water, 5 glow.
 vec3 Pattern(vec3 base, vec3 n) {
-    if (uPattern == 1) {
+#if PATTERN == 1
         // Walls of rock and trunks slide the pattern along with their height.
         vec2 p = vWorld.xz + vec2(vWorld.y * 0.6, -vWorld.y * 0.6);
         vec3 noise = texture(uNoise, p * 0.083).rgb;
         float fine = texture(uNoise, p * 0.21).g;
         return base * (0.8 + 0.3 * noise.r + 0.2 * (fine - 0.5)) * (0.88 + 0.24 * noise.b);
-    }
-    if (uPattern == 2) {
+#elif PATTERN == 2
         vec2 uv = SurfaceCoordinates(n);
         float row = uv.y / 0.26;
         float edge = min(fract(row), 1.0 - fract(row));
@@ -220,8 +222,7 @@ vec3 Pattern(vec3 base, vec3 n) {
         float board = Hash(vec3(floor(row), 3.7, 1.3));
         float grain = texture(uNoise, vec2(uv.x * 0.1, row * 0.7)).g;
         return base * (0.55 + 0.45 * seam) * (0.82 + 0.26 * board) * (0.88 + 0.22 * grain);
-    }
-    if (uPattern == 3) {
+#elif PATTERN == 3
         vec2 uv = SurfaceCoordinates(n) / vec2(0.55, 0.32);
         uv.x += mod(floor(uv.y), 2.0) * 0.5;
         vec2 cell = floor(uv);
@@ -232,12 +233,11 @@ vec3 Pattern(vec3 base, vec3 n) {
         float grit = texture(uNoise, uv * 0.3).g;
         vec3 stone = base * (0.75 + 0.35 * block) * (0.9 + 0.2 * grit);
         return mix(base * 1.15 + 0.06, stone, mortar);
-    }
-    if (uPattern == 4) {
+#elif PATTERN == 4
         float ripple = texture(uNoise, vWorld.xz * 0.05 + vec2(uTime * 0.02, 0.0)).r +
                        0.5 * texture(uNoise, vWorld.xz * 0.15 - vec2(0.0, uTime * 0.03)).g;
         return base * (0.85 + 0.25 * ripple);
-    }
+#endif
     return base;
 }
 float Shadow() {
@@ -252,26 +252,28 @@ float Shadow() {
 }
 void main() {
     vec4 base = uColor * vColor;
-    if (uPattern == 5) {
+#if PATTERN == 5
+    {
         // A flame lights itself: brighter at its root, wavering with time.
         float wobble = texture(uNoise, vWorld.xy * 0.2 + vec2(uTime * 0.1)).g;
         float flicker = 0.85 + 0.3 * sin(uTime * 11.0 + vWorld.y * 6.0) * wobble;
         oColor = vec4(mix(base.rgb * flicker * 1.2, uFogColor, vFog), base.a);
-        return;
     }
+#else
     vec3 albedo = Pattern(base.rgb, vNormal);
     float sun = gl_FrontFacing ? vSun : 0.0;
     float shade = sun > 0.0 ? 1.0 - uShadowStrength * (1.0 - Shadow()) : 1.0;
     vec3 light = vLight + uLightColor * sun * shade;
     if (uPointPerPixel != 0) light += PointLights(vWorld, normalize(vNormal));
     vec3 lit = albedo * light;
-    if (uPattern == 4) {
-        vec3 n = normalize(vNormal);
-        vec3 view = normalize(uCameraPosition - vWorld);
-        float glint = pow(max(dot(reflect(-uToLight, n), view), 0.0), 60.0);
-        lit += uLightColor * glint * 0.6 * shade;
-    }
+#if PATTERN == 4
+    vec3 n = normalize(vNormal);
+    vec3 view = normalize(uCameraPosition - vWorld);
+    float glint = pow(max(dot(reflect(-uToLight, n), view), 0.0), 60.0);
+    lit += uLightColor * glint * 0.6 * shade;
+#endif
     oColor = vec4(mix(lit, uFogColor, vFog), base.a);
+#endif
 }
 )";
 
@@ -282,7 +284,7 @@ void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
     // Linear across the screen before the divide, so it may be interpolated.
     vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything drawn
 }
 )";
 
@@ -300,7 +302,9 @@ void main() {
     vec3 sky = mix(uHorizonColor, uSkyColor, sqrt(clamp(dir.y, 0.0, 1.0)));
     float toSun = dot(dir, uToLight);
     float disc = smoothstep(uSunCos - 0.0004, uSunCos + 0.0004, toSun);
-    float halo = pow(max(toSun, 0.0), 64.0) * 0.25;
+    float glow = max(toSun, 0.0);
+    glow *= glow; glow *= glow; glow *= glow; glow *= glow; glow *= glow; glow *= glow;
+    float halo = glow * 0.25;
     vec3 sun = min(uLightColor * 1.3, vec3(1.0));
     oColor = vec4(mix(sky + sun * halo, sun, disc), 1.0);
 }
