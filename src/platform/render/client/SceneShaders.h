@@ -211,9 +211,10 @@ vec3 Pattern(vec3 base, vec3 n) {
 #if PATTERN == 1
         // Walls of rock and trunks slide the pattern along with their height.
         vec2 p = vWorld.xz + vec2(vWorld.y * 0.6, -vWorld.y * 0.6);
-        vec3 noise = texture(uNoise, p * 0.083).rgb;
-        float fine = texture(uNoise, p * 0.21).g;
-        return base * (0.8 + 0.3 * noise.r + 0.2 * (fine - 0.5)) * (0.88 + 0.24 * noise.b);
+        // One lookup: the channels hold patches, grain and a second layer
+        // of patches at their own scales.
+        vec3 noise = texture(uNoise, p * 0.06).rgb;
+        return base * (0.8 + 0.3 * noise.r + 0.3 * (noise.g - 0.5)) * (0.88 + 0.24 * noise.b);
 #elif PATTERN == 2
         vec2 uv = SurfaceCoordinates(n);
         float row = uv.y / 0.26;
