@@ -171,8 +171,10 @@ MeshData PrimitiveMeshes::Heightfield(const std::vector<float>& heights, int res
             Vector3 normal = glm::normalize(Vector3((h(i - 1, j) - h(i + 1, j)) / (2 * dx), 1,
                                                     (h(i, j - 1) - h(i, j + 1)) / (2 * dz)));
             size_t k = static_cast<size_t>(j * resolution + i);
-            // The sand band is 0.6 m deep and fades out above the water line.
-            float shore = math::Clamp01((ground.shoreHeight + 0.3f - heights[k]) / 0.6f);
+            // Full sand up to 0.2 m above the water line, gone by 0.35 m: on
+            // a pond's gentle bank a beach of a few metres, and the flat land
+            // around stays grass.
+            float shore = math::Clamp01((ground.shoreHeight + 0.35f - heights[k]) / 0.15f);
             float t = (heights[k] - *lowest) / range;
             glm::vec4 color = colors.size() == count ? colors[k]
                               : ground.slopes        ? TerrainColor(t, normal.y, shore)
