@@ -17,7 +17,7 @@ using namespace kestrow;
 
 namespace {
 
-struct Wolf : ::testing::Test {
+struct WolfFigure : ::testing::Test {
     World world;
     LogCapture log{world.log()};
     AnimationService& service = world.AddService<AnimationService>(world);
@@ -39,7 +39,7 @@ struct Wolf : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Wolf, IsBuiltOfABodyHeadFourLegsAndATail) {
+TEST_F(WolfFigure, IsBuiltOfABodyHeadFourLegsAndATail) {
     world.Step(0.02f);
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     for (const char* path :
@@ -48,7 +48,7 @@ TEST_F(Wolf, IsBuiltOfABodyHeadFourLegsAndATail) {
     EXPECT_GE(wolf->GetComponentsInChildren<MeshShape>().size(), 20u);
 }
 
-TEST_F(Wolf, ItsLegsFollowItsSpeedTrottingInDiagonalPairsAndGallopingFrontAgainstBack) {
+TEST_F(WolfFigure, ItsLegsFollowItsSpeedTrottingInDiagonalPairsAndGallopingFrontAgainstBack) {
     Run(2, 1, [](const WolfModel::Joints&) {});
     EXPECT_NEAR(model->speed(), 2, 0.1f);
     float widest = 0;
@@ -71,7 +71,7 @@ TEST_F(Wolf, ItsLegsFollowItsSpeedTrottingInDiagonalPairsAndGallopingFrontAgains
     EXPECT_NEAR(model->speed(), 0, 0.05f);
 }
 
-TEST_F(Wolf, AJumpOfItsObjectIsNoSprintAndTheAnimatorsSpeedWinsWhenItHasOne) {
+TEST_F(WolfFigure, AJumpOfItsObjectIsNoSprintAndTheAnimatorsSpeedWinsWhenItHasOne) {
     world.Step(0.02f);
     wolf->transform().SetPosition({0, 0, 60});
     world.Step(0.02f);
@@ -83,7 +83,7 @@ TEST_F(Wolf, AJumpOfItsObjectIsNoSprintAndTheAnimatorsSpeedWinsWhenItHasOne) {
     EXPECT_NEAR(model->speed(), 3, 0.1f);
 }
 
-TEST_F(Wolf, ABiteSnapsTheJawOpenAndShutAgain) {
+TEST_F(WolfFigure, ABiteSnapsTheJawOpenAndShutAgain) {
     world.Step(0.02f);
     wolf->GetComponent<Animator>()->SetTrigger("Bite");
     float widest = 0;
