@@ -1,6 +1,7 @@
 #include "app/DedicatedServer.h"
 
 #include "app/FramePacer.h"
+#include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
 #include "network/NetworkManagerKestrow.h"
 #include "platform/engine/World.h"
@@ -38,6 +39,7 @@ bool DedicatedServer::Start(World& world) {
 int DedicatedServer::Run() {
     ShutdownSignal::Install();
     World world({.name = "server", .dataFolder = options_.dataDir, .headless = true});
+    ServerStopSave stopSave(world);  // a level's end that loads another scene
     if (!Start(world)) return 1;
     FramePacer pacer(options_.frameRate);
     while (!ShutdownSignal::Requested()) {
@@ -47,8 +49,7 @@ int DedicatedServer::Run() {
     world.log().Info("server stopping");
     // A deliberate stop keeps everyone's progress: every player in the world is saved
     // as offline before the database closes with the world.
-    if (auto* game = dynamic_cast<NetworkManagerKestrow*>(NetworkManager::Of(world)))
-        game->SaveOnShutdown();
+    ServerStopSave::SaveIfServing(world);
     world.Shutdown();
     world.log().Info("server stopped");
     return 0;

@@ -86,6 +86,8 @@ class NetworkManagerKestrow : public NetworkManager {
     void OnClientError(NetworkConnection& connection, const ErrorMsg& message);
     void OnClientCharactersAvailable(NetworkConnection& connection,
                                      const CharactersAvailableMsg& message);
+    // Client: the server names its level; another level than this one is refused.
+    void OnClientServerLevel(const std::string& sceneName);
 
     // Server: the periodic save of every online player (online = 1).
     void Save();

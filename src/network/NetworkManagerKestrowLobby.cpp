@@ -91,7 +91,10 @@ Player* NetworkManagerKestrow::CreateCharacter(const std::string& classPrefab,
     player->SetName(characterName);
     player->account = account;
     player->className = classPrefab;
-    if (Transform* start = GetStartPosition()) object->transform().SetPosition(start->position());
+    // A new character stands at the next start point and faces the way it faces.
+    if (Transform* start = GetStartPosition())
+        object->transform().SetPositionAndRotation(
+            start->position(), math::Euler(0, math::EulerAngles(start->rotation()).y, 0));
     FillDefaultSlots(*player);
     for (Energy* energy : object->GetComponentsInChildren<Energy>(true))
         energy->SetCurrent(energy->max());

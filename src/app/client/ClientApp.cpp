@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/FramePacer.h"
+#include "app/ServerStopSave.h"
+#include "app/ShutdownSignal.h"
 #include "campaign/ApplicationQuit.h"
 #include "network/NetworkManagerKestrow.h"
 #include "platform/animation/AnimationService.h"
@@ -28,6 +30,7 @@ bool Scripted(const LaunchOptions& options) {
 
 bool QuitAsked(World& world, WindowService& window) {
     if (window.quitRequested() || ApplicationQuit::Requested(world)) return true;
+    if (ShutdownSignal::Requested()) return true;  // Ctrl-C or SIGTERM in the terminal
     auto* manager = NetworkManagerKestrow::Of(world);
     return manager && manager->quitRequested();
 }
@@ -71,6 +74,10 @@ int ClientApp::Run() {
     world.AddService<MixerAudioService>(world);
     PhysicsWorld::Of(world);
     Navigation::Of(world);
+    // Installed after the window, so that Ctrl-C ends the frame loop like the
+    // window's close button rather than the library's own handler.
+    ShutdownSignal::Install();
+    ServerStopSave stopSave(world);
     world.scenes().onSceneLoaded.AddListener([&](const std::string&) { AddScreens(world); });
     if (!LoadFirstScene(world)) return 1;
 
@@ -92,7 +99,8 @@ int ClientApp::Run() {
         pacer.Wait();
     }
     bool ok = options_.screenshot.empty() || client.window.lastCaptureSaved();
-    world.Shutdown();  // the services go with it
+    ServerStopSave::SaveIfServing(world);  // a host keeps its players' progress
+    world.Shutdown();                      // the services go with it
     return ok ? 0 : 1;
 }
 
