@@ -4,6 +4,7 @@
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
 #include "network/NetworkManagerKestrow.h"
+#include "persistence/Database.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/net/NetworkManager.h"
@@ -30,10 +31,25 @@ bool DedicatedServer::Start(World& world) {
     }
     manager->port = options_.port;
     if (!manager->StartServer()) return false;
+    if (!DatabaseWritable(world)) {
+        manager->StopServer();
+        return false;
+    }
     world.log().Info("server running level " + world.scenes().active()->name + " (port " +
                      std::to_string(options_.port) + ", data in " + world.dataFolder().string() +
                      ")");
     return true;
+}
+
+// A server whose database takes no writes would accept logins and characters it
+// cannot keep; it had better not start at all.
+bool DedicatedServer::DatabaseWritable(World& world) {
+    Database* database = Database::singleton(world);
+    if (!database) return true;  // a level without a database keeps nothing anyway
+    if (database->connected()) return true;
+    world.log().Error("server cannot start: the database " + database->path().string() +
+                      " cannot be written: " + database->connectProblem());
+    return false;
 }
 
 int DedicatedServer::Run() {

@@ -128,6 +128,9 @@ std::vector<Player*> NetworkManagerKestrow::OnlinePlayers() const {
 
 void NetworkManagerKestrow::Save() {
     SavePlayers(true, "Save", "");
+    // While the server runs the latest saves sit in the WAL; after this a copy of the
+    // database file alone holds every completed save.
+    if (Database* db = database(); db && server().active()) db->Checkpoint();
 }
 
 void NetworkManagerKestrow::SaveOnShutdown() {

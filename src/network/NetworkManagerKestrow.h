@@ -125,6 +125,7 @@ class NetworkManagerKestrow : public NetworkManager {
     std::optional<std::string> CharacterAt(NetworkConnectionToClient& connection,
                                            const std::string& account, int32_t index);
     void SelectCharacter(NetworkConnectionToClient& connection, const std::string& characterName);
+    void DatabaseUnavailable(NetworkConnectionToClient& connection, const std::string& request);
     void SavePlayers(bool online, const char* operation, const char* when);
     void FinishDisconnect(const std::shared_ptr<NetworkConnectionToClient>& connection);
     std::vector<Player*> OnlinePlayers() const;

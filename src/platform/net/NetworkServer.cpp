@@ -126,9 +126,12 @@ void NetworkServer::OnTransportConnected(int connectionId) {
     }
     Accept(std::make_shared<Connection>(*this, connectionId, transport_.GetAddress(connectionId),
                                         nullptr));
+    newcomers_.push_back(connectionId);
 }
 
 void NetworkServer::Accept(const std::shared_ptr<Connection>& connection) {
+    connection->connectedAt_ = world_.time();
+    connection->logLimiter_.SetLinesPerSecond(maxLogLinesPerConnection);
     connections_[connection->connectionId()] = connection;
     if (onConnected) {
         GuardedCall(world_.log(), "OnServerConnect", [&] { onConnected(*connection); });
@@ -144,16 +147,35 @@ void NetworkServer::OnTransportData(int connectionId, std::span<const uint8_t> m
 
 void NetworkServer::Dispatch(Connection& connection, std::span<const uint8_t> message) {
     if (connection.disconnected()) return;
+    ++connection.messagesReceived_;
     const auto outcome = handlers_.Dispatch(connection, message);
     if (outcome.result != MessageHandlers<Connection>::Result::Handled) Refuse(connection, outcome);
 }
 
 void NetworkServer::Refuse(Connection& connection,
                            const MessageHandlers<Connection>::Outcome& outcome) {
+    using Result = MessageHandlers<Connection>::Result;
     const std::string peer = connection.ToString();
-    if (MessageHandlers<Connection>::LogRefusal(world_.log(), outcome, peer,
-                                                "Closing " + peer + ": "))
+    if (outcome.result == Result::UnknownId && !connection.isAuthenticated()) {
+        LogFor(connection, LogLevel::Warning,
+               "Closing " + peer + ": unknown message id " + std::to_string(outcome.id) +
+                   " before it authenticated");
         Disconnect(connection);
+        return;
+    }
+    // Every line goes through the connection's cap; the refusal itself is never skipped.
+    bool close = false;
+    if (connection.logLimiter_.Admit(world_.log(), world_.time(), peer)) {
+        close = MessageHandlers<Connection>::LogRefusal(world_.log(), outcome, peer,
+                                                        "Closing " + peer + ": ");
+    } else {
+        close = outcome.result != Result::Handled && outcome.result != Result::UnknownId;
+    }
+    if (close) Disconnect(connection);
+}
+
+void NetworkServer::LogFor(Connection& connection, LogLevel level, std::string_view text) {
+    connection.logLimiter_.Write(world_.log(), level, text, world_.time(), connection.ToString());
 }
 
 void NetworkServer::OnTransportDisconnected(int connectionId) {
@@ -166,6 +188,7 @@ void NetworkServer::Drop(std::shared_ptr<Connection> keep) {
     connections_.erase(keep->connectionId());
     if (keep == local_) local_.reset();
     keep->MarkDisconnected();
+    keep->logLimiter_.Flush(world_.log(), keep->ToString());
     objects_.ForgetConnection(*keep);
     if (onDisconnected) {
         GuardedCall(world_.log(), "OnServerDisconnect", [&] { onDisconnected(*keep); });
@@ -193,7 +216,47 @@ void NetworkServer::Disconnect(Connection& connection) {
 void NetworkServer::EarlyUpdate() {
     if (!active_) return;
     transport_.Poll();
+    EnforceBounds();
     ReadLocal();
+}
+
+// After the poll that accepted them, so a newcomer whose first message came with it
+// counts as having spoken.
+void NetworkServer::EnforceBounds() {
+    std::vector<int> arrived;
+    arrived.swap(newcomers_);
+    for (int id : arrived) {
+        Connection* newcomer = FindConnection(id);
+        if (!newcomer || !newcomer->preLogin()) continue;
+        if (maxUnauthenticatedPerAddress > 0 &&
+            !EnforceBound(*newcomer, true, maxUnauthenticatedPerAddress))
+            continue;
+        if (maxUnauthenticated > 0) EnforceBound(*newcomer, false, maxUnauthenticated);
+    }
+}
+
+// False when the newcomer itself had to go.
+bool NetworkServer::EnforceBound(Connection& newcomer, bool sameAddressOnly, int bound) {
+    int count = 0;
+    Connection* oldestSilent = nullptr;  // connections_ is ordered by id, so by arrival
+    for (auto& [id, connection] : connections_) {
+        if (!connection->preLogin()) continue;
+        if (sameAddressOnly && connection->address() != newcomer.address()) continue;
+        ++count;
+        if (!oldestSilent && connection->messagesReceived() == 0) oldestSilent = connection.get();
+    }
+    if (count <= bound) return true;
+    Connection& victim = oldestSilent ? *oldestSilent : newcomer;
+    const std::string scope = sameAddressOnly ? " from " + newcomer.address() : std::string();
+    boundsLog_.SetLinesPerSecond(maxLogLinesPerConnection);
+    boundsLog_.Write(world_.log(), LogLevel::Info,
+                     "Closing " + victim.ToString() + ": " + std::to_string(bound) +
+                         " connections" + scope + " have not logged in" +
+                         (oldestSilent ? ", and it is the oldest silent one" : ""),
+                     world_.time(), "connection bounds");
+    victim.MarkDisconnected();  // so the next newcomer does not count it again
+    transport_.Disconnect(victim.connectionId());
+    return &victim != &newcomer;
 }
 
 void NetworkServer::ReadLocal() {

@@ -12,14 +12,25 @@
 // Bad input from a client never crashes the server: an unknown message id is
 // logged and ignored, a message that does not decode, that needs
 // authentication the connection lacks, or whose handler fails closes that
-// connection with a log line.
+// connection with a log line. A connection that has not authenticated yet is
+// closed on its first unknown message too: nothing it could say is worth a
+// warning per message. Lines about one connection are capped per second
+// (LogFor), so a client cannot write the server's log full.
+//
+// Connections that have not authenticated yet are bounded per address and in
+// all. When a newcomer passes a bound, the oldest such connection in that scope
+// that has sent nothing is closed; only when every one of them has spoken is
+// the newcomer closed instead. So idle connections held open by one peer cannot
+// lock everyone else out.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
+#include "platform/engine/LogLimiter.h"
 #include "platform/engine/WorldService.h"
 #include "platform/net/MessageHandlers.h"
 #include "platform/net/NetworkConnectionToClient.h"
@@ -49,6 +60,14 @@ class NetworkServer : public WorldService {
     TransportSettings& settings() { return transport_.settings(); }
     // More connections than this are closed as soon as they arrive.
     int maxConnections = 1000;
+    // Connections not yet authenticated, from one address and in all; 0: no bound.
+    int maxUnauthenticatedPerAddress = 0;
+    int maxUnauthenticated = 0;
+    // Log lines about one connection per second of world time; 0: no cap.
+    int maxLogLinesPerConnection = 10;
+
+    // A line about `connection`, within its per-second cap (the rest are counted).
+    void LogFor(Connection& connection, LogLevel level, std::string_view text);
 
     // Starts the server and listens on `port` (0 picks a free one).
     bool Listen(uint16_t port);
@@ -117,6 +136,8 @@ class NetworkServer : public WorldService {
     void Refuse(Connection& connection, const MessageHandlers<Connection>::Outcome& outcome);
     void Drop(std::shared_ptr<Connection> connection);
     void ReadLocal();
+    void EnforceBounds();
+    bool EnforceBound(Connection& newcomer, bool sameAddressOnly, int bound);
 
     World& world_;
     TcpServerTransport transport_;
@@ -124,6 +145,8 @@ class NetworkServer : public WorldService {
     ServerObjects objects_;
     std::map<int, std::shared_ptr<Connection>> connections_;
     std::shared_ptr<Connection> local_;
+    std::vector<int> newcomers_;      // accepted in this poll, checked against the bounds after it
+    LogLimiter boundsLog_;            // the lines of closing for room: one per closed connection
     NetworkWriter connectionWriter_;  // what Connection::Send writes into
     NetworkWriter broadcast_;
     bool active_ = false;
