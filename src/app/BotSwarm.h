@@ -1,6 +1,7 @@
 #pragma once
-// `kestrow --bots N --connect HOST[:PORT]`: N scripted players in one process,
-// each its own headless client world, for load and soak tests of a server.
+// `kestrow --bots N [--first K] --connect HOST[:PORT]`: N scripted players in one
+// process (accounts botK and on), each its own headless client world, for load
+// and soak tests of a server.
 // Prints one line per second with how many of them are in the world.
 #include <memory>
 #include <string>

@@ -15,6 +15,9 @@ struct LaunchOptions {
     std::string dataDir;         // empty: the user's data folder
     int level = 1;
     int bots = 0;
+    // The first bot's account number, so that several bot processes can share
+    // one server with accounts apart (bot1..bot500 here, bot501.. there).
+    int firstBot = 1;
     // Scripted starts for players, operators and tests.
     std::string account;
     std::string password;
