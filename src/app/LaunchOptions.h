@@ -26,6 +26,9 @@ struct LaunchOptions {
     std::string screenshot;
     double screenshotAfter = 0;
     double frameRate = 60;  // dedicated server frames per second
+    // Threads that replay players' moves beside the server's main thread;
+    // below 0: the core count minus one.
+    int replayWorkers = -1;
 };
 
 // Parses the command line. Returns an exit code when the program should stop

@@ -294,12 +294,7 @@ void CharacterController::MovePart(Vector3& capsule, const Vector3& wanted, int&
 int CharacterController::Move(const Vector3& motion, float dt) {
     if (!physics()) return kNone;
     if (dt <= 0) dt = Clock::kFixedDeltaTime;
-    if (SyncPose() == PoseSync::Moved) {
-        // Put somewhere by code (a warp): what it stood on is no longer known.
-        physics()->dynamics().updateSingleAabb(collisionObject());
-        grounded_ = false;
-        sliding_ = SlidingState::None;
-    }
+    if (!deferring_) TakeInWarp();
     Vector3 startPivot = transform().position();
     Vector3 capsule = shapePosition();
     Vector3 wanted = motion;
@@ -315,9 +310,34 @@ int CharacterController::Move(const Vector3& motion, float dt) {
         MovePart(capsule, wanted / static_cast<float>(parts), flags);
     UpdateSliding(motion);
 
-    MoveTo(capsule - (shapePosition() - transform().position()));
+    const Vector3 pivot = capsule - (shapePosition() - transform().position());
+    if (deferring_)
+        transform().SetPosition(pivot);
+    else
+        MoveTo(pivot);
     velocity_ = (transform().position() - startPivot) / dt;
     return flags;
+}
+
+void CharacterController::TakeInWarp() {
+    if (SyncPose() != PoseSync::Moved) return;
+    // Put somewhere by code (a warp): what it stood on is no longer known.
+    physics()->dynamics().updateSingleAabb(collisionObject());
+    grounded_ = false;
+    sliding_ = SlidingState::None;
+}
+
+void CharacterController::BeginDeferredMoves() {
+    if (physics()) TakeInWarp();
+    deferring_ = true;
+}
+
+void CharacterController::EndDeferredMoves() {
+    if (!deferring_) return;
+    deferring_ = false;
+    if (!physics()) return;
+    SyncPose();
+    physics()->dynamics().updateSingleAabb(collisionObject());
 }
 
 bool CharacterController::TrySetHeight(float newHeight) {

@@ -53,6 +53,11 @@ class CharacterController : public CapsuleCollider {
     // ground where the move meets nothing, and a ground probe right after a
     // move that already swept that ground. Off only to measure the saving.
     bool thriftySweeps = true;
+    // Moves on worker threads: between Begin and End (both on the main thread)
+    // Move only reads the physics world and changes this object's transform;
+    // End hands the pose to Bullet. A warp is taken in at Begin.
+    void BeginDeferredMoves();
+    void EndDeferredMoves();
     // Capsule sweeps this controller has made, for benchmarks.
     uint64_t sweepCount() const { return sweeps_; }
 
@@ -84,6 +89,7 @@ class CharacterController : public CapsuleCollider {
     Vector3 SurfaceNormal(const RaycastHit& hit) const;
     bool Walkable(const Vector3& normal) const;
     Vector3 SlideMotion(float dt);
+    void TakeInWarp();
     void UpdateSliding(const Vector3& motion);
     float EffectiveHeight(float h) const { return std::max(h, 2 * radius); }
 
@@ -92,6 +98,7 @@ class CharacterController : public CapsuleCollider {
     Vector3 groundNormal_{0, 1, 0};
     Vector3 groundPoint_{0, 0, 0};
     bool onHeightfield_ = false;
+    bool deferring_ = false;
     SlidingState sliding_ = SlidingState::None;
     float slideSpeed_ = 0;
     float defaultHeight_ = 2;
