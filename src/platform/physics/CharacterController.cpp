@@ -168,19 +168,19 @@ bool CharacterController::RemembersBelow(const Vector3& capsule, float reach) co
 // Returns how far below the ground was found (infinity when it was not).
 float CharacterController::SettleDown(Vector3& capsule, float down, float snap, bool stickToSteep,
                                       int& flags) {
-    constexpr float kNone = std::numeric_limits<float>::infinity();
+    constexpr float kNotFound = std::numeric_limits<float>::infinity();
     grounded_ = false;
     float reach = down + snap + skinWidth;
     RaycastHit hit;
     if (!SweepDown(capsule, reach, hit)) {
         capsule.y -= down;
-        return kNone;
+        return kNotFound;
     }
     Vector3 normal = SurfaceNormal(hit);
     bool withinMove = hit.distance <= down + skinWidth;
     if (!withinMove && !Walkable(normal) && !stickToSteep) {
         capsule.y -= down;
-        return kNone;
+        return kNotFound;
     }
     capsule.y -= std::max(0.0f, hit.distance - skinWidth);
     grounded_ = true;
@@ -229,8 +229,9 @@ void CharacterController::UpdateSliding(const Vector3& motion) {
 // On firm ground a move that meets nothing side on and lands on walkable
 // ground needs no step lift: lifted or not, it ends a skin above the same
 // ground. So it is tried without the lift first, and only a move that met
-// something (a step, a rise, a wall), left the ground or ended within a skin
-// of it (the lift would have left the full skin) pays for the lifted one.
+// something (a step, a rise, a wall), left the ground or ended clearly less
+// than a skin above it (the lift would have left the full skin) pays for the
+// lifted one.
 bool CharacterController::TryFlatPart(Vector3& capsule, const Vector3& wanted, int& flags) {
     Vector3 tried = capsule;
     int sides = kNone;
