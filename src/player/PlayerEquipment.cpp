@@ -1,7 +1,9 @@
 #include "player/PlayerEquipment.h"
 
+#include "items/ScriptableItem.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/World.h"
 #include "vitals/Health.h"
 
 namespace kestrow {
@@ -12,6 +14,7 @@ KESTROW_COMPONENT(PlayerEquipment) {
     type.Ref("health", &Equipment::health);
     type.Ref("animator", &PlayerEquipment::animator);
     type.Field("slotInfo", &PlayerEquipment::slotInfo);
+    type.Ref("weaponMount", &PlayerEquipment::weaponMount);
 }
 
 std::vector<ItemSlot> PlayerEquipment::DefaultSlots() const {
@@ -25,6 +28,38 @@ std::vector<ItemSlot> PlayerEquipment::DefaultSlots() const {
 void PlayerEquipment::Awake() {
     for (EquipmentInfo& info : slotInfo)
         if (info.defaultItem.item && info.defaultItem.amount == 0) info.defaultItem.amount = 1;
+}
+
+// Detached first, so the old model leaves the location in this frame although
+// its destruction waits for the frame's end.
+void PlayerEquipment::DetachAndDestroyFirstChild(Transform& location) {
+    Transform* child = location.GetChild(0);
+    if (!child) return;
+    child->SetParent(nullptr);
+    world().Destroy(&child->gameObject());
+}
+
+void PlayerEquipment::RefreshLocation(Transform& location, const ItemSlot& slot) {
+    if (slot.amount <= 0) {
+        DetachAndDestroyFirstChild(location);
+        return;
+    }
+    const std::string& model = slot.item.data().modelPrefab;
+    Transform* current = location.GetChild(0);
+    if (current && !model.empty() && current->gameObject().name() == model) return;
+    DetachAndDestroyFirstChild(location);
+    if (model.empty()) return;
+    const nlohmann::json* definition = world().templates().Find(model);
+    GameObject* object = definition ? world().InstantiateDefinition(*definition, &location) : nullptr;
+    if (object) object->SetName(model);
+}
+
+void PlayerEquipment::RefreshLocation(int32_t index) {
+    if (index < 0 || index >= slots.size() || static_cast<size_t>(index) >= slotInfo.size()) return;
+    const EquipmentInfo& info = slotInfo[static_cast<size_t>(index)];
+    if (info.requiredCategory.empty() || info.location.empty()) return;
+    if (Transform* location = transform().Find(info.location))
+        RefreshLocation(*location, slots[index]);
 }
 
 }  // namespace kestrow

@@ -13,6 +13,7 @@
 namespace kestrow {
 
 class Animator;
+class Transform;
 
 class PlayerEquipment : public Equipment {
   public:
@@ -22,11 +23,24 @@ class PlayerEquipment : public Equipment {
                                         {"Legs", "", {nullptr, 0}},
                                         {"Feet", "", {nullptr, 0}}};
 
+    // Where the item in the hand hangs; the hotbar refreshes it every frame.
+    Transform* weaponMount = nullptr;
+
+    // Shows the model of the slot's item at `location`, or nothing for an empty
+    // slot. While the right model is there it only compares one name, so the
+    // hotbar may call it every frame.
+    void RefreshLocation(Transform& location, const ItemSlot& slot);
+    // The worn model of slot `index` at its body location.
+    void RefreshLocation(int32_t index);
+
     // One slot per slotInfo entry: its default item and amount, or empty.
     std::vector<ItemSlot> DefaultSlots() const;
 
     // A default item written with amount 0 means one.
     void Awake() override;
+
+  private:
+    void DetachAndDestroyFirstChild(Transform& location);
 };
 
 }  // namespace kestrow
