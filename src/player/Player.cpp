@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Extensions.h"
+#include "items/WeaponItem.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -16,6 +17,7 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
+#include "player/PlayerReloading.h"
 #include "player/PlayerRespawning.h"
 #include "player/PlayerRegistry.h"
 #include "vitals/Combat.h"
@@ -28,8 +30,8 @@
 
 namespace kestrow {
 
-// chat, construction, crafting, furnaceUsage, interaction, reloading and
-// storageUsage join this list with their components.
+// chat, construction, crafting, furnaceUsage, interaction and storageUsage
+// join this list with their components.
 KESTROW_COMPONENT(Player) {
     type.Base<Entity>();
     type.Ref("animator", &Player::animator);
@@ -45,6 +47,7 @@ KESTROW_COMPONENT(Player) {
     type.Ref("movement", &Player::movement);
     type.Ref("look", &Player::look);
     type.Ref("respawning", &Player::respawning);
+    type.Ref("reloading", &Player::reloading);
     type.Ref("heartbeat", &Player::heartbeat);
     type.Field("classIcon", &Player::classIcon);
     type.Field("animationDirectionDampening", &Player::animationDirectionDampening);
@@ -121,13 +124,15 @@ void Player::GatherMovement(PlayerAnimationFrame& frame) const {
     frame.lastFallY = movement->lastFall.y;
 }
 
-// The weapon's upper-body flag joins with WeaponItem; until then only the
-// hands flag says anything.
 void Player::GatherHotbar(PlayerAnimationFrame& frame) const {
     if (!hotbar) return;
     const int32_t selection = hotbar->selection;
-    if (selection >= 0 && selection < hotbar->slots.size())
-        frame.selectedAmount = hotbar->slots[selection].amount;
+    if (selection < 0 || selection >= hotbar->slots.size()) return;
+    const ItemSlot& slot = hotbar->slots[selection];
+    frame.selectedAmount = slot.amount;
+    if (slot.amount <= 0) return;
+    if (const auto* weapon = dynamic_cast<const WeaponItem*>(&slot.item.data()))
+        frame.weaponParameter = weapon->upperBodyAnimationParameter;
 }
 
 PlayerAnimationFrame Player::NextAnimationFrame() {

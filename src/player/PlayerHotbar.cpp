@@ -42,6 +42,7 @@ KESTROW_COMPONENT(PlayerHotbar) {
     type.Field("defaultItems", &PlayerHotbar::defaultItems);
     type.Field("keys", &PlayerHotbar::keys);
     type.Field("hands", &PlayerHotbar::hands);
+    type.Method("OnReceivedDamage", &PlayerHotbar::OnReceivedDamage);
 }
 
 namespace {
