@@ -31,8 +31,8 @@ Entity* MeleeWeaponItem::SphereCastToLookAt(Player& player, const Collider& coll
     const Vector3 origin = center - player.transform().forward() * sphereCastRadius;
     const Vector3 toTarget = lookAt - center;
     if (glm::length(toTarget) < 1e-6f) return nullptr;
-    const int32_t layers = player.look ? player.look->raycastLayers
-                                       : LayerMask::kDefaultRaycastLayers;
+    const int32_t layers =
+        player.look ? player.look->raycastLayers : LayerMask::kDefaultRaycastLayers;
     if (!Utils::SphereCastWithout(origin, sphereCastRadius, glm::normalize(toTarget), hit,
                                   sphereCastRadius + attackRange, player.gameObject(), layers))
         return nullptr;

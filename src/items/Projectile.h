@@ -22,9 +22,9 @@ class Rigidbody;
 class Projectile : public NetworkBehaviourNonAlloc {
   public:
     Rigidbody* rigidBody = nullptr;
-    Collider* collider = nullptr;  // the trigger
-    float speed = 1;               // metres per second, whatever the length of direction
-    float destroyAfter = 10;       // seconds
+    Collider* collider = nullptr;      // the trigger
+    float speed = 1;                   // metres per second, whatever the length of direction
+    float destroyAfter = 10;           // seconds
     SyncVar<GameObject*> owner{this};  // the shooter's object (dirty bit 0x1)
     SyncVar<Vector3> direction{this};  // not normalised (dirty bit 0x2)
     int32_t damage = 1;                // the weapon's, server only

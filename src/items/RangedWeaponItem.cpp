@@ -57,9 +57,10 @@ void RangedWeaponItem::ShowMuzzleFlash(PlayerEquipment& equipment) const {
 
 bool RangedWeaponItem::RaycastToLookAt(Player& player, const Vector3& lookAt,
                                        RaycastHit& hit) const {
-    const Vector3 origin = player.look ? player.look->headPosition() : player.transform().position();
-    const int32_t layers = player.look ? player.look->raycastLayers
-                                       : LayerMask::kDefaultRaycastLayers;
+    const Vector3 origin =
+        player.look ? player.look->headPosition() : player.transform().position();
+    const int32_t layers =
+        player.look ? player.look->raycastLayers : LayerMask::kDefaultRaycastLayers;
     if (Utils::RaycastWithout(origin, lookAt - origin, hit, attackRange, player.gameObject(),
                               layers))
         return true;

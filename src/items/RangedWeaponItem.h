@@ -23,9 +23,9 @@ class RangedWeaponItem : public WeaponItem {
     int32_t magazineSize = 20;
     float reloadTime = 1;  // seconds
     std::string reloadSound;
-    float zoom = 20;            // degrees taken off the field of view while aiming
-    std::string decalPrefab;    // impact mark template, empty for none
-    float decalOffset = 0.01f;  // metres off the surface
+    float zoom = 20;             // degrees taken off the field of view while aiming
+    std::string decalPrefab;     // impact mark template, empty for none
+    float decalOffset = 0.01f;   // metres off the surface
     float recoilHorizontal = 0;  // degrees, the whole width of the random yaw kick
     float recoilVertical = 0;    // degrees, the largest upward kick
 

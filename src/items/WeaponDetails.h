@@ -10,7 +10,7 @@ class Transform;
 
 class WeaponDetails : public Component {
   public:
-    MuzzleFlash* muzzleFlash = nullptr;  // may be none
+    MuzzleFlash* muzzleFlash = nullptr;   // may be none
     Transform* muzzleLocation = nullptr;  // may be none
 };
 

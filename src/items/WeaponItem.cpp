@@ -15,8 +15,7 @@ Usability WeaponItem::CanUseInventory(Player& player, int32_t inventoryIndex) co
 
 Usability WeaponItem::CanUseHotbar(Player& player, int32_t hotbarIndex,
                                    const Vector3& lookAt) const {
-    return player.GetItemCooldown(cooldownCategory()) > 0 ? Usability::Cooldown
-                                                          : Usability::Usable;
+    return player.GetItemCooldown(cooldownCategory()) > 0 ? Usability::Cooldown : Usability::Usable;
 }
 
 void WeaponItem::UseHotbar(Player& player, int32_t hotbarIndex, const Vector3& lookAt) const {

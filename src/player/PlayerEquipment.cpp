@@ -50,7 +50,8 @@ void PlayerEquipment::RefreshLocation(Transform& location, const ItemSlot& slot)
     DetachAndDestroyFirstChild(location);
     if (model.empty()) return;
     const nlohmann::json* definition = world().templates().Find(model);
-    GameObject* object = definition ? world().InstantiateDefinition(*definition, &location) : nullptr;
+    GameObject* object =
+        definition ? world().InstantiateDefinition(*definition, &location) : nullptr;
     if (object) object->SetName(model);
 }
 

@@ -112,8 +112,8 @@ void PlayerHotbar::OnReceivedDamage(Entity* attacker, int32_t damage) {
         ItemSlot slot = slots[i];
         if (slot.amount <= 0) continue;
         const int64_t worn = int64_t{slot.item.durability} - damage;
-        slot.item.durability = static_cast<int32_t>(
-            std::clamp<int64_t>(worn, 0, slot.item.data().maxDurability));
+        slot.item.durability =
+            static_cast<int32_t>(std::clamp<int64_t>(worn, 0, slot.item.data().maxDurability));
         slots.Set(i, slot);
     }
 }
@@ -173,7 +173,8 @@ void PlayerHotbar::UseItem(int32_t index, Vector3 lookAt) {
 
 void PlayerHotbar::UsedItem(int32_t itemNameHash, Vector3 lookAt) {
     if (player && player->isNonHostLocalPlayer()) return;
-    const auto* itemData = dynamic_cast<const UsableItem*>(ScriptableItem::dict().Find(itemNameHash));
+    const auto* itemData =
+        dynamic_cast<const UsableItem*>(ScriptableItem::dict().Find(itemNameHash));
     if (itemData) OnUsedItem(*itemData, lookAt);
 }
 

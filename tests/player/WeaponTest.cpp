@@ -86,7 +86,8 @@ TEST_F(Weapons, AWornOutWeaponStaysAtZeroAndIsNotHandsOrValid) {
     Use({0, 1.4f, 1.2f});
     EXPECT_EQ(Slot().item.durability, 0);
     EXPECT_FALSE(shooter->hotbar->IsHandsOrItemWithValidDurability(0));
-    EXPECT_TRUE(shooter->hotbar->IsHandsOrItemWithValidDurability(1)) << "an empty slot is the hands";
+    EXPECT_TRUE(shooter->hotbar->IsHandsOrItemWithValidDurability(1))
+        << "an empty slot is the hands";
     EXPECT_LT(HealthOf(*tree), 100);
 }
 
