@@ -1,5 +1,6 @@
 #include "player/Player.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/Extensions.h"
@@ -16,8 +17,8 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
-#include "player/PlayerRespawning.h"
 #include "player/PlayerRegistry.h"
+#include "player/PlayerRespawning.h"
 #include "vitals/Combat.h"
 #include "vitals/Endurance.h"
 #include "vitals/Health.h"
@@ -178,6 +179,15 @@ void Player::OnDestroy() {
     auto& players = registry().onlinePlayers;
     auto it = players.find(name());
     if (it != players.end() && it->second == this) players.erase(it);
+}
+
+void Player::AddToVital(ItemUserVital vital, int32_t amount) {
+    Energy* energy = vital == ItemUserVital::Health      ? static_cast<Energy*>(health)
+                     : vital == ItemUserVital::Hydration ? static_cast<Energy*>(hydration)
+                                                         : static_cast<Energy*>(nutrition);
+    if (!energy || amount == 0) return;
+    const int64_t sum = static_cast<int64_t>(energy->current()) + amount;
+    energy->SetCurrent(static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX)));
 }
 
 }  // namespace kestrow
