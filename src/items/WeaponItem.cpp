@@ -13,15 +13,6 @@ Usability WeaponItem::CanUseInventory(Player& player, int32_t inventoryIndex) co
     return Usability::Never;
 }
 
-Usability WeaponItem::CanUseHotbar(Player& player, int32_t hotbarIndex,
-                                   const Vector3& lookAt) const {
-    return player.GetItemCooldown(cooldownCategory()) > 0 ? Usability::Cooldown : Usability::Usable;
-}
-
-void WeaponItem::UseHotbar(Player& player, int32_t hotbarIndex, const Vector3& lookAt) const {
-    if (cooldown > 0) player.SetItemCooldown(cooldownCategory(), cooldown);
-}
-
 bool WeaponItem::Reloading(const Player& player) {
     return player.reloading && player.reloading->ReloadTimeRemaining() > 0;
 }

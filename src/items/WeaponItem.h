@@ -2,15 +2,10 @@
 // A usable kind that only works from the selected hotbar slot: it has a reach,
 // a damage and the upper-body pose it is held in. Its kinds decide what a use
 // does on the server (swing, shot, projectile) and how observers replay it.
-//
-// The hotbar drives the checks and uses below (see PlayerHotbar); the base
-// versions are the cooldown rules every usable kind shares.
 #include <cstdint>
 #include <string>
 
-#include "items/Usability.h"
 #include "items/UsableItem.h"
-#include "platform/engine/MathUtil.h"
 
 namespace kestrow {
 
@@ -25,16 +20,8 @@ class WeaponItem : public UsableItem {
     std::string upperBodyAnimationParameter;  // the pose while it is held
 
     // Weapons never work from the inventory.
-    Usability CanUseInventory(Player& player, int32_t inventoryIndex) const;
-    void UseInventory(Player& player, int32_t inventoryIndex) const {}
-
-    // Cooldown while the category cools down for this player, else usable.
-    virtual Usability CanUseHotbar(Player& player, int32_t hotbarIndex,
-                                   const Vector3& lookAt) const;
-    // Server: starts the cooldown (when there is one).
-    virtual void UseHotbar(Player& player, int32_t hotbarIndex, const Vector3& lookAt) const;
-    // Clients: what an observer sees and hears of a use.
-    virtual void OnUsedHotbar(Player& player, const Vector3& lookAt) const {}
+    Usability CanUseInventory(Player& player, int32_t inventoryIndex) const override;
+    void UseInventory(Player& player, int32_t inventoryIndex) const override {}
 
     std::string ToolTip() const override;
     void Load(const nlohmann::json& json) override;

@@ -47,11 +47,6 @@ KESTROW_COMPONENT(PlayerHotbar) {
 
 namespace {
 
-// Until every usable kind answers the hotbar's checks, only weapons do.
-const WeaponItem* AsWeapon(const UsableItem* item) {
-    return dynamic_cast<const WeaponItem*>(item);
-}
-
 // An honest aim point is what lies under the crosshair, or the far point of
 // the look (9999 m out) when nothing does, so a miss aims far beyond any
 // weapon's reach and must pass; the casts themselves stop at attackRange.
@@ -136,10 +131,8 @@ void PlayerHotbar::TryUseItem(const UsableItem& itemData, bool buttonWentDown) {
     }
     if (!itemData.keepUsingWhileButtonDown && !buttonWentDown) return;
     if (!IsHandsOrItemWithValidDurability(selection) || !player) return;
-    const WeaponItem* weapon = AsWeapon(&itemData);
-    if (!weapon) return;
     const Vector3 lookAt = look ? look->lookPositionRaycasted() : transform().position();
-    switch (weapon->CanUseHotbar(*player, selection, lookAt)) {
+    switch (itemData.CanUseHotbar(*player, selection, lookAt)) {
         case Usability::Usable:
             CmdUseItem(selection.get(), lookAt);
             if (player->isNonHostLocalPlayer()) OnUsedItem(itemData, lookAt);
@@ -158,16 +151,15 @@ void PlayerHotbar::UseItem(int32_t index, Vector3 lookAt) {
     if (!ValidIndex(index) || !Alive() || !IsHandsOrItemWithValidDurability(index) || !player)
         return;
     const UsableItem* itemData = GetUsableItemOrHands(index);
-    const WeaponItem* weapon = AsWeapon(itemData);
     if (!itemData) return;
-    if (!weapon || weapon->CanUseHotbar(*player, index, lookAt) != Usability::Usable ||
+    if (itemData->CanUseHotbar(*player, index, lookAt) != Usability::Usable ||
         !IsPlausibleAim(lookAt, transform().position())) {
         world().log().Info(fmt::format("CmdUseItem rejected for: {} item={}@{}",
                                        gameObject().name(), itemData->name(),
                                        NetworkTime::Now(world())));
         return;
     }
-    weapon->UseHotbar(*player, index, lookAt);
+    itemData->UseHotbar(*player, index, lookAt);
     RpcUsedItem(Extensions::GetStableHashCode(itemData->name()), lookAt);
 }
 
@@ -182,9 +174,8 @@ void PlayerHotbar::OnUsedItem(const UsableItem& itemData, const Vector3& lookAt)
     if (!player) return;
     if (player->isNonHostLocalPlayer())
         player->SetItemCooldown(itemData.cooldownCategory(), itemData.cooldown);
-    const WeaponItem* weapon = AsWeapon(&itemData);
-    if (!weapon) return;
-    weapon->OnUsedHotbar(*player, lookAt);
+    itemData.OnUsedHotbar(*player, lookAt);
+    if (!dynamic_cast<const WeaponItem*>(&itemData)) return;
     for (Animator* animator : gameObject().GetComponentsInChildren<Animator>())
         animator->SetTrigger("UPPERBODY_USED");
 }
