@@ -54,7 +54,7 @@ namespace {
 
 void Bar(const char* label, float fraction, const std::string& text, ImU32 color) {
     ImGui::TextUnformatted(label);
-    ImGui::SameLine(92);
+    ImGui::SameLine(104);
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, color);
     ImGui::ProgressBar(fraction, ImVec2(170, 16), text.c_str());
     ImGui::PopStyleColor();
