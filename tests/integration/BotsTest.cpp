@@ -4,18 +4,21 @@
 // when the server drops them.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "app/BotSwarm.h"
-#include "platform/engine/World.h"
 #include "app/DedicatedServer.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/TempFolder.h"
+#include "platform/engine/World.h"
 #include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkServer.h"
 #include "player/Player.h"
+#include "player/PlayerHotbar.h"
 #include "player/PlayerMovement.h"
 
 namespace kestrow::testing {
@@ -69,10 +72,19 @@ TEST_F(Bots, LogInMoveAboutAndComeBackWhenDropped) {
     for (auto& [name, player] : Player::onlinePlayers(server))
         start[name] = player->transform().position();
     std::map<MoveState, int> seen;
+    std::map<std::string, std::set<int32_t>> selections;
+    std::map<std::string, int> uses;  // frames with a running item cooldown
     for (int i = 0; i < 500; ++i) {
         Step();
-        for (auto& [name, player] : Player::onlinePlayers(server))
+        for (auto& [name, player] : Player::onlinePlayers(server)) {
             ++seen[player->movement->state];
+            selections[name].insert(player->hotbar->selection.get());
+            uses[name] += player->itemCooldowns.size() > 0 ? 1 : 0;
+        }
+    }
+    for (auto& [name, player] : Player::onlinePlayers(server)) {
+        EXPECT_GT(selections[name].size(), 1u) << name << " picks other hotbar slots";
+        EXPECT_GT(uses[name], 0) << name << " swings or shoots";
     }
     for (auto& [name, player] : Player::onlinePlayers(server))
         EXPECT_GT(math::Distance(player->transform().position(), start[name]), 2) << name;
