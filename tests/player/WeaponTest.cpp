@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/net/NetworkIdentity.h"
 #include "platform/net/NetworkTime.h"
+#include "platform/physics/CharacterController.h"
 #include "player/PlayerReloading.h"
 
 using namespace kestrow;
@@ -185,4 +186,24 @@ TEST_F(Projectiles, ABowWithoutItsMuzzleStillSpendsTheRoundAndSaysWhy) {
     EXPECT_EQ(Slot().item.ammo, 0);
     EXPECT_TRUE(arena.session->serverLog().Contains(
         LogLevel::Warning, "weapon details or muzzle location not found for player: Shooter"));
+}
+
+// --- targets as they stand now -------------------------------------------------
+
+// The server casts against each player's capsule as it is at that moment, so a
+// shot over a crouching player's head misses it.
+TEST_F(Weapons, AShotMeetsTheTargetsCapsuleAsItIsNow) {
+    Player* target = arena.Survivor("Target", {0, 0, 6});
+    arena.Hold(*shooter, "TestRifle");
+    const Vector3 overCrouchingHead{0, 1.5f, 6};
+    const int32_t full = target->health->current();
+    ASSERT_TRUE(target->controller->TrySetHeight(1.0f));
+    PhysicsWorld::Of(arena.server()).SyncTransforms();
+    Use(overCrouchingHead);
+    EXPECT_EQ(target->health->current(), full) << "crouched below the shot";
+    ASSERT_TRUE(target->controller->TrySetHeight(1.8f));
+    PhysicsWorld::Of(arena.server()).SyncTransforms();
+    Use(overCrouchingHead);
+    EXPECT_EQ(target->health->current(), full - (10 - target->combat->defense()))
+        << "standing, it is hit";
 }
