@@ -15,6 +15,7 @@
 #include "player/PlayerEquipment.h"
 #include "player/PlayerHeartbeat.h"
 #include "player/PlayerHotbar.h"
+#include "player/PlayerInteraction.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
@@ -31,8 +32,8 @@
 
 namespace kestrow {
 
-// chat, construction, crafting, furnaceUsage, interaction and storageUsage
-// join this list with their components.
+// chat, construction, crafting, furnaceUsage and storageUsage join this list
+// with their components.
 KESTROW_COMPONENT(Player) {
     type.Base<Entity>();
     type.Ref("animator", &Player::animator);
@@ -50,6 +51,7 @@ KESTROW_COMPONENT(Player) {
     type.Ref("respawning", &Player::respawning);
     type.Ref("reloading", &Player::reloading);
     type.Ref("heartbeat", &Player::heartbeat);
+    type.Ref("interaction", &Player::interaction);
     type.Field("classIcon", &Player::classIcon);
     type.Field("animationDirectionDampening", &Player::animationDirectionDampening);
     type.Field("animationTurnDampening", &Player::animationTurnDampening);
