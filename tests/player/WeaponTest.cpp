@@ -207,3 +207,31 @@ TEST_F(Weapons, AShotMeetsTheTargetsCapsuleAsItIsNow) {
     EXPECT_EQ(target->health->current(), full - (10 - target->combat->defense()))
         << "standing, it is hit";
 }
+
+// The shipped axe at the shipped tree, swing after swing as its cooldown
+// allows, until the tree falls and drops its wood.
+TEST_F(Weapons, SwingingTheAxeAtATreeFellsItAndDropsWood) {
+    // A stand-in pick-up: the item drop's own component arrives with the inventory.
+    arena.session->AddTemplate(nlohmann::json::parse(
+        R"({"name": "PickupWood", "components": [{"type": "NetworkIdentity"}]})"));
+    arena.Hold(*shooter, "StoneAxe");
+    GameObject* tree = arena.Tree({0, 0, 1.2f});
+    auto wood = [&] {
+        int count = 0;
+        for (const auto& object : arena.server().objects())
+            count += object->name() == "PickupWood" ? 1 : 0;
+        return count;
+    };
+    int swings = 0;
+    while (HealthOf(*tree) > 0 && swings < 50) {
+        ASSERT_EQ(Held().CanUseHotbar(*shooter, 0, {0, 1.4f, 1.2f}), Usability::Usable);
+        Use({0, 1.4f, 1.2f});
+        ++swings;
+        arena.session->StepFor(0.8);  // the axe's cooldown
+    }
+    EXPECT_EQ(HealthOf(*tree), 0);
+    EXPECT_EQ(swings, 5) << "5 base + 8 held + 8 swung = 21 a swing; 100 health";
+    arena.session->StepFor(1);
+    EXPECT_GE(wood(), 1);
+    EXPECT_EQ(Slot().item.durability, Item(arena.Definition("StoneAxe")).durability - swings);
+}
