@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "app/BotSwarm.h"
-#include "platform/engine/World.h"
 #include "app/DedicatedServer.h"
+#include "items/ItemRegistry.h"
+#include "items/ScriptableItem.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/TempFolder.h"
+#include "platform/engine/World.h"
 #include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkServer.h"
 #include "player/Player.h"
+#include "player/PlayerInventory.h"
 #include "player/PlayerMovement.h"
+#include "vitals/Hydration.h"
 
 namespace kestrow::testing {
 namespace {
@@ -130,6 +134,21 @@ TEST(BotAddress, HostAndOptionalPort) {
         EXPECT_EQ(host, c.host);
         EXPECT_EQ(port, c.port);
     }
+}
+
+TEST_F(Bots, AThirstyBotDrinksFromItsInventoryAndOnlyWhenThirsty) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    Player* thirsty = Player::onlinePlayers(server).begin()->second;
+    const ScriptableItem* water = ScriptableItem::dict().FindByName("WaterBottle");
+    ASSERT_NE(water, nullptr);
+    thirsty->inventory->slots.Set(6, ItemSlot{Item(*water), 2});
+    for (int i = 0; i < 150; ++i)
+        Step();
+    EXPECT_EQ(thirsty->inventory->slots[6].amount, 2) << "not thirsty yet";
+
+    thirsty->hydration->SetCurrent(thirsty->hydration->max() / 10);
+    ASSERT_TRUE(StepUntil([&] { return thirsty->inventory->slots[6].amount < 2; }, 200));
+    EXPECT_GT(thirsty->hydration->current(), thirsty->hydration->max() / 10);
 }
 
 }  // namespace
