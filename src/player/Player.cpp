@@ -14,6 +14,7 @@
 #include "player/PlayerEquipment.h"
 #include "player/PlayerHeartbeat.h"
 #include "player/PlayerHotbar.h"
+#include "player/PlayerInteraction.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
@@ -29,8 +30,8 @@
 
 namespace kestrow {
 
-// chat, construction, crafting, furnaceUsage, interaction, reloading and
-// storageUsage join this list with their components.
+// chat, construction, crafting, furnaceUsage, reloading and storageUsage join
+// this list with their components.
 KESTROW_COMPONENT(Player) {
     type.Base<Entity>();
     type.Ref("animator", &Player::animator);
@@ -47,6 +48,7 @@ KESTROW_COMPONENT(Player) {
     type.Ref("look", &Player::look);
     type.Ref("respawning", &Player::respawning);
     type.Ref("heartbeat", &Player::heartbeat);
+    type.Ref("interaction", &Player::interaction);
     type.Field("classIcon", &Player::classIcon);
     type.Field("animationDirectionDampening", &Player::animationDirectionDampening);
     type.Field("animationTurnDampening", &Player::animationTurnDampening);

@@ -10,6 +10,7 @@ namespace kestrow {
 KESTROW_COMPONENT(Animator) {
     type.Field("speed", &Animator::speed);
     type.Field("parameters", &Animator::parameters);
+    type.Field("cullingMode", &Animator::cullingMode);
 }
 
 const AnimatorParameter* Animator::Find(std::string_view name) const {
@@ -65,6 +66,10 @@ bool Animator::GetBool(std::string_view name) const {
 
 float Animator::deltaTime() const {
     return world().deltaTime() * speed;
+}
+
+bool Animator::culled() const {
+    return cullingMode != AnimatorCullingMode::AlwaysAnimate && world().headless();
 }
 
 void Animator::EndFrame() {

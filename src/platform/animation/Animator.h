@@ -9,6 +9,11 @@
 // game code and templates need not agree on a list up front. A trigger stays
 // set for the rest of the frame and is cleared when the animation service
 // has evaluated the frame (after LateUpdate).
+//
+// The culling mode says whether the animation runs where nobody sees it. A
+// world that draws nothing (a dedicated server, a headless test) sees
+// nothing, so only AlwaysAnimate poses objects there; whatever has a collider
+// moved by its animation needs it.
 #include <string_view>
 #include <vector>
 
@@ -17,10 +22,13 @@
 
 namespace kestrow {
 
+enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
+
 class Animator : public Component {
   public:
     // Template fields.
     float speed = 1;
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
     std::vector<AnimatorParameter> parameters;
 
     void SetFloat(std::string_view name, float value);
@@ -36,6 +44,9 @@ class Animator : public Component {
     bool HasParameter(std::string_view name) const { return Find(name) != nullptr; }
     // Seconds of animation time this frame: frame time times `speed`.
     float deltaTime() const;
+    // True where pose components must leave the object as it is this frame:
+    // a culling mode other than AlwaysAnimate in a world that draws nothing.
+    bool culled() const;
 
     // Animation service, after LateUpdate: the frame is evaluated, triggers go.
     void EndFrame();
