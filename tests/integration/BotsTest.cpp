@@ -21,6 +21,7 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerMovement.h"
 #include "vitals/Hydration.h"
+#include "world/ItemDrop.h"
 
 namespace kestrow::testing {
 namespace {
@@ -149,6 +150,28 @@ TEST_F(Bots, AThirstyBotDrinksFromItsInventoryAndOnlyWhenThirsty) {
     thirsty->hydration->SetCurrent(thirsty->hydration->max() / 10);
     ASSERT_TRUE(StepUntil([&] { return thirsty->inventory->slots[6].amount < 2; }, 200));
     EXPECT_GT(thirsty->hydration->current(), thirsty->hydration->max() / 10);
+}
+
+TEST_F(Bots, ABotPicksUpWhatLiesAtItsFeet) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    Player* walker = Player::onlinePlayers(server).begin()->second;
+    const ScriptableItem* berries = ScriptableItem::dict().FindByName("Berries");
+    ASSERT_NE(berries, nullptr);
+    NetworkServer& net = serving->server();
+    // It keeps moving, so berries are put down where it stands every half second.
+    auto held = [&] { return walker->inventory->Count(Item(*berries)); };
+    bool took = false;
+    for (int frame = 0; frame < 1000 && !took; ++frame) {
+        if (frame % 25 == 0) {
+            GameObject* drop = server.Instantiate("PickupGeneric", walker->transform().position());
+            ASSERT_NE(drop, nullptr);
+            drop->GetComponent<ItemDrop>()->SetContent(Item(*berries), 2);
+            ASSERT_TRUE(net.Spawn(*drop));
+        }
+        Step();
+        took = held() >= 2;
+    }
+    EXPECT_TRUE(took) << "through the interaction command, as a player takes it";
 }
 
 }  // namespace
