@@ -22,6 +22,10 @@ function(kestrow_library name folder)
   set(deps ${ARGN})
   if(sources)
     add_library(${name} STATIC ${sources})
+    # Batches of sources compile as one unit, so the heavy library headers are
+    # parsed and their inline code generated once per batch, not once per file.
+    # Names in anonymous namespaces therefore have to be unique per folder.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${KESTROW_UNITY} UNITY_BUILD_BATCH_SIZE 8)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${deps})
   else()
@@ -96,6 +100,12 @@ function(kestrow_tests name folder)
   add_executable(${name} ${sources})
   kestrow_link(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  # Test files are compiled one by one (their fixtures share names across files),
+  # so the test framework and the heaviest common headers are precompiled once.
+  if(KESTROW_UNITY)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+      <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <algorithm>)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KESTROW_QUIET_LOG=1" TIMEOUT 300)

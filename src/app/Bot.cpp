@@ -8,6 +8,7 @@
 #include "platform/input/InputService.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "player/Player.h"
 #include "player/PlayerMovement.h"
 
 namespace kestrow {
@@ -87,6 +88,10 @@ void Bot::Think() {
         case NetworkState::World:
             if (!options_.simulateOthers) StopSimulatingOthers();
             script_.Update(*input_, world_->random(), world_->time());
+            if (Player* self = Player::localPlayer(*world_)) {
+                pickups_.Update(*self, world_->time());
+                needs_.Update(*self, world_->time());
+            }
             return;
     }
 }

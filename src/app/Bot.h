@@ -2,13 +2,17 @@
 // One scripted player: a headless client world of its own that loads the
 // level, logs in with its own account ("bot" + index), creates its character
 // the first time and selects it, then plays with BotScript's keys through the
-// real movement component. When the connection drops it waits and logs in
-// again. The world is stepped by whoever runs the bot (BotSwarm, a test).
+// real movement component, picking up the items it passes (BotPickups) and
+// eating and drinking from its inventory when its vitals run low (BotNeeds). When the connection
+// drops it waits and logs in again. The world is stepped by whoever runs the bot (BotSwarm, a
+// test).
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/BotNeeds.h"
+#include "app/BotPickups.h"
 #include "app/BotScript.h"
 
 namespace kestrow {
@@ -65,6 +69,8 @@ class Bot {
     NetworkAuthenticatorKestrow* authenticator_ = nullptr;
     InputService* input_ = nullptr;
     BotScript script_;
+    BotNeeds needs_;
+    BotPickups pickups_;
     double reconnectAt_ = -1;
     bool createSent_ = false;
     bool selectSent_ = false;

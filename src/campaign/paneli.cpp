@@ -1,16 +1,9 @@
 #include "campaign/paneli.h"
 
+#include "campaign/FlipActive.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace kestrow {
-
-namespace {
-
-void Flip(GameObject* object) {
-    if (object) object->SetActive(!object->activeSelf());
-}
-
-}  // namespace
 
 KESTROW_COMPONENT(paneli) {
     type.Ref("batton1", &paneli::batton1);
@@ -22,10 +15,10 @@ KESTROW_COMPONENT(paneli) {
 }
 
 void paneli::otmenaotobr() {
-    Flip(batton1);
-    Flip(batton2);
-    Flip(textvklush);
-    Flip(textvikl);
+    FlipActive(batton1);
+    FlipActive(batton2);
+    FlipActive(textvklush);
+    FlipActive(textvikl);
 }
 
 void paneli::vkluchenieotobr() {

@@ -1,15 +1,12 @@
 #include "campaign/panelis.h"
 
 #include "campaign/ApplicationQuit.h"
+#include "campaign/FlipActive.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace kestrow {
 
 namespace {
-
-void Flip(GameObject* object) {
-    if (object) object->SetActive(!object->activeSelf());
-}
 
 void Set(GameObject* object, bool active) {
     if (object) object->SetActive(active);
@@ -34,15 +31,15 @@ KESTROW_COMPONENT(panelis) {
 }
 
 void panelis::panel1() {
-    Flip(settings);
+    FlipActive(settings);
 }
 
 void panelis::panel2() {
-    Flip(settings2);
+    FlipActive(settings2);
 }
 
 void panelis::viborkompanii() {
-    Flip(viborkompaniy);
+    FlipActive(viborkompaniy);
 }
 
 void panelis::otmenaotobr() {

@@ -13,6 +13,7 @@
 #include "platform/render/client/ClientServices.h"
 #include "platform/render/client/Window.h"
 #include "platform/render/client/WindowService.h"
+#include "ui/ScriptedButtonPress.h"
 #include "ui/ScriptedStart.h"
 
 namespace kestrow {
@@ -52,6 +53,8 @@ void ClientApp::AddScreens(World& world) {
     script->password = std::move(options_.password);
     script->character = options_.character;
     script->classIndex = options_.classIndex;
+    if (!options_.press.empty())
+        screens->AddComponent<ScriptedButtonPress>()->buttons = options_.press;
 }
 
 bool ClientApp::LoadFirstScene(World& world) {
