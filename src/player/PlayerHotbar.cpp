@@ -25,6 +25,7 @@
 #include "player/PlayerMovement.h"
 #include "player/PlayerReloading.h"
 #include "vitals/Health.h"
+#include "vitals/ServerOnly.h"
 
 namespace kestrow {
 
@@ -43,6 +44,7 @@ KESTROW_COMPONENT(PlayerHotbar) {
     type.Field("keys", &PlayerHotbar::keys);
     type.Field("hands", &PlayerHotbar::hands);
     type.Method("OnReceivedDamage", &PlayerHotbar::OnReceivedDamage);
+    type.Method("OnDeath", &PlayerHotbar::OnDeath);
 }
 
 namespace {
@@ -111,6 +113,26 @@ void PlayerHotbar::OnReceivedDamage(Entity* attacker, int32_t damage) {
             static_cast<int32_t>(std::clamp<int64_t>(worn, 0, slot.item.data().maxDurability));
         slots.Set(i, slot);
     }
+}
+
+void PlayerHotbar::DropItemAndClearSlot(int32_t index) {
+    if (!RequireServer(*this, "DropItemAndClearSlot")) return;
+    if (!ValidIndex(index) || !inventory) return;
+    ItemSlot slot = slots[index];
+    if (!inventory->DropItem(slot.item, slot.amount)) return;
+    slot.amount = 0;
+    slots.Set(index, slot);
+}
+
+void PlayerHotbar::OnDeath() {
+    if (!RequireServer(*this, "OnDeath")) return;
+    for (int32_t i = 0; i < slots.size(); ++i)
+        if (slots[i].amount > 0) DropItemAndClearSlot(i);
+}
+
+void PlayerHotbar::DropItemCommand(int32_t index) {
+    if (!Alive() || !ValidIndex(index) || slots[index].amount <= 0) return;
+    DropItemAndClearSlot(index);
 }
 
 // --- use -------------------------------------------------------------------

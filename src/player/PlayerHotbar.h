@@ -77,6 +77,12 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
 
     // Server: every non-empty slot's item loses `damage` durability, down to 0.
     void OnReceivedDamage(Entity* attacker, int32_t damage);
+    // Server: the slot's whole stack as a pick-up near the player; a slot whose
+    // drop failed keeps its items.
+    void DropItemAndClearSlot(int32_t index);
+    // Server, on death: every non-empty slot, in index order. Nothing comes back
+    // on respawn.
+    void OnDeath();
 
     // Client, local player: checks and sends a use of the selected slot.
     void TryUseItem(const UsableItem& itemData, bool buttonWentDown);
@@ -93,6 +99,7 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
     void MergeHotbarInventory(int32_t hotbarIndex, int32_t inventoryIndex);
     void UseItem(int32_t index, Vector3 lookAt);
     void UsedItem(int32_t itemNameHash, Vector3 lookAt);
+    void DropItemCommand(int32_t index);
 
     Command<&Self::Select> CmdSelect{this, "CmdSelect"};
     Command<&Self::SwapHotbarHotbar> CmdSwapHotbarHotbar{this, "CmdSwapHotbarHotbar"};
@@ -102,6 +109,7 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
     Command<&Self::MergeInventoryHotbar> CmdMergeInventoryHotbar{this, "CmdMergeInventoryHotbar"};
     Command<&Self::MergeHotbarInventory> CmdMergeHotbarInventory{this, "CmdMergeHotbarInventory"};
     Command<&Self::UseItem> CmdUseItem{this, "CmdUseItem"};
+    Command<&Self::DropItemCommand> CmdDropItem{this, "CmdDropItem"};
     ClientRpc<&Self::UsedItem> RpcUsedItem{this, "RpcUsedItem"};
 
     void Update() override;

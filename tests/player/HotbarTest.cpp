@@ -156,7 +156,9 @@ TEST_F(Reloading, ADeadPlayerOrABadIndexLoadsNothing) {
     player->reloading->ReloadWeaponOnHotbar(99, 0);
     player->reloading->ReloadWeaponOnHotbar(2, -1);
     EXPECT_EQ(loaded(), 0);
-    player->health->SetCurrent(0);
+    player->health->SetCurrent(0);  // death drops what the player carried
+    arena.Hold(*player, "TestPistol", 0, 0);
+    player->inventory->slots.Set(2, Stack("TestRound", 5));
     player->reloading->ReloadWeaponOnHotbar(2, 0);
     EXPECT_EQ(loaded(), 0);
     EXPECT_EQ(left(), 5);
@@ -169,4 +171,36 @@ TEST_F(Reloading, OnlyTheRightRoundsForAWeaponWithRoomCanBeLoaded) {
     EXPECT_FALSE(PlayerReloading::CanLoadAmmoIntoWeapon(Stack("TestRound", 1), pistol));
     EXPECT_FALSE(PlayerReloading::CanLoadAmmoIntoWeapon(Stack("TestRound", 1),
                                                         Item(arena.Definition("TestSword"))));
+}
+
+TEST_F(Reloading, AWeaponInTheInventoryLoadsFromAnotherInventorySlot) {
+    Item pistol(arena.Definition("TestPistol"));
+    pistol.ammo = 25;
+    player->inventory->slots.Set(5, ItemSlot{pistol, 1});
+    player->inventory->slots.Set(2, Stack("TestRound", 50));
+    player->inventory->ReloadWeaponInInventory(2, 5);
+    EXPECT_EQ(player->inventory->slots[5].item.ammo, 30);
+    EXPECT_EQ(left(), 45);
+    EXPECT_GT(player->reloading->ReloadTimeRemaining(), 0);
+    player->inventory->ReloadWeaponInInventory(2, 5);
+    EXPECT_EQ(left(), 45) << "a full weapon takes nothing";
+}
+
+// --- drops ---------------------------------------------------------------------
+
+TEST_F(Hotbar, DeathDropsEveryHotbarStackAndADropNeedsALivingPlayerAndAStack) {
+    hotbar->slots.Set(0, Stack("TestSword", 1));
+    hotbar->slots.Set(3, Stack("TestRound", 7));
+    hotbar->DropItemCommand(5);   // empty
+    hotbar->DropItemCommand(42);  // no such slot
+    EXPECT_EQ(hotbar->slots[3].amount, 7);
+    hotbar->DropItemCommand(3);
+    EXPECT_EQ(hotbar->slots[3].amount, 0);
+    hotbar->slots.Set(3, Stack("TestRound", 7));
+    player->health->SetCurrent(0);
+    for (int32_t i = 0; i < hotbar->slots.size(); ++i)
+        EXPECT_EQ(hotbar->slots[i].amount, 0) << i;
+    hotbar->slots.Set(1, Stack("TestRound", 2));
+    hotbar->DropItemCommand(1);
+    EXPECT_EQ(hotbar->slots[1].amount, 2) << "the dead drop nothing by command";
 }
