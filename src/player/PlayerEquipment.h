@@ -1,21 +1,26 @@
 #pragma once
 // The items the player wears: one slot per slotInfo entry (head, chest, legs
-// and feet by default), whose bonuses Equipment sums. The worn models, the
-// inventory-equipment commands and the death, respawn and damage reactions
-// arrive with the equipment panel; what is here is what creating, loading and
-// saving a character need.
+// and feet by default), whose bonuses Equipment sums; the commands that move
+// items between inventory and equipment or drop worn ones; the death, respawn
+// and damage reactions; and the model shown at a body place, also the item in
+// the hand at the weapon mount.
+#include <cstdint>
 #include <vector>
 
 #include "items/Equipment.h"
 #include "items/ItemSlot.h"
+#include "platform/net/RemoteCall.h"
 #include "player/EquipmentInfo.h"
 
 namespace kestrow {
 
 class Animator;
+class Entity;
 class Transform;
 
 class PlayerEquipment : public Equipment {
+    using Self = PlayerEquipment;
+
   public:
     Animator* animator = nullptr;  // the body's main animator
     std::vector<EquipmentInfo> slotInfo{{"Head", "", {nullptr, 0}},
@@ -36,11 +41,31 @@ class PlayerEquipment : public Equipment {
     // One slot per slotInfo entry: its default item and amount, or empty.
     std::vector<ItemSlot> DefaultSlots() const;
 
+    // Server: exchanges the two slots (equip, swap or take off) when the
+    // inventory's item fits the slot's category, or the inventory slot is empty.
+    void SwapInventoryEquip(int32_t inventoryIndex, int32_t equipmentIndex);
+    void MergeInventoryEquip(int32_t inventoryIndex, int32_t equipmentIndex);
+    void MergeEquipInventory(int32_t equipmentIndex, int32_t inventoryIndex);
+    void DropItemCommand(int32_t index);
+    // Server: the slot's whole stack as a pick-up near the player.
+    void DropItemAndClearSlot(int32_t index);
+    void OnDeath();
+    // Server: every slot back to its default item, fresh, or fully empty.
+    void OnRespawn();
+    // Server: every worn item loses `damage` durability, down to 0.
+    void OnReceivedDamage(Entity* attacker, int32_t damage);
+
+    Command<&Self::SwapInventoryEquip> CmdSwapInventoryEquip{this, "CmdSwapInventoryEquip"};
+    Command<&Self::MergeInventoryEquip> CmdMergeInventoryEquip{this, "CmdMergeInventoryEquip"};
+    Command<&Self::MergeEquipInventory> CmdMergeEquipInventory{this, "CmdMergeEquipInventory"};
+    Command<&Self::DropItemCommand> CmdDropItem{this, "CmdDropItem"};
+
     // A default item written with amount 0 means one.
     void Awake() override;
 
   private:
     void DetachAndDestroyFirstChild(Transform& location);
+    bool MayMove(int32_t inventoryIndex, int32_t equipmentIndex) const;
 };
 
 }  // namespace kestrow

@@ -4,6 +4,7 @@
 
 #include "FightingArena.h"
 #include "platform/net/NetworkTime.h"
+#include "player/PlayerEquipment.h"
 #include "player/PlayerReloading.h"
 
 using namespace kestrow;
@@ -203,4 +204,57 @@ TEST_F(Hotbar, DeathDropsEveryHotbarStackAndADropNeedsALivingPlayerAndAStack) {
     hotbar->slots.Set(1, Stack("TestRound", 2));
     hotbar->DropItemCommand(1);
     EXPECT_EQ(hotbar->slots[1].amount, 2) << "the dead drop nothing by command";
+}
+
+// --- equipment -------------------------------------------------------------------
+
+namespace {
+
+struct Wearing : Hotbar {
+    PlayerEquipment* equipment() { return player->equipment; }
+    const std::string& Worn(int32_t index) { return equipment()->slots[index].item.data().name(); }
+    const std::string& Carried(int32_t index) {
+        return player->inventory->slots[index].item.data().name();
+    }
+};
+
+}  // namespace
+
+// The Survivor wears a LeatherCap ("HeadLeather") and a ClothShirt ("ChestCloth").
+TEST_F(Wearing, AnItemGoesOnlyIntoASlotWhoseCategoryBeginsItsOwn) {
+    player->inventory->slots.Set(0, Stack("LeatherCap", 1));
+    equipment()->SwapInventoryEquip(0, 1);  // the chest
+    EXPECT_EQ(Worn(1), "ClothShirt") << "a cap is no shirt";
+    EXPECT_EQ(Carried(0), "LeatherCap");
+    Item worn(arena.Definition("LeatherCap"));
+    worn.durability = 7;
+    equipment()->slots.Set(0, ItemSlot{worn, 1});
+    equipment()->SwapInventoryEquip(0, 0);
+    EXPECT_EQ(equipment()->slots[0].item.durability,
+              Item(arena.Definition("LeatherCap")).durability)
+        << "the fresh cap is worn";
+    EXPECT_EQ(player->inventory->slots[0].item.durability, 7) << "the old one is carried";
+
+    player->inventory->slots.Set(1, Stack("Wood", 5));
+    equipment()->SwapInventoryEquip(1, 0);
+    EXPECT_EQ(Carried(1), "Wood") << "wood is worn nowhere";
+    player->inventory->slots.Set(2, ItemSlot{});
+    equipment()->SwapInventoryEquip(2, 1);
+    EXPECT_EQ(equipment()->slots[1].amount, 0) << "taken off into an empty slot";
+    EXPECT_EQ(Carried(2), "ClothShirt");
+}
+
+TEST_F(Wearing, DamageWearsWornItemsDeathDropsThemAndRespawnBringsTheDefaults) {
+    equipment()->OnReceivedDamage(nullptr, 1000000);
+    EXPECT_EQ(equipment()->slots[0].item.durability, 0);
+    EXPECT_EQ(player->combat->defense(), 0) << "a worn-out cap gives nothing";
+    player->health->SetCurrent(0);
+    for (int32_t i = 0; i < equipment()->slots.size(); ++i)
+        EXPECT_EQ(equipment()->slots[i].amount, 0) << i;
+    equipment()->OnRespawn();
+    EXPECT_EQ(Worn(0), "LeatherCap");
+    EXPECT_EQ(equipment()->slots[0].item.durability,
+              Item(arena.Definition("LeatherCap")).durability);
+    EXPECT_EQ(equipment()->slots[2].amount, 0);
+    EXPECT_EQ(equipment()->slots[2].item, Item{}) << "fully empty";
 }
