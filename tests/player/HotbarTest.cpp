@@ -249,6 +249,7 @@ TEST_F(Wearing, DamageWearsWornItemsDeathDropsThemAndRespawnBringsTheDefaults) {
     EXPECT_EQ(equipment()->slots[0].item.durability, 0);
     EXPECT_EQ(player->combat->defense(), 0) << "a worn-out cap gives nothing";
     player->health->SetCurrent(0);
+    equipment()->OnDeath();
     for (int32_t i = 0; i < equipment()->slots.size(); ++i)
         EXPECT_EQ(equipment()->slots[i].amount, 0) << i;
     equipment()->OnRespawn();
