@@ -1,6 +1,7 @@
 #include "player/PlayerHotbar.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -267,6 +268,64 @@ void PlayerHotbar::MergeHotbarInventory(int32_t hotbarIndex, int32_t inventoryIn
         slots.Set(hotbarIndex, moved->source);
         bag.Set(inventoryIndex, moved->target);
     }
+}
+
+// --- drag and drop (owning client) -------------------------------------------
+
+bool PlayerHotbar::SplitKeyHeld() const {
+    const InputService* in = world().service<InputService>();
+    return in && inventory && in->AnyKeyPressed(inventory->splitKeys);
+}
+
+void PlayerHotbar::OnDragAndDropHotbarHotbar(int32_t fromIndex, int32_t toIndex) {
+    if (!ValidIndex(fromIndex) || !ValidIndex(toIndex)) return;
+    if (SlotMoves::CanMerge(slots[fromIndex], slots[toIndex]))
+        CmdHotbarMerge(fromIndex, toIndex);
+    else if (SplitKeyHeld())
+        CmdHotbarSplit(fromIndex, toIndex);
+    else
+        CmdSwapHotbarHotbar(fromIndex, toIndex);
+}
+
+void PlayerHotbar::OnDragAndDropInventoryHotbar(int32_t inventoryIndex, int32_t hotbarIndex) {
+    if (!MayMoveWithInventory(inventoryIndex, hotbarIndex)) return;
+    const ItemSlot& carried = inventory->slots[inventoryIndex];
+    const ItemSlot& held = slots[hotbarIndex];
+    if (SlotMoves::CanMerge(carried, held)) {
+        CmdMergeInventoryHotbar(inventoryIndex, hotbarIndex);
+    } else if (carried.amount > 0 && held.amount > 0 && reloading &&
+               PlayerReloading::CanLoadAmmoIntoWeapon(carried, held.item)) {
+        reloading->CmdReloadWeaponOnHotbar(inventoryIndex, hotbarIndex);
+    } else if (IsAllowedOnHotbar(carried)) {
+        CmdSwapInventoryHotbar(inventoryIndex, hotbarIndex);
+    }
+}
+
+void PlayerHotbar::OnDragAndDropHotbarInventory(int32_t hotbarIndex, int32_t inventoryIndex) {
+    if (!MayMoveWithInventory(inventoryIndex, hotbarIndex)) return;
+    const ItemSlot& carried = inventory->slots[inventoryIndex];
+    if (SlotMoves::CanMerge(slots[hotbarIndex], carried))
+        CmdMergeHotbarInventory(hotbarIndex, inventoryIndex);
+    else if (IsAllowedOnHotbar(carried))
+        CmdSwapInventoryHotbar(inventoryIndex, hotbarIndex);
+}
+
+void PlayerHotbar::OnDragAndClearHotbar(int32_t index) {
+    CmdDropItem(index);
+}
+
+void PlayerHotbar::Awake() {
+    HandleMessage<std::array<int, 2>>(
+        "OnDragAndDrop_HotbarSlot_HotbarSlot",
+        [this](const std::array<int, 2>& pair) { OnDragAndDropHotbarHotbar(pair[0], pair[1]); });
+    HandleMessage<std::array<int, 2>>(
+        "OnDragAndDrop_InventorySlot_HotbarSlot",
+        [this](const std::array<int, 2>& pair) { OnDragAndDropInventoryHotbar(pair[0], pair[1]); });
+    HandleMessage<std::array<int, 2>>(
+        "OnDragAndDrop_HotbarSlot_InventorySlot",
+        [this](const std::array<int, 2>& pair) { OnDragAndDropHotbarInventory(pair[0], pair[1]); });
+    HandleMessage<int>("OnDragAndClear_HotbarSlot",
+                       [this](const int& index) { OnDragAndClearHotbar(index); });
 }
 
 // --- frame -----------------------------------------------------------------

@@ -112,6 +112,16 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
     Command<&Self::DropItemCommand> CmdDropItem{this, "CmdDropItem"};
     ClientRpc<&Self::UsedItem> RpcUsedItem{this, "RpcUsedItem"};
 
+    // Drag and drop on the owning client, decided on its copies of the slots
+    // (the server checks again): merge equal stacks, reload a weapon with the
+    // ammunition dropped on it, split while a split key is held, else swap;
+    // nothing for a non-usable item going onto the hotbar or swapping off it.
+    void OnDragAndDropHotbarHotbar(int32_t fromIndex, int32_t toIndex);
+    void OnDragAndDropInventoryHotbar(int32_t inventoryIndex, int32_t hotbarIndex);
+    void OnDragAndDropHotbarInventory(int32_t hotbarIndex, int32_t inventoryIndex);
+    void OnDragAndClearHotbar(int32_t index);
+
+    void Awake() override;
     void Update() override;
 
   private:
@@ -121,6 +131,7 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
     void SelectWithWheel();
     bool MayMove(int32_t hotbarIndex) const;
     bool MayMoveWithInventory(int32_t inventoryIndex, int32_t hotbarIndex) const;
+    bool SplitKeyHeld() const;
 };
 
 }  // namespace kestrow

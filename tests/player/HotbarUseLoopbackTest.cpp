@@ -2,6 +2,7 @@
 // shot and cooldown at once, the server decides, every other observer sees it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 
 #include "FightingSession.h"
@@ -176,4 +177,36 @@ TEST(HostPlayer, UsesTheReplicatedCooldownAndPredictsNothing) {
     EXPECT_TRUE(host->itemCooldownsPrediction.empty());
     EXPECT_GT(host->GetItemCooldown("TestPistol"), 0.3f);
     EXPECT_EQ(Played(*host, "shot"), 1) << "the host replays its own shot once";
+}
+
+// Drops of the slot framework, decided on the client and checked by the server.
+TEST_F(PureClients,
+       DraggingAmmunitionOntoTheHeldWeaponReloadsItAndNothingUnusableReachesTheHotbar) {
+    GivePistol(25);
+    Item rounds(*ScriptableItem::dict().FindByName("TestRound"));
+    Item wood(*ScriptableItem::dict().FindByName("Wood"));
+    onServer->inventory->slots.Set(4, ItemSlot{rounds, 10});
+    onServer->inventory->slots.Set(5, ItemSlot{wood, 5});
+    session.StepUntil([&] { return shooter->inventory->slots[5].amount == 5; });
+    GameObject& own = shooter->gameObject();
+
+    own.SendMessage("OnDragAndDrop_InventorySlot_HotbarSlot", std::array<int, 2>{4, 0});
+    session.StepUntil([&] { return serverAmmo() == 30; });
+    EXPECT_EQ(serverAmmo(), 30) << "a reload, not a swap";
+    EXPECT_EQ(onServer->inventory->slots[4].amount, 5);
+
+    session.server().world().Advance(3);  // past the reload
+    session.Steps(5);
+    own.SendMessage("OnDragAndDrop_InventorySlot_HotbarSlot", std::array<int, 2>{4, 0});
+    session.Steps(10);
+    EXPECT_EQ(onServer->hotbar->slots[0].item.data().name(), "TestPistol")
+        << "onto a full weapon nothing: rounds are not used from the hotbar";
+    EXPECT_EQ(onServer->inventory->slots[4].amount, 5);
+
+    own.SendMessage("OnDragAndDrop_InventorySlot_HotbarSlot", std::array<int, 2>{5, 1});
+    session.Steps(10);
+    EXPECT_EQ(onServer->hotbar->slots[1].amount, 0) << "wood is no usable item";
+    own.SendMessage("OnDragAndClear_HotbarSlot", 0);
+    session.StepUntil([&] { return onServer->hotbar->slots[0].amount == 0; });
+    EXPECT_EQ(onServer->hotbar->slots[0].amount, 0) << "dragged out: dropped";
 }
