@@ -45,6 +45,7 @@ KESTROW_COMPONENT(PlayerHotbar) {
     type.Field("keys", &PlayerHotbar::keys);
     type.Field("hands", &PlayerHotbar::hands);
     type.Method("OnReceivedDamage", &PlayerHotbar::OnReceivedDamage);
+    type.Field("modelLocations", &PlayerHotbar::modelLocations);
     type.Method("OnDeath", &PlayerHotbar::OnDeath);
 }
 
@@ -326,6 +327,70 @@ void PlayerHotbar::Awake() {
         [this](const std::array<int, 2>& pair) { OnDragAndDropHotbarInventory(pair[0], pair[1]); });
     HandleMessage<int>("OnDragAndClear_HotbarSlot",
                        [this](const int& index) { OnDragAndClearHotbar(index); });
+}
+
+// --- body models (clients) ------------------------------------------------------
+
+namespace {
+
+void DetachAndDestroyFirstChild(World& world, Transform& location) {
+    Transform* child = location.GetChild(0);
+    if (!child) return;
+    child->SetParent(nullptr);
+    world.Destroy(&child->gameObject());
+}
+
+}  // namespace
+
+void PlayerHotbar::RefreshBodyModels() {
+    std::vector<Transform*> places;
+    for (const HotbarModelLocation& location : modelLocations)
+        places.push_back(transform().Find(location.location));
+    std::vector<bool> used(places.size(), false);
+    for (int32_t i = 0; i < slots.size(); ++i) {
+        const ItemSlot& slot = slots[i];
+        if (slot.amount <= 0) continue;
+        const auto* usable = dynamic_cast<const UsableItem*>(slot.item.TryData());
+        if (!usable || usable->modelPrefab.empty()) continue;
+        for (size_t p = 0; p < places.size(); ++p) {
+            if (used[p] || !places[p] ||
+                usable->category.rfind(modelLocations[p].requiredCategory, 0) != 0)
+                continue;
+            used[p] = true;
+            Transform& place = *places[p];
+            Transform* child = place.GetChild(0);
+            if (!child || child->gameObject().name() != usable->modelPrefab) {
+                DetachAndDestroyFirstChild(world(), place);
+                const nlohmann::json* definition = world().templates().Find(usable->modelPrefab);
+                GameObject* model =
+                    definition ? world().InstantiateDefinition(*definition, &place) : nullptr;
+                if (model) model->SetName(usable->modelPrefab);
+                child = place.GetChild(0);
+            }
+            if (child) child->gameObject().SetActive(i != selection.get());
+            break;
+        }
+    }
+    for (size_t p = 0; p < places.size(); ++p)
+        if (!used[p] && places[p]) DetachAndDestroyFirstChild(world(), *places[p]);
+}
+
+void PlayerHotbar::OnSelectionChanged(int32_t, int32_t) {
+    if (isClient()) RefreshBodyModels();
+}
+
+// Only a change of kind moves models; amount, ammunition or wear do not.
+void PlayerHotbar::OnSlotChanged(const ItemSlot& oldSlot, const ItemSlot& newSlot) {
+    const int32_t oldKind = oldSlot.amount > 0 ? oldSlot.item.hash : 0;
+    const int32_t newKind = newSlot.amount > 0 ? newSlot.item.hash : 0;
+    if (oldKind != newKind) RefreshBodyModels();
+}
+
+void PlayerHotbar::OnStartClient() {
+    slots.callback = [this](auto, int, const ItemSlot& oldSlot, const ItemSlot& newSlot) {
+        OnSlotChanged(oldSlot, newSlot);
+    };
+    RefreshBodyModels();
 }
 
 // --- frame -----------------------------------------------------------------

@@ -210,3 +210,38 @@ TEST_F(PureClients,
     session.StepUntil([&] { return onServer->hotbar->slots[0].amount == 0; });
     EXPECT_EQ(onServer->hotbar->slots[0].amount, 0) << "dragged out: dropped";
 }
+
+// The Survivor has two body places for weapons, on the back and at the hip.
+TEST(HostPlayer, HotbarWeaponsHangOnTheBodyOnePerPlaceAndTheOneInHandIsHidden) {
+    FightingSession session(0, true);
+    ASSERT_TRUE(session.Start());
+    Player* host = session.server().localPlayer();
+    auto put = [&](int32_t index, const char* name) {
+        host->hotbar->slots.Set(index, ItemSlot{Item(*ScriptableItem::dict().FindByName(name)), 1});
+    };
+    put(1, "StoneAxe");
+    put(2, "Sword");
+    put(3, "Bow");
+    session.Steps(2);
+    Transform& back = *host->transform().Find("Body/Back");
+    Transform& hip = *host->transform().Find("Body/Hip");
+    ASSERT_EQ(back.childCount(), 1u);
+    ASSERT_EQ(hip.childCount(), 1u);
+    EXPECT_EQ(back.GetChild(0)->gameObject().name(), "StoneAxeModel");
+    EXPECT_EQ(hip.GetChild(0)->gameObject().name(), "SwordModel") << "the bow finds no place";
+    EXPECT_TRUE(back.GetChild(0)->gameObject().activeSelf());
+
+    host->hotbar->Select(1);
+    session.Steps(2);
+    EXPECT_FALSE(back.GetChild(0)->gameObject().activeSelf()) << "the axe is in the hand";
+    Item worn(*ScriptableItem::dict().FindByName("StoneAxe"));
+    worn.durability = 3;
+    GameObject* model = &back.GetChild(0)->gameObject();
+    host->hotbar->slots.Set(1, ItemSlot{worn, 1});
+    session.Steps(2);
+    EXPECT_EQ(&back.GetChild(0)->gameObject(), model) << "wear alone moves no model";
+    host->hotbar->slots.Set(1, ItemSlot{});
+    session.Steps(2);
+    EXPECT_EQ(back.GetChild(0)->gameObject().name(), "SwordModel");
+    EXPECT_EQ(hip.GetChild(0)->gameObject().name(), "BowModel");
+}
