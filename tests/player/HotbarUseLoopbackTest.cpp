@@ -7,6 +7,7 @@
 
 #include "FightingSession.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/net/NetworkTime.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerReloading.h"
@@ -244,4 +245,21 @@ TEST(HostPlayer, HotbarWeaponsHangOnTheBodyOnePerPlaceAndTheOneInHandIsHidden) {
     session.Steps(2);
     EXPECT_EQ(back.GetChild(0)->gameObject().name(), "SwordModel");
     EXPECT_EQ(hip.GetChild(0)->gameObject().name(), "BowModel");
+}
+
+TEST(HostPlayer, TheWheelStepsThroughTheSlotsAndWrapsButNotWhileReloading) {
+    FightingSession session(0, true);
+    ASSERT_TRUE(session.Start());
+    Player* host = session.server().localPlayer();
+    InputService& in = session.server().input();
+    auto wheel = [&](float notches) {
+        in.Scroll(notches);
+        session.Steps(2);
+        return host->hotbar->selection.get();
+    };
+    EXPECT_EQ(wheel(-1), 1) << "down goes right";
+    EXPECT_EQ(wheel(1), 0);
+    EXPECT_EQ(wheel(1), 9) << "up from the first wraps to the last";
+    host->reloading->reloadTimeEnd = NetworkTime::Now(session.server().world()) + 5;
+    EXPECT_EQ(wheel(-1), 9);
 }
