@@ -97,6 +97,10 @@ void Bot::Think() {
             if (!options_.simulateOthers) StopSimulatingOthers();
             script_.Update(*input_, world_->random(), world_->time());
             Chat();
+            if (Player* self = Player::localPlayer(*world_)) {
+                pickups_.Update(*self, world_->time());
+                needs_.Update(*self, world_->time());
+            }
             chores_.Update(*world_, world_->time());
             return;
     }
