@@ -1,5 +1,7 @@
 #include "app/Bot.h"
 
+#include <algorithm>
+
 #include "network/CharacterCreateMsg.h"
 #include "network/CharacterSelectMsg.h"
 #include "network/NetworkAuthenticatorKestrow.h"
@@ -59,7 +61,9 @@ void Bot::LogIn() {
 
 void Bot::WaitToReconnect() {
     script_.Stop(*input_);
-    reconnectAt_ = world_->time() + options_.reconnectDelay;
+    if (nextDelay_ <= 0) nextDelay_ = options_.reconnectDelay;
+    reconnectAt_ = world_->time() + nextDelay_;
+    nextDelay_ = std::min(nextDelay_ * 2, std::max(options_.maxReconnectDelay, 0.0));
 }
 
 bool Bot::inWorld() const {
@@ -83,6 +87,7 @@ void Bot::Think() {
         case NetworkState::Handshake:
             return;
         case NetworkState::Lobby:
+            nextDelay_ = options_.reconnectDelay;  // the server is there again
             PlayLobby();
             return;
         case NetworkState::World:

@@ -3,9 +3,11 @@
 // level, logs in with its own account ("bot" + index), creates its character
 // the first time and selects it, then plays with BotScript's keys through the
 // real movement component, picking up the items it passes (BotPickups) and
-// eating and drinking from its inventory when its vitals run low (BotNeeds). When the connection
-// drops it waits and logs in again. The world is stepped by whoever runs the bot (BotSwarm, a
-// test).
+// eating and drinking from its inventory when its vitals run low (BotNeeds).
+// When the connection drops it waits and logs in again; while the server
+// stays away each wait is twice the last, up to maxReconnectDelay, so a swarm
+// does not hammer a server that is down. The world is stepped by whoever runs
+// the bot (BotSwarm, a test).
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +30,7 @@ struct BotOptions {
     int level = 1;
     std::filesystem::path dataFolder;  // each bot keeps its settings in a subfolder
     double reconnectDelay = 3;         // seconds between a drop and the next login
+    double maxReconnectDelay = 30;     // the longest wait while the server stays away
     // Whether the bot's world replays the other players as a real client does.
     // Off by default: nobody watches a bot's screen, and with N bots in one
     // process the replays would cost N x N controller moves a step.
@@ -51,6 +54,8 @@ class Bot {
     bool inWorld() const;
     // How many times this bot has started logging in.
     int logins() const { return logins_; }
+    // The wait before the next login after a failed one, in seconds.
+    double nextReconnectDelay() const { return nextDelay_; }
     const std::string& account() const { return account_; }
     World& world() const { return *world_; }
 
@@ -72,6 +77,7 @@ class Bot {
     BotNeeds needs_;
     BotPickups pickups_;
     double reconnectAt_ = -1;
+    double nextDelay_ = 0;
     bool createSent_ = false;
     bool selectSent_ = false;
     int logins_ = 0;

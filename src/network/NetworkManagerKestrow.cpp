@@ -8,6 +8,7 @@
 #include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkIdentity.h"
 #include "platform/net/NetworkServer.h"
+#include "platform/net/messages/SceneMsg.h"
 #include "platform/render/Camera.h"
 #include "player/CombatLogoutDelay.h"
 #include "player/Player.h"
@@ -101,6 +102,8 @@ void NetworkManagerKestrow::OnStopServer() {
 }
 
 void NetworkManagerKestrow::OnServerConnect(NetworkConnectionToClient& connection) {
+    // The level first: a client on another level must not meet this level's objects.
+    if (const SceneInfo* scene = world().scenes().active()) connection.Send(SceneMsg{scene->name});
     if (const std::string* account = LobbyAccount(connection))
         connection.Send(MakeCharactersAvailableMessage(*account));
 }
@@ -125,6 +128,9 @@ std::vector<Player*> NetworkManagerKestrow::OnlinePlayers() const {
 
 void NetworkManagerKestrow::Save() {
     SavePlayers(true, "Save", "");
+    // While the server runs the latest saves sit in the WAL; after this a copy of the
+    // database file alone holds every completed save.
+    if (Database* db = database(); db && server().active()) db->Checkpoint();
 }
 
 void NetworkManagerKestrow::SaveOnShutdown() {
@@ -186,6 +192,9 @@ void NetworkManagerKestrow::FinishDisconnect(
 
 void NetworkManagerKestrow::OnStartClient() {
     NetworkClient& c = client();
+    // The level scene holds this manager, so the client cannot load the server's
+    // level itself; it tells the user and hangs up instead.
+    c.onSceneMessage = [this](const std::string& sceneName) { OnClientServerLevel(sceneName); };
     c.RegisterHandler<ErrorMsg>(
         [this](NetworkConnection& connection, const ErrorMsg& m) { OnClientError(connection, m); },
         false);
@@ -216,6 +225,15 @@ void NetworkManagerKestrow::OnClientError(NetworkConnection&, const ErrorMsg& me
     } else {
         StopClient();
     }
+}
+
+void NetworkManagerKestrow::OnClientServerLevel(const std::string& sceneName) {
+    const SceneInfo* scene = world().scenes().active();
+    if (client().isHost() || !scene || scene->name == sceneName) return;
+    world().log().Warning("the server plays " + sceneName + ", this client is on " + scene->name);
+    uiPopup.Invoke("This server plays " + sceneName + ", but you are on " + scene->name +
+                   ". Go back to the menu and choose " + sceneName + " to join it.");
+    StopClient();
 }
 
 // The local player's look parents the main camera; detached first, the camera

@@ -86,6 +86,8 @@ class NetworkManagerKestrow : public NetworkManager {
     void OnClientError(NetworkConnection& connection, const ErrorMsg& message);
     void OnClientCharactersAvailable(NetworkConnection& connection,
                                      const CharactersAvailableMsg& message);
+    // Client: the server names its level; another level than this one is refused.
+    void OnClientServerLevel(const std::string& sceneName);
 
     // Server: the periodic save of every online player (online = 1).
     void Save();
@@ -123,6 +125,7 @@ class NetworkManagerKestrow : public NetworkManager {
     std::optional<std::string> CharacterAt(NetworkConnectionToClient& connection,
                                            const std::string& account, int32_t index);
     void SelectCharacter(NetworkConnectionToClient& connection, const std::string& characterName);
+    void DatabaseUnavailable(NetworkConnectionToClient& connection, const std::string& request);
     void SavePlayers(bool online, const char* operation, const char* when);
     void FinishDisconnect(const std::shared_ptr<NetworkConnectionToClient>& connection);
     std::vector<Player*> OnlinePlayers() const;

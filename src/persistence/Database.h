@@ -59,7 +59,11 @@ class Database : public Component {
     using AfterRows = std::function<void(const CharacterSnapshot&)>;
 
     std::string databaseFile = "Database.sqlite";  // in the world's data folder
-    Event<> onConnected;                           // after the tables exist
+    // Milliseconds a statement waits for another program's lock (a backup tool, an
+    // operator's query) before it fails. Long enough to ride out a short lock, short
+    // enough that a frame blocked by it stays a hitch.
+    int32_t busyTimeoutMs = 250;
+    Event<> onConnected;          // after the tables exist
     PlayerEvent onCharacterLoad;  // after a character was loaded, lobby previews too
     PlayerEvent onCharacterSave;  // after a character's rows, inside its transaction
 
@@ -74,10 +78,13 @@ class Database : public Component {
     void OnDestroy() override;
 
     // Opens or creates the file, creates missing tables, indexes and columns, raises
-    // onConnected and logs "connected to database". A file that cannot be opened is
-    // logged and leaves the database unconnected; every later call then fails softly.
+    // onConnected and logs "connected to database". A file that cannot be opened or
+    // written (read-only, locked, not a database) is logged and leaves the database
+    // unconnected; every later call then fails softly.
     void Connect();
     bool connected() const;
+    // Why the last Connect failed, or empty.
+    const std::string& connectProblem() const { return connectProblem_; }
     // Closes the file; the quitting application and OnDestroy call it.
     void Close();
     std::filesystem::path path() const;
@@ -86,10 +93,24 @@ class Database : public Component {
     // password; false for a blank account or password, a banned account or another
     // password. A good check records the login time.
     bool TryLogin(const std::string& account, const std::string& password);
+    // The steps of TryLogin apart, for a login whose password check runs off the main
+    // thread. FindAccount: the account's row, or none; `failed` when it could not be read.
+    struct AccountLookup {
+        bool failed = false;
+        std::optional<accounts> row;
+    };
+    AccountLookup FindAccount(const std::string& account);
+    // A new account whose password column holds `stored` (PasswordStorage::Hash of the
+    // client's hash); false when the database fails.
+    bool CreateAccount(const std::string& account, const std::string& stored);
+    // After a good check: lastlogin = now, and the stored string replaced by `rehashed`
+    // when set. False when the database fails.
+    bool RecordLogin(const std::string& account, const std::optional<std::string>& rehashed);
 
     // Characters. Names compare without regard to ASCII case.
     bool CharacterExists(const std::string& characterName);  // deleted ones too
-    void CharacterDelete(const std::string& characterName);  // soft: the row and items stay
+    // Soft: the row and items stay. False when the database fails.
+    bool CharacterDelete(const std::string& characterName);
     // Names of the account's live characters, the one saved last at the end.
     std::vector<std::string> CharactersForAccount(const std::string& account);
     // The row of a live character; none for a missing or deleted one.
@@ -144,6 +165,9 @@ class Database : public Component {
     // Replaces the whole table, so it holds exactly the structures of this save.
     bool SaveStructures(const std::vector<structures>& placed);
 
+    // After a periodic save: a copy of the file alone then holds every completed save.
+    bool Checkpoint();
+
     // The mapper underneath, for tests that look at the file.
     RecordStore& store();
 
@@ -154,8 +178,6 @@ class Database : public Component {
 
     void ClaimSingleton();
     void CreateTables();
-    bool CheckPassword(const accounts& row, const std::string& password);
-    void CreateAccount(const std::string& account, const std::string& password);
     void WriteCharacter(const CharacterSnapshot& snapshot, bool online);
     template <class Row>
     void WriteCharacterSlots(const std::string& owner, const std::vector<ItemSlot>& slots,
@@ -172,6 +194,7 @@ class Database : public Component {
     void WriteFurnace(const OwnedSlots& furnace);
 
     std::unique_ptr<RecordStore> store_;
+    std::string connectProblem_;
 };
 
 }  // namespace kestrow

@@ -20,11 +20,12 @@ bool SameColumnName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool RecordStore::Open(const std::filesystem::path& file) {
+bool RecordStore::Open(const std::filesystem::path& file, int busyTimeoutMs) {
     Close();
     try {
         db_ =
             std::make_unique<SQLite::Database>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db_->setBusyTimeout(busyTimeoutMs);
         db_->exec("PRAGMA journal_mode=WAL");
         db_->exec("PRAGMA synchronous=FULL");
         std::string mode = db_->execAndGet("PRAGMA journal_mode").getString();
@@ -33,10 +34,33 @@ bool RecordStore::Open(const std::filesystem::path& file) {
                          " journal instead of WAL");
         return true;
     } catch (const std::exception& e) {
-        log_.Error("Database: could not open " + file.string() + ": " + e.what());
+        lastError_ = e.what();
+        log_.Error("Database: could not open " + file.string() + ": " + lastError_);
         db_.reset();
         return false;
     }
+}
+
+std::string RecordStore::WriteProblem() {
+    if (!db_) return "not connected";
+    if (sqlite3_db_readonly(db_->getHandle(), "main") == 1) return "the file is read-only";
+    try {
+        db_->exec("BEGIN IMMEDIATE");  // takes the write lock without writing
+        db_->exec("ROLLBACK");
+        return {};
+    } catch (const std::exception& e) {
+        if (!sqlite3_get_autocommit(db_->getHandle())) db_->tryExec("ROLLBACK");
+        return e.what();
+    }
+}
+
+bool RecordStore::Checkpoint() {
+    // A passive checkpoint never waits: pages a reader still needs stay in the WAL
+    // until the next one.
+    return Guard("Checkpoint", [this] {
+        SQLite::Statement checkpoint(*db_, "PRAGMA wal_checkpoint(PASSIVE)");
+        checkpoint.executeStep();
+    });
 }
 
 void RecordStore::Close() {
@@ -58,6 +82,7 @@ bool RecordStore::Guard(std::string_view label, const std::function<void()>& bod
         }
     }
     if (inTransaction()) doomed_ = true;
+    lastError_ = reason;
     log_.Error("Database: " + std::string(label) + " failed: " + reason);
     return false;
 }

@@ -32,7 +32,13 @@ void FirstPersonClipping::Update() {
     const bool firstPerson = look->InFirstPerson();
     const int hideLayer = LayerNamed(hideInFirstPersonLayer);
     const int noDepth = LayerNamed(noDepthLayer);
-    if (hideLayer >= 0) HideMeshes(firstPerson, hideLayer);
+    if (hideLayer >= 0) {
+        HideMeshes(firstPerson, hideLayer);
+        // The hidden layer is hidden only if the view leaves it out: the own head
+        // would otherwise fill the first-person view. Only the local player's own
+        // body is ever on it, so the main camera never draws it.
+        if (look->camera) look->camera->cullingMask &= ~(1 << hideLayer);
+    }
     if (noDepth >= 0) KeepArmsOnTop(firstPerson, noDepth);
 }
 

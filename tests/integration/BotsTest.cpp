@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/BotCountReport.h"
 #include "app/BotSwarm.h"
 #include "app/DedicatedServer.h"
 #include "items/ItemRegistry.h"
@@ -172,6 +173,59 @@ TEST_F(Bots, ABotPicksUpWhatLiesAtItsFeet) {
         took = held() >= 2;
     }
     EXPECT_TRUE(took) << "through the interaction command, as a player takes it";
+}
+
+}  // namespace
+}  // namespace kestrow::testing
+
+namespace kestrow::testing {
+namespace {
+
+// A port nobody listens on: a server's, once it stopped.
+int StoppedServerPort() {
+    TempFolder data;
+    World server(WorldOptions{.name = "server", .dataFolder = data.path()});
+    LaunchOptions serving;
+    serving.port = 0;
+    EXPECT_TRUE(DedicatedServer(serving).Start(server));
+    const int port = NetworkManagerKestrow::Of(server)->server().port();
+    server.Shutdown();
+    return port;
+}
+
+TEST(BotBackOff, WhileTheServerIsGoneEachWaitIsTwiceTheLastUpToThirtySeconds) {
+    TempFolder botData;
+    BotOptions options;
+    options.port = StoppedServerPort();
+    options.dataFolder = botData.path();
+    Bot bot(1, options);
+    ASSERT_TRUE(bot.Start());
+    std::vector<double> loginTimes{bot.world().time()};
+    while (loginTimes.size() < 8 && bot.world().time() < 300) {
+        const int before = bot.logins();
+        bot.Step(0.25f);
+        if (bot.logins() != before) loginTimes.push_back(bot.world().time());
+    }
+    ASSERT_EQ(loginTimes.size(), 8u);
+    const std::vector<double> waits = {3, 6, 12, 24, 30, 30, 30};
+    for (size_t i = 0; i < waits.size(); ++i)
+        EXPECT_NEAR(loginTimes[i + 1] - loginTimes[i], waits[i], 0.6) << "wait " << i;
+}
+
+TEST(BotCountReport, PrintsWhenTheCountChangesAndEveryTenSecondsOtherwise) {
+    struct Case {
+        int inWorld;
+        double now;
+        bool printed;
+    };
+    BotCountReport report;
+    for (Case c : {Case{0, 0, true}, Case{0, 1, false}, Case{0, 9.9, false}, Case{1, 10.5, true},
+                   Case{2, 10.6, true}, Case{2, 11, false}, Case{2, 20.6, true}, Case{2, 21, false},
+                   Case{0, 21.5, true}}) {
+        const auto line = report.Next(c.inWorld, 3, c.now);
+        EXPECT_EQ(line.has_value(), c.printed) << c.inWorld << " at " << c.now;
+        if (line) EXPECT_EQ(*line, "bots: " + std::to_string(c.inWorld) + " of 3 in the world");
+    }
 }
 
 }  // namespace

@@ -197,6 +197,30 @@ def login_camera(scene):
                                          {"type": "AudioListener"}]})
 
 
+def bounds(scene):
+    """The edge of the world: a cliff of rock along every side of the terrain,
+    overlapping its rim so there is no gap to slip through, and too steep and
+    too tall for the controller. Below it all a floor that sends anyone who
+    still gets under the world back to a start position."""
+    t = scene.terrain
+    half = t.size / 2
+    rim = max(max(row[0], row[-1]) for row in t.samples)
+    rim = max(rim, max(t.samples[0]), max(t.samples[-1]))
+    bottom, top, thick = -10.0, round(rim + 10.0, 2), 4.0
+    middle = (top + bottom) / 2
+    length = t.size + 2 * thick
+    for k, (x, z, sx, sz) in enumerate([(0, half + 1, length, thick), (0, -half - 1, length, thick),
+                                        (half + 1, 0, thick, length), (-half - 1, 0, thick, length)]):
+        size = [sx, top - bottom, sz]
+        scene.objects.append({
+            "name": "Cliff %d" % (k + 1), "tag": "Rock", "position": [x, middle, z],
+            "components": [{"type": "BoxCollider", "size": size},
+                           {"type": "MeshShape", "kind": "box", "size": size,
+                            "color": [0.45, 0.43, 0.42, 1]}]})
+    scene.objects.append({"name": "World Floor", "position": [0, bottom - 20, 0],
+                          "components": [{"type": "WorldFloor"}]})
+
+
 def level(name, index, seed, size, hills, pond_at, cabin_at, tower_at, wolves, end_at,
           trees, rocks):
     px, pz, pr, pd = pond_at
@@ -214,6 +238,7 @@ def level(name, index, seed, size, hills, pond_at, cabin_at, tower_at, wolves, e
         s.put("Wolf", wx, wz, name="Wolf %d" % (k + 1))
         s.reserve(wx, wz, 3)
     s.put("LevelEnd", *end_at)
+    bounds(s)
     login_camera(s)
     s.reserve(end_at[0], end_at[1], 4)
     s.scatter("Tree", trees, 3.5, sink=0.2, scale_range=(0.8, 1.3))

@@ -325,11 +325,13 @@ void ServerObjects::SendRpc(const NetworkBehaviour& behaviour, int32_t hash,
 
 ServerObjects::CommandResult ServerObjects::RunCommand(NetworkConnectionToClient& connection,
                                                        const CommandMsg& message) {
-    auto& log = world_.log();
+    auto log = [&](const std::string& text) {
+        server_.LogFor(connection, LogLevel::Warning, text);
+    };
     NetworkIdentity* identity = Find(message.netId);
     if (!identity) {
-        log.Warning("Command for unknown netId " + std::to_string(message.netId) + " from " +
-                    connection.ToString());
+        log("Command for unknown netId " + std::to_string(message.netId) + " from " +
+            connection.ToString());
         return CommandResult::Ignored;
     }
     const auto& behaviours = identity->behaviours();
@@ -338,19 +340,19 @@ ServerObjects::CommandResult ServerObjects::RunCommand(NetworkConnectionToClient
             ? behaviours[message.componentIndex]->FindRemoteCall(message.functionHash)
             : nullptr;
     if (!call || call->kind() != RemoteCallKind::Command) {
-        log.Warning("Command with unknown hash " + std::to_string(message.functionHash) + " on " +
-                    identity->gameObject().name() + " from " + connection.ToString());
+        log("Command with unknown hash " + std::to_string(message.functionHash) + " on " +
+            identity->gameObject().name() + " from " + connection.ToString());
         return CommandResult::Ignored;
     }
     if (identity->owner_.get() != &connection) {
-        log.Warning("Command " + call->name() + " on " + identity->gameObject().name() +
-                    " refused: " + connection.ToString() + " does not own it");
+        log("Command " + call->name() + " on " + identity->gameObject().name() +
+            " refused: " + connection.ToString() + " does not own it");
         return CommandResult::Ignored;
     }
     NetworkReader reader(message.arguments);
     if (call->Invoke(reader)) return CommandResult::Ran;
-    log.Warning("Closing " + connection.ToString() + ": the arguments of " + call->name() +
-                " could not be read: " + reader.error());
+    log("Closing " + connection.ToString() + ": the arguments of " + call->name() +
+        " could not be read: " + reader.error());
     return CommandResult::Malformed;
 }
 
