@@ -35,6 +35,8 @@ struct BotOptions {
     // Off by default: nobody watches a bot's screen, and with N bots in one
     // process the replays would cost N x N controller moves a step.
     bool simulateOthers = false;
+    // Mean seconds between two lines the bot says in local chat; 0: it keeps quiet.
+    double chatInterval = 45;
     // Runs on the new world before the level loads (tests add templates here).
     std::function<void(World&)> prepareWorld;
 };
@@ -65,6 +67,7 @@ class Bot {
     void PlayLobby();
     void WaitToReconnect();
     void StopSimulatingOthers();
+    void Chat();
 
     int index_;
     BotOptions options_;
@@ -82,6 +85,12 @@ class Bot {
     bool selectSent_ = false;
     int logins_ = 0;
     size_t seenObjects_ = 0;
+    double nextChat_ = -1;
+    int linesSaid_ = 0;
+
+  public:
+    // Lines said in local chat so far.
+    int linesSaid() const { return linesSaid_; }
 };
 
 }  // namespace kestrow

@@ -11,6 +11,7 @@
 #include "platform/net/NetworkTime.h"
 #include "platform/physics/CharacterController.h"
 #include "player/CombatLogoutDelay.h"
+#include "player/PlayerChat.h"
 #include "player/PlayerEquipment.h"
 #include "player/PlayerHeartbeat.h"
 #include "player/PlayerHotbar.h"
@@ -49,6 +50,7 @@ KESTROW_COMPONENT(Player) {
     type.Ref("respawning", &Player::respawning);
     type.Ref("heartbeat", &Player::heartbeat);
     type.Ref("interaction", &Player::interaction);
+    type.Ref("chat", &Player::chat);
     type.Field("classIcon", &Player::classIcon);
     type.Field("animationDirectionDampening", &Player::animationDirectionDampening);
     type.Field("animationTurnDampening", &Player::animationTurnDampening);

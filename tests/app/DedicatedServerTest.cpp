@@ -93,6 +93,8 @@ TEST(DedicatedServer, ListensOnTheBoundAddressOnlyAndRefusesOneThatIsNoAddress) 
         }
         const int port = NetworkManager::Of(world)->server().port();
         EXPECT_EQ(Reachable(port), c.reachableOnLoopback) << c.bind;
+    }
+}
 
 // A database the server could not keep its logins and characters in stops the start
 // (the process then exits non-zero) with a line naming the file and the reason.

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/BotCountReport.h"
@@ -18,11 +19,14 @@
 #include "platform/engine/World.h"
 #include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkServer.h"
+
+#include "player/ChatLog.h"
 #include "player/Player.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerMovement.h"
 #include "vitals/Hydration.h"
 #include "world/ItemDrop.h"
+#include "world/Monster.h"
 
 namespace kestrow::testing {
 namespace {
@@ -35,6 +39,7 @@ struct Bots : ::testing::Test {
     World server{WorldOptions{.name = "server", .dataFolder = serverData.path()}};
     NetworkManagerKestrow* serving = nullptr;
     std::vector<std::unique_ptr<Bot>> bots;
+    double chatInterval = BotOptions{}.chatInterval;
 
     void SetUp() override {
         LaunchOptions options;
@@ -46,6 +51,7 @@ struct Bots : ::testing::Test {
         botOptions.port = serving->server().port();
         botOptions.dataFolder = botData.path();
         botOptions.reconnectDelay = 0.5;
+        botOptions.chatInterval = chatInterval;
         for (int i = 1; i <= 3; ++i) {
             bots.push_back(std::make_unique<Bot>(i, botOptions));
             ASSERT_TRUE(bots.back()->Start());
@@ -93,6 +99,25 @@ TEST_F(Bots, LogInMoveAboutAndComeBackWhenDropped) {
     ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
     EXPECT_GE(bots[0]->logins(), 2);
     EXPECT_EQ(bots[1]->logins(), 1);
+}
+
+struct ChattyBots : Bots {
+    ChattyBots() { chatInterval = 2; }
+};
+
+TEST_F(ChattyBots, SayALineInLocalChatNowAndThenThatTheOthersNearbyRead) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    for (int i = 0; i < 400; ++i)  // 8 s: a line every 1 to 3 s each
+        Step();
+    int said = 0;
+    for (auto& bot : bots)
+        said += bot->linesSaid();
+    EXPECT_GE(said, 3);
+    const auto& heard = bots[0]->world().registry<ChatLog>().lines;
+    int fromOthers = 0;
+    for (const ChatMessage& line : heard)
+        fromOthers += line.sender == "bot2" || line.sender == "bot3" ? 1 : 0;
+    EXPECT_GE(fromOthers, 1) << "the bots stand together at the camp";
 }
 
 TEST(BotSwarm, LogsInEveryBotAtTheAddressGiven) {
@@ -226,6 +251,22 @@ TEST(BotCountReport, PrintsWhenTheCountChangesAndEveryTenSecondsOtherwise) {
         EXPECT_EQ(line.has_value(), c.printed) << c.inWorld << " at " << c.now;
         if (line) EXPECT_EQ(*line, "bots: " + std::to_string(c.inWorld) + " of 3 in the world");
     }
+}
+
+// The shipped level 1 on a dedicated server: a bot sent next to a wolf has
+// that wolf (and not the wolves of the far corners) in its world.
+TEST_F(Bots, ABotNextToAWolfOfTheLevelObservesItAndNotTheFarOnes) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    Player* bot1 = Player::onlinePlayers(server)["bot1"];
+    GameObject* wolf = server.Find("Wolf 1");  // (40, -45)
+    ASSERT_NE(wolf, nullptr);
+    bot1->movement->Warp(wolf->transform().position() + Vector3(-12, 2, 0));
+    for (int i = 0; i < 100; ++i)
+        Step();
+    std::set<std::string> seen;
+    for (Monster* monster : bots[0]->world().FindObjectsOfType<Monster>())
+        if (monster->isClient()) seen.insert(monster->gameObject().name());
+    EXPECT_EQ(seen, (std::set<std::string>{"Wolf 1"}));
 }
 
 }  // namespace

@@ -159,6 +159,17 @@ void ServerObjects::RebuildObservers(NetworkIdentity& identity, bool initialize)
     joining_.swap(joining);
 }
 
+void ServerObjects::ShowTo(NetworkIdentity& identity, NetworkConnectionToClient& connection) {
+    if (identity.server_ != this || !connection.isReady() || connection.disconnected()) return;
+    if (identity.observers_.Contains(&connection) || !MayObserve(identity, connection)) return;
+    AddObserver(identity, connection);
+}
+
+void ServerObjects::HideFrom(NetworkIdentity& identity, NetworkConnectionToClient& connection) {
+    if (identity.server_ != this || identity.owner_.get() == &connection) return;
+    RemoveObserver(identity, connection, true);
+}
+
 void ServerObjects::Rebuild(NetworkIdentity& identity, bool initialize, ObserverSet& rebuilt,
                             std::vector<NetworkConnectionToClient*>& leaving,
                             std::vector<NetworkConnectionToClient*>& joining) {
