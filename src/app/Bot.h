@@ -2,17 +2,18 @@
 // One scripted player: a headless client world of its own that loads the
 // level, logs in with its own account ("bot" + index), creates its character
 // the first time and selects it, then plays with BotScript's keys through the
-// real movement component, picking up the items it passes (BotPickups) and
-// eating and drinking from its inventory when its vitals run low (BotNeeds).
-// When the connection drops it waits and logs in again; while the server
-// stays away each wait is twice the last, up to maxReconnectDelay, so a swarm
-// does not hammer a server that is down. The world is stepped by whoever runs
-// the bot (BotSwarm, a test).
+// real movement component, does its chores (crafting, chests), picks up the
+// items it passes (BotPickups) and eats and drinks from its inventory when its
+// vitals run low (BotNeeds). When the connection drops it waits and logs in
+// again; while the server stays away each wait is twice the last, up to
+// maxReconnectDelay, so a swarm does not hammer a server that is down. The
+// world is stepped by whoever runs the bot (BotSwarm, a test).
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/BotChores.h"
 #include "app/BotNeeds.h"
 #include "app/BotPickups.h"
 #include "app/BotScript.h"
@@ -60,6 +61,7 @@ class Bot {
     double nextReconnectDelay() const { return nextDelay_; }
     const std::string& account() const { return account_; }
     World& world() const { return *world_; }
+    const BotChores& chores() const { return chores_; }
 
   private:
     void Think();
@@ -77,6 +79,7 @@ class Bot {
     NetworkAuthenticatorKestrow* authenticator_ = nullptr;
     InputService* input_ = nullptr;
     BotScript script_;
+    BotChores chores_;
     BotNeeds needs_;
     BotPickups pickups_;
     double reconnectAt_ = -1;

@@ -1,6 +1,8 @@
 #include "network/NetworkManagerKestrow.h"
 
 #include "network/NetworkAuthenticatorKestrow.h"
+#include "items/ItemRegistry.h"
+#include "items/ScriptableItem.h"
 #include "persistence/Database.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
@@ -64,10 +66,27 @@ void NetworkManagerKestrow::Quit() {
 
 // ---------------------------------------------------------------- server moments
 
+bool NetworkManagerKestrow::CanStartServer() {
+    const ItemRegistry& items = ScriptableItem::dict();
+    std::string cause;
+    if (!items.built())
+        cause = "two item definitions in " + items.folder().string() +
+                " share a name (see the errors above)";
+    else if (items.size() == 0)
+        cause = "there are no item definitions in " + items.folder().string();
+    if (cause.empty()) return true;
+    world().log().Error("server cannot start: " + cause +
+                        "; every stored item would load as missing and the next save would "
+                        "delete it");
+    return false;
+}
+
 void NetworkManagerKestrow::OnStartServer() {
     ShareCombatLogoutDelay();
     if (Database* db = database()) {
         db->Connect();
+        // Before the scene's objects spawn, so the structures are in place with them.
+        if (db->connected()) db->LoadStructures(spawnTemplates);
     } else {
         world().log().Error("OnStartServer: no Database in the scene, so nobody can log in");
     }
@@ -128,13 +147,35 @@ std::vector<Player*> NetworkManagerKestrow::OnlinePlayers() const {
 
 void NetworkManagerKestrow::Save() {
     SavePlayers(true, "Save", "");
+    SaveWorldObjects();
     // While the server runs the latest saves sit in the WAL; after this a copy of the
     // database file alone holds every completed save.
     if (Database* db = database(); db && server().active()) db->Checkpoint();
 }
 
+// Each group in its own transaction; a failing object is rolled back and named by the
+// database, and the count logged is of the objects kept.
+void NetworkManagerKestrow::SaveWorldObjects() {
+    if (!NetworkServer::Active(world(), "Save")) return;
+    Database* db = database();
+    if (!db) return;
+    auto report = [this](size_t count, const char* what) {
+        if (count > 0) world().log().Info("saved " + std::to_string(count) + " " + what);
+    };
+    bool ok = false;
+    size_t count = db->SaveStorages(world(), &ok);
+    if (ok) report(count, "storage(s)");
+    count = db->SaveFurnaces(world(), &ok);
+    if (ok) report(count, "furnace(s)");
+    count = db->SaveStructures(world(), &ok);
+    if (ok) report(count, "structure(s)");
+}
+
+// The chests and furnaces too: an item a player put into a chest since the last
+// periodic save would otherwise be gone from both.
 void NetworkManagerKestrow::SaveOnShutdown() {
     SavePlayers(false, "SaveOnShutdown", " on shutdown");
+    SaveWorldObjects();
 }
 
 // One transaction for all; a failure is rolled back and logged by the database.

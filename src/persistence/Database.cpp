@@ -60,6 +60,7 @@ std::filesystem::path Database::path() const {
 
 void Database::Close() {
     if (store_) store_->Close();
+    DetachWorldObjects();
 }
 
 void Database::Connect() {
@@ -89,6 +90,7 @@ void Database::Connect() {
         store().Close();
         return;
     }
+    AttachWorldObjects();
     onConnected.Invoke();
     world().log().Info("connected to database");
 }
@@ -198,9 +200,25 @@ bool Database::Checkpoint() {
 bool Database::Save(const std::string& label, bool useTransaction,
                     const std::function<void()>& write) {
     // Without a group around it a save still gets a transaction of its own: several
-    // statements outside one could be cut off half way.
+    // statements outside one could be cut off half way. Inside a group it is one member,
+    // whose failure undoes its own writes only.
     if (useTransaction || !store().inTransaction()) return store().Transaction(label, write);
-    return store().Guard(label, write);
+    return store().Savepoint(label, write);
+}
+
+bool Database::SaveGroup(const std::string& label, size_t count,
+                         const std::function<bool(size_t)>& saveMember) {
+    size_t failed = 0;
+    bool ok = store().Transaction(label, [&] {
+        for (size_t i = 0; i < count; ++i)
+            if (!saveMember(i)) ++failed;
+        // Each failure is already logged by name; with none kept there is nothing to commit.
+        if (failed == count && count > 0) store_->Abandon();
+    });
+    if (ok && failed > 0)
+        world().log().Error("Database: " + label + " kept " + std::to_string(count - failed) +
+                            " of " + std::to_string(count));
+    return ok && failed == 0;
 }
 
 bool Database::CharacterSave(const CharacterSnapshot& snapshot, bool online, bool useTransaction,
@@ -213,9 +231,8 @@ bool Database::CharacterSave(const CharacterSnapshot& snapshot, bool online, boo
 
 bool Database::CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
                                  const AfterRows& afterRows) {
-    return store().Transaction("CharacterSaveMany", [&] {
-        for (const CharacterSnapshot& snapshot : snapshots)
-            CharacterSave(snapshot, online, false, afterRows);
+    return SaveGroup("CharacterSaveMany", snapshots.size(), [&](size_t i) {
+        return CharacterSave(snapshots[i], online, false, afterRows);
     });
 }
 

@@ -6,7 +6,9 @@
 //
 // Nothing here throws. A database error is logged ("Database: <operation> failed: ...")
 // and the call answers false or empty; a failed save rolls its transaction back, so a
-// character row and its slot rows always change together or not at all.
+// character row and its slot rows always change together or not at all. A group save
+// (players, storages, furnaces) keeps each member in a savepoint of its own: one bad row
+// costs only its own object's save; the structures stand or fall as one.
 //
 // The Player glue (DatabaseCharacters.cpp) turns a player object into a CharacterSnapshot
 // and back; everything below it works on plain rows and slots.
@@ -38,8 +40,10 @@
 
 namespace kestrow {
 
+class Furnace;
 class GameObject;
 class Player;
+class Storage;
 class PlayerHotbar;
 class RecordStore;
 
@@ -122,7 +126,8 @@ class Database : public Component {
     // no group open the save takes a transaction of its own all the same.
     bool CharacterSave(const CharacterSnapshot& snapshot, bool online, bool useTransaction,
                        const AfterRows& afterRows = {});
-    // One transaction for all; one failure rolls every character back.
+    // One transaction for all, each character in a savepoint of its own: a failing one is
+    // rolled back and named in the log, the others are kept. True when all were saved.
     bool CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
                            const AfterRows& afterRows = {});
 
@@ -151,6 +156,7 @@ class Database : public Component {
     // World containers: bad rows are skipped silently. None when the database fails, as above.
     std::optional<std::vector<ItemSlot>> LoadStorage(const std::string& owner, int32_t size);
     bool SaveStorage(const OwnedSlots& storage, bool useTransaction);
+    // One transaction, a savepoint per storage (furnace) as for the characters.
     bool SaveStorages(const std::vector<OwnedSlots>& storages);
     // Ingredient, fuel and result; each set only when a row restored it.
     using FurnaceSlots = std::array<std::optional<ItemSlot>, 3>;
@@ -168,6 +174,21 @@ class Database : public Component {
     // After a periodic save: a copy of the file alone then holds every completed save.
     bool Checkpoint();
 
+    // The world's objects. A storage or furnace that starts on the server while the
+    // database is connected loads itself through these (slots restored, bad rows skipped);
+    // false when the rows could not be read, and the object then stays out of the saves.
+    bool LoadStorage(Storage& storage);
+    bool LoadFurnace(Furnace& furnace);
+    // The periodic save's groups over the world's registries: the number of objects in
+    // the group; `ok` tells whether every one of them was saved.
+    size_t SaveStorages(World& world, bool* ok = nullptr);
+    size_t SaveFurnaces(World& world, bool* ok = nullptr);
+    size_t SaveStructures(World& world, bool* ok = nullptr);
+    // Server start: re-creates and spawns every stored structure whose template (one of
+    // `spawnTemplates` tagged "Structure", matched by object name) still exists. The
+    // number made; none when the table could not be read.
+    std::optional<size_t> LoadStructures(const std::vector<std::string>& spawnTemplates);
+
     // The mapper underneath, for tests that look at the file.
     RecordStore& store();
 
@@ -184,6 +205,10 @@ class Database : public Component {
                              std::string_view operation);
     // Runs `write` in the caller's transaction, or in one of its own.
     bool Save(const std::string& label, bool useTransaction, const std::function<void()>& write);
+    // One transaction around `count` members saved by `saveMember(i)`, each of which
+    // undoes only its own writes when it fails. True when every member was saved.
+    bool SaveGroup(const std::string& label, size_t count,
+                   const std::function<bool(size_t)>& saveMember);
     template <class Row>
     std::optional<std::vector<ItemSlot>> LoadCharacterSlots(const std::string& owner, int32_t size,
                                                             std::string_view operation);
@@ -191,6 +216,8 @@ class Database : public Component {
     void LoadSelection(PlayerHotbar& hotbar, const std::string& owner);
     void LoadVitals(Player& player, const characters& row);
     void WriteStorage(const OwnedSlots& storage);
+    void AttachWorldObjects();
+    void DetachWorldObjects();
     void WriteFurnace(const OwnedSlots& furnace);
 
     std::unique_ptr<RecordStore> store_;

@@ -101,6 +101,23 @@ bool RecordStore::Transaction(std::string_view label, const std::function<void()
     return ok;
 }
 
+bool RecordStore::Savepoint(std::string_view label, const std::function<void()>& body) {
+    if (!inTransaction()) return Transaction(label, body);
+    if (doomed_ || !Guard(label, [this] { Exec("SAVEPOINT member"); })) return false;
+    if (Guard(label, body) && Guard(label, [this] { Exec("RELEASE member"); })) return true;
+    // The member's failure dooms the transaction until its writes are undone. When even
+    // that fails (SQLite may have ended the whole transaction), the doom stays and the
+    // group rolls back as a whole.
+    try {
+        Exec("ROLLBACK TO member");
+        Exec("RELEASE member");
+        doomed_ = false;
+    } catch (const std::exception& e) {
+        log_.Error("Database: " + std::string(label) + " could not roll back: " + e.what());
+    }
+    return false;
+}
+
 void RecordStore::Rollback(std::string_view label) {
     // A failed COMMIT may already have ended the transaction; a failed step has not.
     if (db_ && !sqlite3_get_autocommit(db_->getHandle())) {

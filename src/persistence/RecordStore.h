@@ -52,6 +52,15 @@ class RecordStore {
     // rolled back with the error line "Database: <label> rolled back". Never left open.
     // Transactions do not nest: the group passes useTransaction = false to its members.
     bool Transaction(std::string_view label, const std::function<void()>& body);
+    // One member of a group transaction (a player, a storage, a furnace): a failure is
+    // logged as by Guard and undoes only this member's writes, so the group can keep the
+    // others. Outside a transaction it is a Transaction of its own.
+    bool Savepoint(std::string_view label, const std::function<void()>& body);
+    // Makes the open transaction roll back at its end, without another error line; a
+    // group whose every member failed has nothing worth committing.
+    void Abandon() {
+        if (inTransaction()) doomed_ = true;
+    }
 
     // Why the open file cannot be written (read-only, locked by another program), or
     // empty when a write transaction can start. Writes nothing.
@@ -194,6 +203,7 @@ class RecordStore {
     void SkippedRow(const std::string& table, const std::string& column, std::string_view type,
                     const char* held) const;
     void Rollback(std::string_view label);
+    void Exec(const std::string& sql) { Prepare(sql)->exec(); }
 
     std::unique_ptr<SQLite::Database> db_;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;

@@ -1,4 +1,3 @@
-#include "player/Player.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,8 +10,11 @@
 #include "platform/net/NetworkTime.h"
 #include "platform/physics/CharacterController.h"
 #include "player/CombatLogoutDelay.h"
+#include "player/Player.h"
 #include "player/PlayerChat.h"
+#include "player/PlayerCrafting.h"
 #include "player/PlayerEquipment.h"
+#include "player/PlayerFurnaceUsage.h"
 #include "player/PlayerHeartbeat.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInteraction.h"
@@ -21,6 +23,7 @@
 #include "player/PlayerMovement.h"
 #include "player/PlayerRegistry.h"
 #include "player/PlayerRespawning.h"
+#include "player/PlayerStorageUsage.h"
 #include "vitals/Combat.h"
 #include "vitals/Endurance.h"
 #include "vitals/Health.h"
@@ -31,8 +34,7 @@
 
 namespace kestrow {
 
-// chat, construction, crafting, furnaceUsage, reloading and storageUsage join
-// this list with their components.
+// construction and reloading join this list with their components.
 KESTROW_COMPONENT(Player) {
     type.Base<Entity>();
     type.Ref("animator", &Player::animator);
@@ -51,6 +53,9 @@ KESTROW_COMPONENT(Player) {
     type.Ref("heartbeat", &Player::heartbeat);
     type.Ref("interaction", &Player::interaction);
     type.Ref("chat", &Player::chat);
+    type.Ref("crafting", &Player::crafting);
+    type.Ref("furnaceUsage", &Player::furnaceUsage);
+    type.Ref("storageUsage", &Player::storageUsage);
     type.Field("classIcon", &Player::classIcon);
     type.Field("animationDirectionDampening", &Player::animationDirectionDampening);
     type.Field("animationTurnDampening", &Player::animationTurnDampening);

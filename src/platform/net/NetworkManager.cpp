@@ -129,7 +129,7 @@ bool NetworkManager::StartServer() {
         world().log().Warning("StartServer: the network is already active");
         return false;
     }
-    if (!ListenAndSetUpServer()) return false;
+    if (!CanStartServer() || !ListenAndSetUpServer()) return false;
     OnStartServer();
     server_->SpawnSceneObjects();
     return true;
@@ -155,7 +155,7 @@ bool NetworkManager::StartHost() {
         world().log().Warning("StartHost: the network is already active");
         return false;
     }
-    if (!ListenAndSetUpServer()) return false;
+    if (!CanStartServer() || !ListenAndSetUpServer()) return false;
     OnStartHost();
     OnStartServer();
     server_->SpawnSceneObjects();

@@ -85,6 +85,9 @@ class NetworkManager : public Component {
     void Awake() override;
     void OnDestroy() override;
 
+    // Asked before a server or host starts listening; false refuses the start (the
+    // override logs why) and nothing of the server is set up.
+    virtual bool CanStartServer() { return true; }
     virtual void OnStartServer() {}
     virtual void OnStopServer() {}
     virtual void OnStartClient() {}
