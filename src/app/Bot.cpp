@@ -101,6 +101,7 @@ void Bot::Think() {
                 pickups_.Update(*self, world_->time());
                 needs_.Update(*self, world_->time());
             }
+            Chat();
             chores_.Update(*world_, world_->time());
             return;
     }
