@@ -52,7 +52,8 @@ class NetworkConnectionToClient : public NetworkConnection,
     std::unordered_set<NetworkIdentity*> observing_;
     double connectedAt_ = 0;
     uint64_t messagesReceived_ = 0;
-    LogLimiter logLimiter_;  // the server's lines about this connection
+    LogLimiter logLimiter_;   // the server's lines about this connection
+    int transportSlot_ = -1;  // where the transport keeps its stream; -1: none (host, gone)
 };
 
 }  // namespace kestrow

@@ -126,6 +126,15 @@ class NetworkServer : public WorldService {
     void NetworkSend() override;
     void Shutdown() override;
 
+    // One message for many connections: framed at most once, whatever their number.
+    struct Outgoing {
+        explicit Outgoing(std::span<const uint8_t> bytes) : message(bytes) {}
+        std::span<const uint8_t> message;
+        TcpServerTransport::Shared framed;
+        bool refused = false;  // too big: logged once
+    };
+    bool SendShared(Connection& connection, Outgoing& outgoing);
+
     // Plumbing for connections.
     bool SendTo(Connection& connection, std::span<const uint8_t> message);
     void Disconnect(Connection& connection);
@@ -135,7 +144,7 @@ class NetworkServer : public WorldService {
 
     void RegisterBuiltInHandlers();
     void OnTransportConnected(int connectionId);
-    void OnTransportData(int connectionId, std::span<const uint8_t> message);
+    void OnTransportData(int slot, int connectionId, std::span<const uint8_t> message);
     void OnTransportDisconnected(int connectionId);
     void Accept(const std::shared_ptr<Connection>& connection);
     void Dispatch(Connection& connection, std::span<const uint8_t> message);
@@ -151,6 +160,7 @@ class NetworkServer : public WorldService {
     MessageHandlers<Connection> handlers_;
     ServerObjects objects_;
     std::map<int, std::shared_ptr<Connection>> connections_;
+    std::vector<Connection*> bySlot_;  // the connections by transport slot
     std::shared_ptr<Connection> local_;
     std::unordered_set<int> evicted_;  // closed for room, not yet reaped
     std::vector<int> newcomers_;       // accepted in this poll, checked against the bounds after it
@@ -164,8 +174,9 @@ template <NetworkMessageType M>
 void NetworkServer::SendToAll(const M& message, bool onlyReady) {
     broadcast_.Reset();
     if (!WriteMessage(broadcast_, message)) return;
+    Outgoing outgoing(broadcast_.ToSpan());
     for (auto& [id, connection] : connections_)
-        if (!onlyReady || connection->isReady()) connection->SendBytes(broadcast_.ToSpan());
+        if (!onlyReady || connection->isReady()) SendShared(*connection, outgoing);
 }
 
 }  // namespace kestrow

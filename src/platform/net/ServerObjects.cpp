@@ -315,8 +315,9 @@ bool ServerObjects::ReplicateOne(NetworkIdentity& identity, double now, bool for
 
 void ServerObjects::SendToObservers(NetworkIdentity& identity, std::span<const uint8_t> message,
                                     bool includeLocal) {
+    NetworkServer::Outgoing outgoing(message);
     for (NetworkConnectionToClient* connection : identity.observers_)
-        if (includeLocal || !connection->isLocal()) connection->SendBytes(message);
+        if (includeLocal || !connection->isLocal()) server_.SendShared(*connection, outgoing);
 }
 
 void ServerObjects::SendRpc(const NetworkBehaviour& behaviour, int32_t hash,
