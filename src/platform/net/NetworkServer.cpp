@@ -240,6 +240,18 @@ bool NetworkServer::SendShared(Connection& connection, Outgoing& outgoing) {
     return false;
 }
 
+size_t NetworkServer::PendingBytes(const Connection& connection) const {
+    return connection.isLocal() ? 0 : transport_.PendingBytes(connection.transportSlot_);
+}
+
+bool NetworkServer::IsBehind(const Connection& connection) const {
+    return PendingBytes(connection) > transport_.settings().maxPendingSendBytes / 2;
+}
+
+bool NetworkServer::HasCaughtUp(const Connection& connection) const {
+    return PendingBytes(connection) <= transport_.settings().maxPendingSendBytes / 4;
+}
+
 void NetworkServer::Disconnect(Connection& connection) {
     if (connection.isLocal()) {
         connection.pipe_->Close();  // both sides see it at their next update

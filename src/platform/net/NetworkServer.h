@@ -70,6 +70,13 @@ class NetworkServer : public WorldService {
     int maxUnauthenticated = 0;
     // Log lines about one connection per second of world time; 0: no cap.
     int maxLogLinesPerConnection = 10;
+    // A connection whose socket does not take what the frames queue falls
+    // behind when half of maxPendingSendBytes waits: changes of objects farther
+    // than this from its player (or of any object, without a player) are then
+    // held back until a quarter is left, and at the limit it is closed. So a
+    // slow reader costs the server a bounded queue, and what it keeps getting is
+    // what is near it.
+    float nearWhileBehind = 12.0f;
 
     // A line about `connection`, within its per-second cap (the rest are counted).
     void LogFor(Connection& connection, LogLevel level, std::string_view text);
@@ -134,6 +141,11 @@ class NetworkServer : public WorldService {
         bool refused = false;  // too big: logged once
     };
     bool SendShared(Connection& connection, Outgoing& outgoing);
+    // Bytes queued for `connection` that its socket has not taken yet.
+    size_t PendingBytes(const Connection& connection) const;
+    // Falling behind; once behind, until it has caught up (see nearWhileBehind).
+    bool IsBehind(const Connection& connection) const;
+    bool HasCaughtUp(const Connection& connection) const;
 
     // Plumbing for connections.
     bool SendTo(Connection& connection, std::span<const uint8_t> message);

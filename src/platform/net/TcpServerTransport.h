@@ -49,6 +49,7 @@ class TcpServerTransport {
 
     Callbacks callbacks;
     TransportSettings& settings() { return settings_; }
+    const TransportSettings& settings() const { return settings_; }
 
     // Listens on every interface; port 0 picks a free one (see port()).
     // `bindAddress`: a numeric IPv4 or IPv6 address to listen on; empty: every interface.
