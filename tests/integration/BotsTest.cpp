@@ -4,6 +4,8 @@
 // when the server drops them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +16,7 @@
 #include "app/DedicatedServer.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/TempFolder.h"
+#include "platform/engine/LogCapture.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkServer.h"
@@ -136,6 +139,43 @@ TEST(BotSwarm, LogsInEveryBotAtTheAddressGiven) {
     }
     EXPECT_EQ(swarm.inWorld(), 2);
     EXPECT_EQ(Player::onlinePlayers(server).count("bot2"), 1u);
+}
+
+// Every bot of a swarm comes from one address: started all at once they would
+// pass the server's bound on connections from an address that have not logged
+// in, and the server would close some. In waves below it, none is closed.
+TEST(BotSwarm, LogsInInWavesBelowTheServersBoundPerAddress) {
+    TempFolder serverData, botData;
+    World server(WorldOptions{.name = "server", .dataFolder = serverData.path()});
+    LogCapture serverLog(server.log());
+    LaunchOptions serving;
+    serving.port = 0;
+    ASSERT_TRUE(DedicatedServer(serving).Start(server));
+    NetworkManagerKestrow::Of(server)->server().maxUnauthenticatedPerAddress = 2;
+    LaunchOptions options;
+    options.mode = LaunchMode::Bots;
+    options.bots = 4;
+    options.dataDir = botData.path().string();
+    options.connectAddress =
+        "127.0.0.1:" + std::to_string(NetworkManagerKestrow::Of(server)->server().port());
+    BotSwarm swarm(options);
+    swarm.loginWave = 2;
+    ASSERT_TRUE(swarm.Start());
+    EXPECT_EQ(swarm.started(), 2);
+    int mostAtOnce = 0;
+    for (int i = 0; i < 3000 && swarm.inWorld() < 4; ++i) {
+        server.Step(kFrame);
+        ASSERT_TRUE(swarm.Step(kFrame));
+        int loggingIn = 0;
+        for (int b = 0; b < swarm.started(); ++b)
+            loggingIn += swarm.bots()[static_cast<size_t>(b)]->loggingIn() ? 1 : 0;
+        mostAtOnce = std::max(mostAtOnce, loggingIn);
+    }
+    EXPECT_EQ(swarm.inWorld(), 4);
+    EXPECT_LE(mostAtOnce, 2);
+    EXPECT_FALSE(serverLog.ContainsFragment(LogLevel::Info, "have not logged in"));
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ(swarm.bots()[static_cast<size_t>(b)]->logins(), 1) << "bot" << b + 1;
 }
 
 TEST(BotAddress, HostAndOptionalPort) {

@@ -357,26 +357,34 @@ void ServerObjects::HoldBack(NetworkIdentity& identity, NetworkConnectionToClien
     connection.heldBack_.insert(&identity);
 }
 
+// Sending the changes still owed to others may hold objects back from other
+// connections, which then join behind_: the list is walked as a copy.
 void ServerObjects::CatchUp() {
-    std::erase_if(behind_, [&](NetworkConnectionToClient* connection) {
+    if (behind_.empty()) return;
+    std::vector<NetworkConnectionToClient*> behind;
+    behind.swap(behind_);
+    for (NetworkConnectionToClient* connection : behind) {
         if (connection->disconnected() || connection->heldBack_.empty()) {
             connection->heldBack_.clear();
-            return true;
+            continue;
         }
-        if (!server_.HasCaughtUp(*connection)) return false;
+        if (!server_.HasCaughtUp(*connection)) {
+            behind_.push_back(connection);
+            continue;
+        }
         std::vector<NetworkIdentity*> held(connection->heldBack_.begin(),
                                            connection->heldBack_.end());
         std::sort(held.begin(), held.end(), [](const NetworkIdentity* a, const NetworkIdentity* b) {
             return a->netId_ < b->netId_;
         });
         for (NetworkIdentity* identity : held) {
+            if (!connection->heldBack_.contains(identity)) continue;  // gone meanwhile
             // Changes still waiting go to the others first, as for a new observer.
             if (identity->queuedDirty_) ReplicateOne(*identity, world_.time(), true);
             connection->heldBack_.erase(identity);
             SendSpawn(*identity, *connection);
         }
-        return true;
-    });
+    }
 }
 
 void ServerObjects::ForgetHeldBack(NetworkConnectionToClient& connection) {
