@@ -18,6 +18,7 @@
 #include "persistence/TempFolder.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/engine/World.h"
+#include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkServer.h"
 
@@ -265,6 +266,33 @@ TEST_F(Bots, ABotNextToAWolfOfTheLevelObservesItAndNotTheFarOnes) {
     for (Monster* monster : bots[0]->world().FindObjectsOfType<Monster>())
         if (monster->isClient()) seen.insert(monster->gameObject().name());
     EXPECT_EQ(seen, (std::set<std::string>{"Wolf 1"}));
+}
+
+// A bot's world holds copies only of the players its interest range shows: one
+// that walks away is dropped from it, one that comes near is added.
+TEST_F(Bots, ABotKeepsCopiesOnlyOfThePlayersNearIt) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    auto& online = Player::onlinePlayers(server);
+    auto copies = [&] {
+        std::set<std::string> names;
+        for (Player* player : bots[0]->world().FindObjectsOfType<Player>())
+            if (!player->isLocalPlayer()) names.insert(player->gameObject().name());
+        return names;
+    };
+    online["bot1"]->movement->Warp({-60, 30, -60});
+    online["bot2"]->movement->Warp({60, 30, 60});
+    online["bot3"]->movement->Warp({-55, 30, -60});
+    ASSERT_TRUE(StepUntil([&] { return copies() == std::set<std::string>{"bot3"}; }, 300))
+        << copies().size();
+    EXPECT_EQ(NetworkManagerKestrow::Of(bots[0]->world())
+                  ->client()
+                  .objects()
+                  .spawned()
+                  .count(online["bot2"]->netId()),
+              0u);
+    online["bot2"]->movement->Warp({-60, 30, -55});
+    online["bot3"]->movement->Warp({60, 30, 60});
+    EXPECT_TRUE(StepUntil([&] { return copies() == std::set<std::string>{"bot2"}; }, 300));
 }
 
 }  // namespace
