@@ -55,6 +55,8 @@ class Bot {
     // One frame: the script's keys for it, then the world's frame.
     void Step(float dt);
     bool inWorld() const;
+    // Connecting or waiting for the server's answer to its login.
+    bool loggingIn() const;
     // How many times this bot has started logging in.
     int logins() const { return logins_; }
     // The wait before the next login after a failed one, in seconds.
