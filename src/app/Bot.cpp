@@ -1,14 +1,19 @@
 #include "app/Bot.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "network/CharacterCreateMsg.h"
 #include "network/CharacterSelectMsg.h"
 #include "network/NetworkAuthenticatorKestrow.h"
 #include "network/NetworkManagerKestrow.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "player/Player.h"
+#include "player/PlayerChat.h"
 #include "player/PlayerMovement.h"
 
 namespace kestrow {
@@ -59,7 +64,9 @@ void Bot::LogIn() {
 
 void Bot::WaitToReconnect() {
     script_.Stop(*input_);
-    reconnectAt_ = world_->time() + options_.reconnectDelay;
+    if (nextDelay_ <= 0) nextDelay_ = options_.reconnectDelay;
+    reconnectAt_ = world_->time() + nextDelay_;
+    nextDelay_ = std::min(nextDelay_ * 2, std::max(options_.maxReconnectDelay, 0.0));
 }
 
 bool Bot::inWorld() const {
@@ -83,6 +90,7 @@ void Bot::Think() {
         case NetworkState::Handshake:
             return;
         case NetworkState::Lobby:
+            nextDelay_ = options_.reconnectDelay;  // the server is there again
             PlayLobby();
             return;
         case NetworkState::World:
@@ -92,8 +100,29 @@ void Bot::Think() {
                 pickups_.Update(*self, world_->time());
                 needs_.Update(*self, world_->time());
             }
+            Chat();
+            chores_.Update(*world_, world_->time());
             return;
     }
+}
+
+// Now and then a line in local chat, through the real chat component, so a
+// swarm also loads the chat path and players near a bot see it talk.
+void Bot::Chat() {
+    static constexpr const char* kLines[] = {
+        "Anyone near the camp?",  "Watch out, wolves around here.", "Found some flint.",
+        "Heading for the tower.", "Getting cold out here.",         "Who wants to trade wood?"};
+    if (options_.chatInterval <= 0) return;
+    const double now = world_->time();
+    Random& random = world_->random();
+    if (nextChat_ < 0) nextChat_ = now + random.Range(0.5f, 1.5f) * options_.chatInterval;
+    if (now < nextChat_) return;
+    nextChat_ = now + random.Range(0.5f, 1.5f) * options_.chatInterval;
+    Player* player = Player::localPlayer(*world_);
+    if (!player || !player->chat) return;
+    const int pick = random.Range(0, static_cast<int>(std::size(kLines)));
+    player->chat->OnSubmit(kLines[pick]);
+    ++linesSaid_;
 }
 
 // Looks again only when objects came or went, so a quiet frame costs nothing.

@@ -2,10 +2,13 @@
 // One scripted player: a headless client world of its own that loads the
 // level, logs in with its own account ("bot" + index), creates its character
 // the first time and selects it, then plays with BotScript's keys through the
-// real movement component, picking up the items it passes (BotPickups) and
-// eating and drinking from its inventory when its vitals run low (BotNeeds). When the connection
-// drops it waits and logs in again. The world is stepped by whoever runs the bot (BotSwarm, a
-// test).
+// real movement component, picking up the items it passes (BotPickups),
+// eating and drinking from its inventory when its vitals run low (BotNeeds), and
+// does its chores (crafting, chests). When the
+// connection drops it waits and logs in again; while the server stays away each
+// wait is twice the last, up to maxReconnectDelay, so a swarm does not hammer a
+// server that is down. The world is stepped by
+// whoever runs the bot (BotSwarm, a test).
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +16,7 @@
 
 #include "app/BotNeeds.h"
 #include "app/BotPickups.h"
+#include "app/BotChores.h"
 #include "app/BotScript.h"
 
 namespace kestrow {
@@ -28,10 +32,13 @@ struct BotOptions {
     int level = 1;
     std::filesystem::path dataFolder;  // each bot keeps its settings in a subfolder
     double reconnectDelay = 3;         // seconds between a drop and the next login
+    double maxReconnectDelay = 30;     // the longest wait while the server stays away
     // Whether the bot's world replays the other players as a real client does.
     // Off by default: nobody watches a bot's screen, and with N bots in one
     // process the replays would cost N x N controller moves a step.
     bool simulateOthers = false;
+    // Mean seconds between two lines the bot says in local chat; 0: it keeps quiet.
+    double chatInterval = 45;
     // Runs on the new world before the level loads (tests add templates here).
     std::function<void(World&)> prepareWorld;
 };
@@ -51,8 +58,11 @@ class Bot {
     bool inWorld() const;
     // How many times this bot has started logging in.
     int logins() const { return logins_; }
+    // The wait before the next login after a failed one, in seconds.
+    double nextReconnectDelay() const { return nextDelay_; }
     const std::string& account() const { return account_; }
     World& world() const { return *world_; }
+    const BotChores& chores() const { return chores_; }
 
   private:
     void Think();
@@ -60,6 +70,7 @@ class Bot {
     void PlayLobby();
     void WaitToReconnect();
     void StopSimulatingOthers();
+    void Chat();
 
     int index_;
     BotOptions options_;
@@ -71,11 +82,19 @@ class Bot {
     BotScript script_;
     BotNeeds needs_;
     BotPickups pickups_;
+    BotChores chores_;
     double reconnectAt_ = -1;
+    double nextDelay_ = 0;
     bool createSent_ = false;
     bool selectSent_ = false;
     int logins_ = 0;
     size_t seenObjects_ = 0;
+    double nextChat_ = -1;
+    int linesSaid_ = 0;
+
+  public:
+    // Lines said in local chat so far.
+    int linesSaid() const { return linesSaid_; }
 };
 
 }  // namespace kestrow

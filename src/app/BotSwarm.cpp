@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/BotCountReport.h"
 #include "app/FramePacer.h"
 #include "app/ShutdownSignal.h"
 #include "platform/engine/Logger.h"
@@ -56,12 +57,14 @@ int BotSwarm::Run() {
     ShutdownSignal::Install();
     if (!Start()) return 1;
     FramePacer pacer(options_.frameRate);
-    auto nextReport = std::chrono::steady_clock::now();
+    BotCountReport report;
+    const auto start = std::chrono::steady_clock::now();
     while (!ShutdownSignal::Requested()) {
         Step(pacer.NextDelta());
-        if (std::chrono::steady_clock::now() >= nextReport) {
-            nextReport += std::chrono::seconds(1);
-            std::printf("bots: %d of %zu in the world\n", inWorld(), bots_.size());
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (auto line = report.Next(inWorld(), bots_.size(), now)) {
+            std::printf("%s\n", line->c_str());
             std::fflush(stdout);
         }
         pacer.Wait();

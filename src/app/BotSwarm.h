@@ -1,7 +1,7 @@
 #pragma once
 // `kestrow --bots N --connect HOST[:PORT]`: N scripted players in one process,
 // each its own headless client world, for load and soak tests of a server.
-// Prints one line per second with how many of them are in the world.
+// Prints how many of them are in the world when that changes, and every 10 s.
 #include <memory>
 #include <string>
 #include <vector>

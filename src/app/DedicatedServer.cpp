@@ -1,11 +1,14 @@
 #include "app/DedicatedServer.h"
 
 #include "app/FramePacer.h"
+#include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
 #include "network/NetworkManagerKestrow.h"
+#include "persistence/Database.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/net/NetworkManager.h"
+#include "platform/net/NetworkServer.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace kestrow {
@@ -28,16 +31,34 @@ bool DedicatedServer::Start(World& world) {
         manager = holder->AddComponent<NetworkManager>();
     }
     manager->port = options_.port;
+    manager->serverBindAddress = options_.bindAddress;
     if (!manager->StartServer()) return false;
-    world.log().Info("server running level " + world.scenes().active()->name + " (port " +
-                     std::to_string(options_.port) + ", data in " + world.dataFolder().string() +
-                     ")");
+    if (!DatabaseWritable(world)) {
+        manager->StopServer();
+        return false;
+    }
+    world.log().Info("server running level " + world.scenes().active()->name + " (" +
+                     (options_.bindAddress.empty() ? "" : options_.bindAddress + " ") + "port " +
+                     std::to_string(manager->server().port()) + ", data in " +
+                     world.dataFolder().string() + ")");
     return true;
+}
+
+// A server whose database takes no writes would accept logins and characters it
+// cannot keep; it had better not start at all.
+bool DedicatedServer::DatabaseWritable(World& world) {
+    Database* database = Database::singleton(world);
+    if (!database) return true;  // a level without a database keeps nothing anyway
+    if (database->connected()) return true;
+    world.log().Error("server cannot start: the database " + database->path().string() +
+                      " cannot be written: " + database->connectProblem());
+    return false;
 }
 
 int DedicatedServer::Run() {
     ShutdownSignal::Install();
     World world({.name = "server", .dataFolder = options_.dataDir, .headless = true});
+    ServerStopSave stopSave(world);  // a level's end that loads another scene
     if (!Start(world)) return 1;
     FramePacer pacer(options_.frameRate);
     while (!ShutdownSignal::Requested()) {
@@ -47,8 +68,7 @@ int DedicatedServer::Run() {
     world.log().Info("server stopping");
     // A deliberate stop keeps everyone's progress: every player in the world is saved
     // as offline before the database closes with the world.
-    if (auto* game = dynamic_cast<NetworkManagerKestrow*>(NetworkManager::Of(world)))
-        game->SaveOnShutdown();
+    ServerStopSave::SaveIfServing(world);
     world.Shutdown();
     world.log().Info("server stopped");
     return 0;

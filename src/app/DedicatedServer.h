@@ -12,10 +12,13 @@ class DedicatedServer {
     explicit DedicatedServer(const LaunchOptions& options);
     // Runs until a shutdown is requested; returns the process's exit code.
     int Run();
-    // Builds the world and loads the level; false when the level cannot load.
+    // Builds the world and loads the level; false when the level cannot load or its
+    // database cannot be opened and written.
     bool Start(World& world);
 
   private:
+    bool DatabaseWritable(World& world);
+
     LaunchOptions options_;
 };
 

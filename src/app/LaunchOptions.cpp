@@ -25,6 +25,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--frame-rate", out.frameRate, "dedicated server frames per second")
         ->check(CLI::Range(1.0, 1000.0));
+    cli.add_option("--max-fps", out.maxFrameRate,
+                   "client frames per second at most, when above the display's refresh rate")
+        ->check(CLI::Range(1, 1000));
+    cli.add_option("--bind", out.bindAddress,
+                   "address to listen on (server, host); default: every interface");
     cli.add_option("--account", out.account, "log in with this account");
     cli.add_option("--password", out.password, "password for --account");
     cli.add_option("--character", out.character, "create (when missing) and select this character");

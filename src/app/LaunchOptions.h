@@ -24,7 +24,9 @@ struct LaunchOptions {
     std::vector<std::string> press;  // virtual buttons pressed once in the world
     std::string screenshot;
     double screenshotAfter = 0;
-    double frameRate = 60;  // dedicated server frames per second
+    double frameRate = 60;    // dedicated server frames per second
+    int maxFrameRate = 0;     // client: frames per second at most when above the display's; 0 none
+    std::string bindAddress;  // server and host: the address to listen on; empty: every interface
 };
 
 // Parses the command line. Returns an exit code when the program should stop

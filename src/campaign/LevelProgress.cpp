@@ -1,5 +1,7 @@
 #include "campaign/LevelProgress.h"
 
+#include <algorithm>
+
 #include "platform/engine/StoredSettings.h"
 #include "platform/engine/World.h"
 
@@ -13,12 +15,14 @@ void LevelProgress::Complete(World& world, int32_t sceneIndex) {
     if (Stored(world) < sceneIndex) world.settings().SetInt(kKey, sceneIndex);
 }
 
+// A stored value below 0 (a hand-edited settings file) counts as nothing done.
+bool LevelProgress::IsUnlocked(int32_t progress, int32_t level) {
+    return level >= 1 && level <= std::max(progress, 0) + 1;
+}
+
 LevelProgress::Unlocks LevelProgress::UnlocksFor(int32_t progress) {
-    // Exactly these values: any other progress leaves both locked, as the scene
-    // list has only these two gates.
-    if (progress == 2) return {true, true};
-    if (progress == 1) return {true, false};
-    return {};
+    return {IsUnlocked(progress, 2), IsUnlocked(progress, 3), IsUnlocked(progress, 4),
+            IsUnlocked(progress, 5)};
 }
 
 }  // namespace kestrow

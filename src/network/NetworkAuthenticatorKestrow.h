@@ -8,23 +8,36 @@
 //
 // Server side, beyond the plain handshake:
 // - one login per connection: a connection that already sent its LoginMsg gets no
-//   second hearing, so nobody can make the server hash passwords in a loop;
-// - the password checks (the slow argon2id verification) run in Update, at most
-//   loginChecksPerFrame per frame, so a burst of logins never stalls a frame;
-// - a connection that has not logged in within loginTimeout seconds is closed.
+//   second hearing (one that is still logging in is closed for trying), so nobody can
+//   make the server hash passwords in a loop;
+// - the password checks (the slow argon2id work) run on a few worker threads between
+//   two frames: up to loginChecksPerFrame start in one frame and are applied in the
+//   next, in the order they started; the database is read and written in the frame;
+// - one check at a time per address and per account, and after a failed login the
+//   next check of that address or account waits a delay that doubles with every
+//   failure (loginFailureDelay up to loginFailureDelayMax), so wrong logins from one
+//   place cannot crowd out a correct login from elsewhere;
+// - a connection that has not logged in within loginTimeout seconds is closed; the
+//   time its login spends waiting for its check does not count;
+// - a database fault answers "server database unavailable" rather than passing for a
+//   wrong password.
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "network/LoginMsg.h"
 #include "network/LoginSuccessMsg.h"
+#include "persistence/PasswordStorage.h"
 #include "platform/net/NetworkAuthenticator.h"
 
 namespace kestrow {
 
 class NetworkManagerKestrow;
+class WorkerPool;
 
 class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
   public:
@@ -34,12 +47,16 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     std::string passwordSalt = "mokra_sol_spice2";  // every client of a world uses the same
     int32_t accountMaxLength = 16;                  // in UTF-16 code units
     float loginTimeout = 10;          // server: seconds to log in before the connection closes
-    int32_t loginChecksPerFrame = 1;  // server: password checks per frame (~6 ms each)
+    int32_t loginChecksPerFrame = 4;  // server: password checks started per frame
+    int32_t loginWorkers = 2;         // server: threads for the password checks (~6 ms each)
+    float loginFailureDelay = 1;      // server: wait after the first failed login, seconds
+    float loginFailureDelayMax = 30;  // server: the most the doubling wait grows to
     // What this build sends and accepts. Not a setting: a client and a server of one
     // release carry the same text; tests play an outdated client by changing it.
     std::string applicationVersion;
 
     NetworkAuthenticatorKestrow();
+    ~NetworkAuthenticatorKestrow() override;
 
     void Awake() override;
     void Update() override;
@@ -59,22 +76,63 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     void OnClientLoginSuccess(NetworkConnection& connection, const LoginSuccessMsg& message);
     // Server: the connection is gone; forgets that it tried to log in.
     void OnServerDisconnect(NetworkConnectionToClient& connection);
-    // Server: logins waiting for their password check.
-    size_t pendingLogins() const { return pending_.size(); }
+    // Server: logins waiting for their password check or being checked.
+    size_t pendingLogins() const { return waiting_.size() + running_.size(); }
+    // Server: the world time before which no check of this address or account starts.
+    double NotBefore(const std::string& address, const std::string& account) const;
 
   private:
     struct PendingLogin {
         std::weak_ptr<NetworkConnectionToClient> connection;
+        std::string address;
         std::string account;
         std::string password;
     };
+    struct RunningCheck {
+        PendingLogin login;
+        bool creating = false;  // no account yet: the job makes its stored string
+        bool banned = false;
+        std::future<PasswordStorage::Checked> result;
+    };
+    // Failed logins of one address or account and when the next check may start.
+    struct Penalty {
+        int failures = 0;
+        double notBefore = 0;
+    };
+    // Time against the login limit: only while no login of the connection waits.
+    struct LoginClock {
+        std::weak_ptr<NetworkConnectionToClient> connection;
+        double connectedAt = 0;
+        double waited = 0;
+        double waitingSince = -1;  // negative while nothing waits
+        uint64_t generation = 0;   // of the one timer that counts
+    };
 
-    void CheckPassword(NetworkConnectionToClient& connection, const PendingLogin& login);
+    void StartChecks();
+    bool Eligible(const PendingLogin& login) const;
+    bool Busy(const PendingLogin& login) const;
+    void StartCheck(PendingLogin login);
+    void ApplyChecks();
+    void ApplyCheck(RunningCheck& check);
+    void Admit(NetworkConnectionToClient& connection, const std::string& account);
+    void RecordFailure(const PendingLogin& login);
+    void ForgetOldPenalties();
+    void Unavailable(NetworkConnectionToClient* connection, const std::string& account);
     void Refuse(NetworkConnectionToClient& connection, const std::string& error);
-    void CloseIfNotLoggedIn(const std::weak_ptr<NetworkConnectionToClient>& connection);
+    void StartWaiting(NetworkConnectionToClient& connection);
+    void StopWaiting(NetworkConnectionToClient& connection);
+    void ScheduleLimit(int connectionId, double after);
+    void CheckLimit(int connectionId, uint64_t generation);
+    void ClearServerState();
 
-    std::deque<PendingLogin> pending_;
+    std::deque<PendingLogin> waiting_;  // in arrival order
+    std::deque<RunningCheck> running_;  // in the order they started
+    std::unordered_map<std::string, Penalty> addressPenalties_;
+    std::unordered_map<std::string, Penalty> accountPenalties_;
+    std::unordered_map<int, LoginClock> clocks_;
     std::unordered_set<int> tried_;  // connection ids that sent their one LoginMsg
+    std::unique_ptr<WorkerPool> pool_;
+    double nextForget_ = 0;
 };
 
 }  // namespace kestrow

@@ -1,6 +1,8 @@
 #include "network/NetworkManagerKestrow.h"
 
 #include "network/NetworkAuthenticatorKestrow.h"
+#include "items/ItemRegistry.h"
+#include "items/ScriptableItem.h"
 #include "persistence/Database.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
@@ -8,6 +10,7 @@
 #include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkIdentity.h"
 #include "platform/net/NetworkServer.h"
+#include "platform/net/messages/SceneMsg.h"
 #include "platform/render/Camera.h"
 #include "player/CombatLogoutDelay.h"
 #include "player/Player.h"
@@ -63,10 +66,27 @@ void NetworkManagerKestrow::Quit() {
 
 // ---------------------------------------------------------------- server moments
 
+bool NetworkManagerKestrow::CanStartServer() {
+    const ItemRegistry& items = ScriptableItem::dict();
+    std::string cause;
+    if (!items.built())
+        cause = "two item definitions in " + items.folder().string() +
+                " share a name (see the errors above)";
+    else if (items.size() == 0)
+        cause = "there are no item definitions in " + items.folder().string();
+    if (cause.empty()) return true;
+    world().log().Error("server cannot start: " + cause +
+                        "; every stored item would load as missing and the next save would "
+                        "delete it");
+    return false;
+}
+
 void NetworkManagerKestrow::OnStartServer() {
     ShareCombatLogoutDelay();
     if (Database* db = database()) {
         db->Connect();
+        // Before the scene's objects spawn, so the structures are in place with them.
+        if (db->connected()) db->LoadStructures(spawnTemplates);
     } else {
         world().log().Error("OnStartServer: no Database in the scene, so nobody can log in");
     }
@@ -101,6 +121,8 @@ void NetworkManagerKestrow::OnStopServer() {
 }
 
 void NetworkManagerKestrow::OnServerConnect(NetworkConnectionToClient& connection) {
+    // The level first: a client on another level must not meet this level's objects.
+    if (const SceneInfo* scene = world().scenes().active()) connection.Send(SceneMsg{scene->name});
     if (const std::string* account = LobbyAccount(connection))
         connection.Send(MakeCharactersAvailableMessage(*account));
 }
@@ -125,10 +147,35 @@ std::vector<Player*> NetworkManagerKestrow::OnlinePlayers() const {
 
 void NetworkManagerKestrow::Save() {
     SavePlayers(true, "Save", "");
+    SaveWorldObjects();
+    // While the server runs the latest saves sit in the WAL; after this a copy of the
+    // database file alone holds every completed save.
+    if (Database* db = database(); db && server().active()) db->Checkpoint();
 }
 
+// Each group in its own transaction; a failing object is rolled back and named by the
+// database, and the count logged is of the objects kept.
+void NetworkManagerKestrow::SaveWorldObjects() {
+    if (!NetworkServer::Active(world(), "Save")) return;
+    Database* db = database();
+    if (!db) return;
+    auto report = [this](size_t count, const char* what) {
+        if (count > 0) world().log().Info("saved " + std::to_string(count) + " " + what);
+    };
+    bool ok = false;
+    size_t count = db->SaveStorages(world(), &ok);
+    if (ok) report(count, "storage(s)");
+    count = db->SaveFurnaces(world(), &ok);
+    if (ok) report(count, "furnace(s)");
+    count = db->SaveStructures(world(), &ok);
+    if (ok) report(count, "structure(s)");
+}
+
+// The chests and furnaces too: an item a player put into a chest since the last
+// periodic save would otherwise be gone from both.
 void NetworkManagerKestrow::SaveOnShutdown() {
     SavePlayers(false, "SaveOnShutdown", " on shutdown");
+    SaveWorldObjects();
 }
 
 // One transaction for all; a failure is rolled back and logged by the database.
@@ -186,6 +233,9 @@ void NetworkManagerKestrow::FinishDisconnect(
 
 void NetworkManagerKestrow::OnStartClient() {
     NetworkClient& c = client();
+    // The level scene holds this manager, so the client cannot load the server's
+    // level itself; it tells the user and hangs up instead.
+    c.onSceneMessage = [this](const std::string& sceneName) { OnClientServerLevel(sceneName); };
     c.RegisterHandler<ErrorMsg>(
         [this](NetworkConnection& connection, const ErrorMsg& m) { OnClientError(connection, m); },
         false);
@@ -216,6 +266,15 @@ void NetworkManagerKestrow::OnClientError(NetworkConnection&, const ErrorMsg& me
     } else {
         StopClient();
     }
+}
+
+void NetworkManagerKestrow::OnClientServerLevel(const std::string& sceneName) {
+    const SceneInfo* scene = world().scenes().active();
+    if (client().isHost() || !scene || scene->name == sceneName) return;
+    world().log().Warning("the server plays " + sceneName + ", this client is on " + scene->name);
+    uiPopup.Invoke("This server plays " + sceneName + ", but you are on " + scene->name +
+                   ". Go back to the menu and choose " + sceneName + " to join it.");
+    StopClient();
 }
 
 // The local player's look parents the main camera; detached first, the camera

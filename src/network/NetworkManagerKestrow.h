@@ -86,12 +86,16 @@ class NetworkManagerKestrow : public NetworkManager {
     void OnClientError(NetworkConnection& connection, const ErrorMsg& message);
     void OnClientCharactersAvailable(NetworkConnection& connection,
                                      const CharactersAvailableMsg& message);
+    // Client: the server names its level; another level than this one is refused.
+    void OnClientServerLevel(const std::string& sceneName);
 
-    // Server: the periodic save of every online player (online = 1).
+    // Server: the periodic save of every online player (online = 1), then of the
+    // storages, the furnaces and the placed structures, each group logged.
     void Save();
     // Server: the last save before a deliberate shutdown: every player in the world,
-    // those waiting out their logout delay too, saved as offline. The dedicated
-    // server calls it on SIGINT/SIGTERM before the database closes.
+    // those waiting out their logout delay too, saved as offline, then the storages,
+    // furnaces and structures. The dedicated server calls it on SIGINT/SIGTERM before
+    // the database closes.
     void SaveOnShutdown();
     // Server: after `delay` seconds (at least until the next frame) saves the
     // connection's player as offline, leaves the lobby and destroys the player.
@@ -103,6 +107,10 @@ class NetworkManagerKestrow : public NetworkManager {
     void Quit();
     bool quitRequested() const { return quitRequested_; }
 
+    // Refuses to start while the item definitions did not load (two of one name) or
+    // there are none (an empty or wrong folder): every stored slot would then load as
+    // an item that no longer exists, and the next save would delete it.
+    bool CanStartServer() override;
     void OnStartServer() override;
     void OnStopServer() override;
     void OnStartClient() override;
@@ -123,7 +131,9 @@ class NetworkManagerKestrow : public NetworkManager {
     std::optional<std::string> CharacterAt(NetworkConnectionToClient& connection,
                                            const std::string& account, int32_t index);
     void SelectCharacter(NetworkConnectionToClient& connection, const std::string& characterName);
+    void DatabaseUnavailable(NetworkConnectionToClient& connection, const std::string& request);
     void SavePlayers(bool online, const char* operation, const char* when);
+    void SaveWorldObjects();
     void FinishDisconnect(const std::shared_ptr<NetworkConnectionToClient>& connection);
     std::vector<Player*> OnlinePlayers() const;
     void FillDefaultSlots(Player& player);

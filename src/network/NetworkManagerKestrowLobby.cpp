@@ -2,6 +2,7 @@
 #include "network/AllowedName.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/Database.h"
+#include "persistence/RecordStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetworkConnectionToClient.h"
@@ -91,7 +92,10 @@ Player* NetworkManagerKestrow::CreateCharacter(const std::string& classPrefab,
     player->SetName(characterName);
     player->account = account;
     player->className = classPrefab;
-    if (Transform* start = GetStartPosition()) object->transform().SetPosition(start->position());
+    // A new character stands at the next start point and faces the way it faces.
+    if (Transform* start = GetStartPosition())
+        object->transform().SetPositionAndRotation(
+            start->position(), math::Euler(0, math::EulerAngles(start->rotation()).y, 0));
     FillDefaultSlots(*player);
     for (Energy* energy : object->GetComponentsInChildren<Energy>(true))
         energy->SetCurrent(energy->max());
@@ -133,8 +137,9 @@ void NetworkManagerKestrow::OnServerCharacterCreate(NetworkConnectionToClient& c
     Player* player = CreateCharacter(playerClasses[static_cast<size_t>(message.classIndex)],
                                      message.name, account);
     if (!player) return ServerSendError(connection, "character invalid class", false);
-    database()->CharacterSave(*player, false, true);
+    const bool saved = database()->CharacterSave(*player, false, true);
     world().Destroy(&player->gameObject());
+    if (!saved) return DatabaseUnavailable(connection, "CharacterCreate " + message.name);
     connection.Send(MakeCharactersAvailableMessage(account));
 }
 
@@ -192,8 +197,19 @@ void NetworkManagerKestrow::OnServerCharacterDelete(NetworkConnectionToClient& c
     std::optional<std::string> name = CharacterAt(connection, account, message.value);
     if (!name) return;
     world().log().Info("delete character: " + *name);
-    database()->CharacterDelete(*name);
+    if (!database()->CharacterDelete(*name))
+        return DatabaseUnavailable(connection, "CharacterDelete " + *name);
     connection.Send(MakeCharactersAvailableMessage(account));
+}
+
+// The request changed nothing; the client stays in the lobby and may try again. The
+// database has logged its own line; this one names the request and the cause.
+void NetworkManagerKestrow::DatabaseUnavailable(NetworkConnectionToClient& connection,
+                                                const std::string& request) {
+    Database* db = database();
+    world().log().Error(request + " failed: server database unavailable: " +
+                        (db ? db->store().lastError() : std::string("no Database in the scene")));
+    ServerSendError(connection, "server database unavailable", false);
 }
 
 }  // namespace kestrow

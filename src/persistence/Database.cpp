@@ -1,6 +1,5 @@
 #include "persistence/Database.h"
 
-#include <stdexcept>
 #include <system_error>
 
 #include "core/Extensions.h"
@@ -13,6 +12,7 @@ namespace kestrow {
 
 KESTROW_COMPONENT(Database) {
     type.Field("databaseFile", &Database::databaseFile);
+    type.Field("busyTimeoutMs", &Database::busyTimeoutMs);
     type.EventField("onConnected", &Database::onConnected);
     type.EventField("onCharacterLoad", &Database::onCharacterLoad);
     type.EventField("onCharacterSave", &Database::onCharacterSave);
@@ -60,22 +60,37 @@ std::filesystem::path Database::path() const {
 
 void Database::Close() {
     if (store_) store_->Close();
+    DetachWorldObjects();
 }
 
 void Database::Connect() {
     ClaimSingleton();  // the first Database that connects is the world's, even unwoken
+    connectProblem_.clear();
     if (!PasswordStorage::Initialise()) {
+        connectProblem_ = "libsodium could not start";
         world().log().Error("Database: libsodium could not start, so no login can be checked");
         return;
     }
     std::error_code ignored;  // a folder that cannot be made shows up as the open error
     std::filesystem::create_directories(world().dataFolder(), ignored);
-    if (!store().Open(path())) return;
+    if (!store().Open(path(), busyTimeoutMs)) {
+        connectProblem_ = store().lastError();
+        return;
+    }
     // One transaction, so a file is never left with half of a schema upgrade.
     if (!store().Transaction("Connect", [this] { CreateTables(); })) {
+        connectProblem_ = store().lastError();
         store().Close();
         return;
     }
+    // A file that opens but takes no writes would serve logins it cannot keep.
+    if (std::string problem = store().WriteProblem(); !problem.empty()) {
+        connectProblem_ = problem;
+        world().log().Error("Database: " + path().string() + " cannot be written: " + problem);
+        store().Close();
+        return;
+    }
+    AttachWorldObjects();
     onConnected.Invoke();
     world().log().Info("connected to database");
 }
@@ -95,38 +110,45 @@ void Database::CreateTables() {
 bool Database::TryLogin(const std::string& account, const std::string& password) {
     if (Extensions::IsNullOrWhiteSpace(account) || Extensions::IsNullOrWhiteSpace(password))
         return false;
-    bool ok = false;
-    store().Guard("TryLogin", [&] {
+    const AccountLookup found = FindAccount(account);
+    if (found.failed) return false;
+    if (!found.row) {
+        // Created with this very password, so the check cannot fail.
+        std::optional<std::string> stored = PasswordStorage::Hash(password);
+        return stored && CreateAccount(account, *stored);
+    }
+    if (found.row->banned) return false;
+    const PasswordStorage::Checked checked = PasswordStorage::Check(found.row->password, password);
+    return checked.match && RecordLogin(account, checked.rehashed);
+}
+
+Database::AccountLookup Database::FindAccount(const std::string& account) {
+    AccountLookup found;
+    found.failed = !store().Guard("TryLogin", [&] {
         std::vector<accounts> rows = store_->Query<accounts>("WHERE name = ?", account);
-        if (rows.empty()) {
-            CreateAccount(account, password);
-            ok = true;  // created with this very password, so the check cannot fail
-        } else {
-            ok = CheckPassword(rows.front(), password);
-        }
+        if (!rows.empty()) found.row = std::move(rows.front());
     });
-    return ok;
+    return found;
 }
 
-void Database::CreateAccount(const std::string& account, const std::string& password) {
-    std::optional<std::string> stored = PasswordStorage::Hash(password);
-    if (!stored) throw std::runtime_error("no memory to hash the password");
-    DateTime now = DateTime::UtcNow();
-    store_->Insert(accounts{account, *stored, now, now, false});
+bool Database::CreateAccount(const std::string& account, const std::string& stored) {
+    return store().Guard("TryLogin", [&] {
+        DateTime now = DateTime::UtcNow();
+        store_->Insert(accounts{account, stored, now, now, false});
+    });
 }
 
-bool Database::CheckPassword(const accounts& row, const std::string& password) {
-    if (row.banned || !PasswordStorage::Verify(row.password, password)) return false;
-    DateTime now = DateTime::UtcNow();
-    // A string made at an older cost is replaced while the client's hash is at hand.
-    std::optional<std::string> upgraded;
-    if (PasswordStorage::NeedsRehash(row.password)) upgraded = PasswordStorage::Hash(password);
-    if (upgraded)
-        store_->Update<accounts>("password = ?, lastlogin = ? WHERE name = ?", *upgraded, now,
-                                 row.name);
-    else
-        store_->Update<accounts>("lastlogin = ? WHERE name = ?", now, row.name);
-    return true;
+bool Database::RecordLogin(const std::string& account, const std::optional<std::string>& rehashed) {
+    return store().Guard("TryLogin", [&] {
+        DateTime now = DateTime::UtcNow();
+        // A string made at an older cost, or a bare client hash, is replaced while the
+        // client's hash is at hand.
+        if (rehashed)
+            store_->Update<accounts>("password = ?, lastlogin = ? WHERE name = ?", *rehashed, now,
+                                     account);
+        else
+            store_->Update<accounts>("lastlogin = ? WHERE name = ?", now, account);
+    });
 }
 
 bool Database::CharacterExists(const std::string& characterName) {
@@ -136,9 +158,10 @@ bool Database::CharacterExists(const std::string& characterName) {
     return found;
 }
 
-void Database::CharacterDelete(const std::string& characterName) {
-    store().Guard("CharacterDelete",
-                  [&] { store_->Update<characters>("deleted = 1 WHERE name = ?", characterName); });
+bool Database::CharacterDelete(const std::string& characterName) {
+    return store().Guard("CharacterDelete", [&] {
+        store_->Update<characters>("deleted = 1 WHERE name = ?", characterName);
+    });
 }
 
 std::vector<std::string> Database::CharactersForAccount(const std::string& account) {
@@ -170,12 +193,32 @@ void Database::CharacterSetOnline(const std::string& characterName) {
     });
 }
 
+bool Database::Checkpoint() {
+    return connected() && store_->Checkpoint();
+}
+
 bool Database::Save(const std::string& label, bool useTransaction,
                     const std::function<void()>& write) {
     // Without a group around it a save still gets a transaction of its own: several
-    // statements outside one could be cut off half way.
+    // statements outside one could be cut off half way. Inside a group it is one member,
+    // whose failure undoes its own writes only.
     if (useTransaction || !store().inTransaction()) return store().Transaction(label, write);
-    return store().Guard(label, write);
+    return store().Savepoint(label, write);
+}
+
+bool Database::SaveGroup(const std::string& label, size_t count,
+                         const std::function<bool(size_t)>& saveMember) {
+    size_t failed = 0;
+    bool ok = store().Transaction(label, [&] {
+        for (size_t i = 0; i < count; ++i)
+            if (!saveMember(i)) ++failed;
+        // Each failure is already logged by name; with none kept there is nothing to commit.
+        if (failed == count && count > 0) store_->Abandon();
+    });
+    if (ok && failed > 0)
+        world().log().Error("Database: " + label + " kept " + std::to_string(count - failed) +
+                            " of " + std::to_string(count));
+    return ok && failed == 0;
 }
 
 bool Database::CharacterSave(const CharacterSnapshot& snapshot, bool online, bool useTransaction,
@@ -188,9 +231,8 @@ bool Database::CharacterSave(const CharacterSnapshot& snapshot, bool online, boo
 
 bool Database::CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
                                  const AfterRows& afterRows) {
-    return store().Transaction("CharacterSaveMany", [&] {
-        for (const CharacterSnapshot& snapshot : snapshots)
-            CharacterSave(snapshot, online, false, afterRows);
+    return SaveGroup("CharacterSaveMany", snapshots.size(), [&](size_t i) {
+        return CharacterSave(snapshots[i], online, false, afterRows);
     });
 }
 

@@ -6,7 +6,9 @@
 //
 // Nothing here throws. A database error is logged ("Database: <operation> failed: ...")
 // and the call answers false or empty; a failed save rolls its transaction back, so a
-// character row and its slot rows always change together or not at all.
+// character row and its slot rows always change together or not at all. A group save
+// (players, storages, furnaces) keeps each member in a savepoint of its own: one bad row
+// costs only its own object's save; the structures stand or fall as one.
 //
 // The Player glue (DatabaseCharacters.cpp) turns a player object into a CharacterSnapshot
 // and back; everything below it works on plain rows and slots.
@@ -38,8 +40,10 @@
 
 namespace kestrow {
 
+class Furnace;
 class GameObject;
 class Player;
+class Storage;
 class PlayerHotbar;
 class RecordStore;
 
@@ -59,7 +63,11 @@ class Database : public Component {
     using AfterRows = std::function<void(const CharacterSnapshot&)>;
 
     std::string databaseFile = "Database.sqlite";  // in the world's data folder
-    Event<> onConnected;                           // after the tables exist
+    // Milliseconds a statement waits for another program's lock (a backup tool, an
+    // operator's query) before it fails. Long enough to ride out a short lock, short
+    // enough that a frame blocked by it stays a hitch.
+    int32_t busyTimeoutMs = 250;
+    Event<> onConnected;          // after the tables exist
     PlayerEvent onCharacterLoad;  // after a character was loaded, lobby previews too
     PlayerEvent onCharacterSave;  // after a character's rows, inside its transaction
 
@@ -74,10 +82,13 @@ class Database : public Component {
     void OnDestroy() override;
 
     // Opens or creates the file, creates missing tables, indexes and columns, raises
-    // onConnected and logs "connected to database". A file that cannot be opened is
-    // logged and leaves the database unconnected; every later call then fails softly.
+    // onConnected and logs "connected to database". A file that cannot be opened or
+    // written (read-only, locked, not a database) is logged and leaves the database
+    // unconnected; every later call then fails softly.
     void Connect();
     bool connected() const;
+    // Why the last Connect failed, or empty.
+    const std::string& connectProblem() const { return connectProblem_; }
     // Closes the file; the quitting application and OnDestroy call it.
     void Close();
     std::filesystem::path path() const;
@@ -86,10 +97,24 @@ class Database : public Component {
     // password; false for a blank account or password, a banned account or another
     // password. A good check records the login time.
     bool TryLogin(const std::string& account, const std::string& password);
+    // The steps of TryLogin apart, for a login whose password check runs off the main
+    // thread. FindAccount: the account's row, or none; `failed` when it could not be read.
+    struct AccountLookup {
+        bool failed = false;
+        std::optional<accounts> row;
+    };
+    AccountLookup FindAccount(const std::string& account);
+    // A new account whose password column holds `stored` (PasswordStorage::Hash of the
+    // client's hash); false when the database fails.
+    bool CreateAccount(const std::string& account, const std::string& stored);
+    // After a good check: lastlogin = now, and the stored string replaced by `rehashed`
+    // when set. False when the database fails.
+    bool RecordLogin(const std::string& account, const std::optional<std::string>& rehashed);
 
     // Characters. Names compare without regard to ASCII case.
     bool CharacterExists(const std::string& characterName);  // deleted ones too
-    void CharacterDelete(const std::string& characterName);  // soft: the row and items stay
+    // Soft: the row and items stay. False when the database fails.
+    bool CharacterDelete(const std::string& characterName);
     // Names of the account's live characters, the one saved last at the end.
     std::vector<std::string> CharactersForAccount(const std::string& account);
     // The row of a live character; none for a missing or deleted one.
@@ -101,7 +126,8 @@ class Database : public Component {
     // no group open the save takes a transaction of its own all the same.
     bool CharacterSave(const CharacterSnapshot& snapshot, bool online, bool useTransaction,
                        const AfterRows& afterRows = {});
-    // One transaction for all; one failure rolls every character back.
+    // One transaction for all, each character in a savepoint of its own: a failing one is
+    // rolled back and named in the log, the others are kept. True when all were saved.
     bool CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
                            const AfterRows& afterRows = {});
 
@@ -130,6 +156,7 @@ class Database : public Component {
     // World containers: bad rows are skipped silently. None when the database fails, as above.
     std::optional<std::vector<ItemSlot>> LoadStorage(const std::string& owner, int32_t size);
     bool SaveStorage(const OwnedSlots& storage, bool useTransaction);
+    // One transaction, a savepoint per storage (furnace) as for the characters.
     bool SaveStorages(const std::vector<OwnedSlots>& storages);
     // Ingredient, fuel and result; each set only when a row restored it.
     using FurnaceSlots = std::array<std::optional<ItemSlot>, 3>;
@@ -144,6 +171,24 @@ class Database : public Component {
     // Replaces the whole table, so it holds exactly the structures of this save.
     bool SaveStructures(const std::vector<structures>& placed);
 
+    // After a periodic save: a copy of the file alone then holds every completed save.
+    bool Checkpoint();
+
+    // The world's objects. A storage or furnace that starts on the server while the
+    // database is connected loads itself through these (slots restored, bad rows skipped);
+    // false when the rows could not be read, and the object then stays out of the saves.
+    bool LoadStorage(Storage& storage);
+    bool LoadFurnace(Furnace& furnace);
+    // The periodic save's groups over the world's registries: the number of objects in
+    // the group; `ok` tells whether every one of them was saved.
+    size_t SaveStorages(World& world, bool* ok = nullptr);
+    size_t SaveFurnaces(World& world, bool* ok = nullptr);
+    size_t SaveStructures(World& world, bool* ok = nullptr);
+    // Server start: re-creates and spawns every stored structure whose template (one of
+    // `spawnTemplates` tagged "Structure", matched by object name) still exists. The
+    // number made; none when the table could not be read.
+    std::optional<size_t> LoadStructures(const std::vector<std::string>& spawnTemplates);
+
     // The mapper underneath, for tests that look at the file.
     RecordStore& store();
 
@@ -154,14 +199,16 @@ class Database : public Component {
 
     void ClaimSingleton();
     void CreateTables();
-    bool CheckPassword(const accounts& row, const std::string& password);
-    void CreateAccount(const std::string& account, const std::string& password);
     void WriteCharacter(const CharacterSnapshot& snapshot, bool online);
     template <class Row>
     void WriteCharacterSlots(const std::string& owner, const std::vector<ItemSlot>& slots,
                              std::string_view operation);
     // Runs `write` in the caller's transaction, or in one of its own.
     bool Save(const std::string& label, bool useTransaction, const std::function<void()>& write);
+    // One transaction around `count` members saved by `saveMember(i)`, each of which
+    // undoes only its own writes when it fails. True when every member was saved.
+    bool SaveGroup(const std::string& label, size_t count,
+                   const std::function<bool(size_t)>& saveMember);
     template <class Row>
     std::optional<std::vector<ItemSlot>> LoadCharacterSlots(const std::string& owner, int32_t size,
                                                             std::string_view operation);
@@ -169,9 +216,12 @@ class Database : public Component {
     void LoadSelection(PlayerHotbar& hotbar, const std::string& owner);
     void LoadVitals(Player& player, const characters& row);
     void WriteStorage(const OwnedSlots& storage);
+    void AttachWorldObjects();
+    void DetachWorldObjects();
     void WriteFurnace(const OwnedSlots& furnace);
 
     std::unique_ptr<RecordStore> store_;
+    std::string connectProblem_;
 };
 
 }  // namespace kestrow

@@ -87,10 +87,8 @@ bool Database::SaveStorage(const OwnedSlots& storage, bool useTransaction) {
 }
 
 bool Database::SaveStorages(const std::vector<OwnedSlots>& all) {
-    return store().Transaction("SaveStorages", [&] {
-        for (const OwnedSlots& storage : all)
-            SaveStorage(storage, false);
-    });
+    return SaveGroup("SaveStorages", all.size(),
+                     [&](size_t i) { return SaveStorage(all[i], false); });
 }
 
 std::optional<Database::FurnaceSlots> Database::LoadFurnace(const std::string& owner) {
@@ -123,10 +121,8 @@ bool Database::SaveFurnace(const OwnedSlots& furnace, bool useTransaction) {
 }
 
 bool Database::SaveFurnaces(const std::vector<OwnedSlots>& all) {
-    return store().Transaction("SaveFurnaces", [&] {
-        for (const OwnedSlots& furnace : all)
-            SaveFurnace(furnace, false);
-    });
+    return SaveGroup("SaveFurnaces", all.size(),
+                     [&](size_t i) { return SaveFurnace(all[i], false); });
 }
 
 std::optional<std::vector<Database::structures>> Database::LoadStructures() {
@@ -136,8 +132,12 @@ std::optional<std::vector<Database::structures>> Database::LoadStructures() {
 }
 
 bool Database::SaveStructure(const structures& structure, bool useTransaction) {
-    return Save("SaveStructure " + structure.name, useTransaction,
-                [&] { store_->Insert(structure); });
+    const std::string label = "SaveStructure " + structure.name;
+    auto write = [&] { store_->Insert(structure); };
+    if (useTransaction || !store().inTransaction()) return store().Transaction(label, write);
+    // Not a savepoint: the table was emptied for this save, so a structure left out would
+    // be lost. The structures stand or fall together and the last save's rows stay.
+    return store().Guard(label, write);
 }
 
 bool Database::SaveStructures(const std::vector<structures>& placed) {

@@ -20,11 +20,12 @@ bool SameColumnName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool RecordStore::Open(const std::filesystem::path& file) {
+bool RecordStore::Open(const std::filesystem::path& file, int busyTimeoutMs) {
     Close();
     try {
         db_ =
             std::make_unique<SQLite::Database>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db_->setBusyTimeout(busyTimeoutMs);
         db_->exec("PRAGMA journal_mode=WAL");
         db_->exec("PRAGMA synchronous=FULL");
         std::string mode = db_->execAndGet("PRAGMA journal_mode").getString();
@@ -33,10 +34,33 @@ bool RecordStore::Open(const std::filesystem::path& file) {
                          " journal instead of WAL");
         return true;
     } catch (const std::exception& e) {
-        log_.Error("Database: could not open " + file.string() + ": " + e.what());
+        lastError_ = e.what();
+        log_.Error("Database: could not open " + file.string() + ": " + lastError_);
         db_.reset();
         return false;
     }
+}
+
+std::string RecordStore::WriteProblem() {
+    if (!db_) return "not connected";
+    if (sqlite3_db_readonly(db_->getHandle(), "main") == 1) return "the file is read-only";
+    try {
+        db_->exec("BEGIN IMMEDIATE");  // takes the write lock without writing
+        db_->exec("ROLLBACK");
+        return {};
+    } catch (const std::exception& e) {
+        if (!sqlite3_get_autocommit(db_->getHandle())) db_->tryExec("ROLLBACK");
+        return e.what();
+    }
+}
+
+bool RecordStore::Checkpoint() {
+    // A passive checkpoint never waits: pages a reader still needs stay in the WAL
+    // until the next one.
+    return Guard("Checkpoint", [this] {
+        SQLite::Statement checkpoint(*db_, "PRAGMA wal_checkpoint(PASSIVE)");
+        checkpoint.executeStep();
+    });
 }
 
 void RecordStore::Close() {
@@ -58,6 +82,7 @@ bool RecordStore::Guard(std::string_view label, const std::function<void()>& bod
         }
     }
     if (inTransaction()) doomed_ = true;
+    lastError_ = reason;
     log_.Error("Database: " + std::string(label) + " failed: " + reason);
     return false;
 }
@@ -74,6 +99,23 @@ bool RecordStore::Transaction(std::string_view label, const std::function<void()
     doomed_ = false;
     if (!ok) Rollback(label);
     return ok;
+}
+
+bool RecordStore::Savepoint(std::string_view label, const std::function<void()>& body) {
+    if (!inTransaction()) return Transaction(label, body);
+    if (doomed_ || !Guard(label, [this] { Exec("SAVEPOINT member"); })) return false;
+    if (Guard(label, body) && Guard(label, [this] { Exec("RELEASE member"); })) return true;
+    // The member's failure dooms the transaction until its writes are undone. When even
+    // that fails (SQLite may have ended the whole transaction), the doom stays and the
+    // group rolls back as a whole.
+    try {
+        Exec("ROLLBACK TO member");
+        Exec("RELEASE member");
+        doomed_ = false;
+    } catch (const std::exception& e) {
+        log_.Error("Database: " + std::string(label) + " could not roll back: " + e.what());
+    }
+    return false;
 }
 
 void RecordStore::Rollback(std::string_view label) {

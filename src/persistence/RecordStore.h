@@ -35,10 +35,13 @@ class RecordStore {
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;
 
-    // Opens or creates the file; false (and an error line) when it cannot.
-    bool Open(const std::filesystem::path& file);
+    // Opens or creates the file; false (and an error line) when it cannot. A statement
+    // that meets another program's lock retries for up to `busyTimeoutMs` before it fails.
+    bool Open(const std::filesystem::path& file, int busyTimeoutMs = 0);
     void Close();
     bool isOpen() const { return db_ != nullptr; }
+    // The reason of the last failure that was logged, for callers that report it on.
+    const std::string& lastError() const { return lastError_; }
     bool inTransaction() const { return depth_ > 0; }
 
     // Runs `body`; a failure is logged as "Database: <label> failed: <reason>" and gives
@@ -49,6 +52,22 @@ class RecordStore {
     // rolled back with the error line "Database: <label> rolled back". Never left open.
     // Transactions do not nest: the group passes useTransaction = false to its members.
     bool Transaction(std::string_view label, const std::function<void()>& body);
+    // One member of a group transaction (a player, a storage, a furnace): a failure is
+    // logged as by Guard and undoes only this member's writes, so the group can keep the
+    // others. Outside a transaction it is a Transaction of its own.
+    bool Savepoint(std::string_view label, const std::function<void()>& body);
+    // Makes the open transaction roll back at its end, without another error line; a
+    // group whose every member failed has nothing worth committing.
+    void Abandon() {
+        if (inTransaction()) doomed_ = true;
+    }
+
+    // Why the open file cannot be written (read-only, locked by another program), or
+    // empty when a write transaction can start. Writes nothing.
+    std::string WriteProblem();
+    // Copies what the WAL holds into the file without waiting for readers, so a copy of
+    // the file alone holds every committed transaction. False (logged) on a failure.
+    bool Checkpoint();
 
     // Creates the table with its indexes when missing; adds the columns an older file lacks.
     template <class T>
@@ -184,10 +203,12 @@ class RecordStore {
     void SkippedRow(const std::string& table, const std::string& column, std::string_view type,
                     const char* held) const;
     void Rollback(std::string_view label);
+    void Exec(const std::string& sql) { Prepare(sql)->exec(); }
 
     std::unique_ptr<SQLite::Database> db_;
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
     const Logger& log_;
+    std::string lastError_;
     int depth_ = 0;
     bool doomed_ = false;  // a step of the open transaction failed
 };

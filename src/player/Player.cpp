@@ -1,3 +1,4 @@
+
 #include "player/Player.h"
 
 #include <algorithm>
@@ -12,7 +13,11 @@
 #include "platform/net/NetworkTime.h"
 #include "platform/physics/CharacterController.h"
 #include "player/CombatLogoutDelay.h"
+#include "player/Player.h"
+#include "player/PlayerChat.h"
+#include "player/PlayerCrafting.h"
 #include "player/PlayerEquipment.h"
+#include "player/PlayerFurnaceUsage.h"
 #include "player/PlayerHeartbeat.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInteraction.h"
@@ -22,6 +27,7 @@
 #include "player/PlayerRegistry.h"
 #include "player/PlayerReloading.h"
 #include "player/PlayerRespawning.h"
+#include "player/PlayerStorageUsage.h"
 #include "vitals/Combat.h"
 #include "vitals/Endurance.h"
 #include "vitals/Health.h"
@@ -32,8 +38,7 @@
 
 namespace kestrow {
 
-// chat, construction, crafting, furnaceUsage and storageUsage join this list
-// with their components.
+// construction joins this list with its component.
 KESTROW_COMPONENT(Player) {
     type.Base<Entity>();
     type.Ref("animator", &Player::animator);
@@ -52,6 +57,10 @@ KESTROW_COMPONENT(Player) {
     type.Ref("reloading", &Player::reloading);
     type.Ref("heartbeat", &Player::heartbeat);
     type.Ref("interaction", &Player::interaction);
+    type.Ref("chat", &Player::chat);
+    type.Ref("crafting", &Player::crafting);
+    type.Ref("furnaceUsage", &Player::furnaceUsage);
+    type.Ref("storageUsage", &Player::storageUsage);
     type.Field("classIcon", &Player::classIcon);
     type.Field("animationDirectionDampening", &Player::animationDirectionDampening);
     type.Field("animationTurnDampening", &Player::animationTurnDampening);

@@ -5,6 +5,7 @@
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
 #include "platform/net/NetworkClient.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "player/IKHandling.h"
@@ -255,25 +256,36 @@ void PlayerLook::PlaceThirdPerson() {
     camera->transform().SetPosition(aimOrigin - forward * d);
 }
 
+// The eye keeps its place in the capsule whatever its height: the standing
+// head point scaled by the capsule's height. The posed head itself is no guide
+// (lying down puts it a body length ahead), and a fixed share of the standing
+// height would leave a crawler's eye far above its quarter-height capsule,
+// inside its own head.
 void PlayerLook::PlaceFirstPerson() {
-    const Vector3 head = transform().InverseTransformPoint(headPosition());
+    Vector3 eye = originalCameraPosition;
+    eye.y *= CapsuleHeightRatio();
     const MoveState state = movement ? movement->state : MoveState::IDLE;
-    Vector3 eye;
     switch (state) {
         case MoveState::CROUCHING:
-            eye = head * crouchOriginMultiplier + Flat(firstPersonOffsetCrouching);
+            eye += Flat(firstPersonOffsetCrouching);
             break;
         case MoveState::CRAWLING:
-            eye = head * crawlOriginMultiplier + Flat(firstPersonOffsetCrawling);
+            eye += Flat(firstPersonOffsetCrawling);
             break;
         case MoveState::SWIMMING:
-            eye = head + Flat(firstPersonOffsetSwimming);
+            eye += Flat(firstPersonOffsetSwimming);
             break;
         default:
-            eye = head + Flat(firstPersonOffsetStanding);
+            eye += Flat(firstPersonOffsetStanding);
             break;
     }
     camera->transform().SetPosition(transform().TransformPoint(eye));
+}
+
+float PlayerLook::CapsuleHeightRatio() const {
+    const CharacterController* cc = movement ? movement->controller : nullptr;
+    if (!cc || !(cc->defaultHeight() > 0)) return 1;
+    return cc->height / cc->defaultHeight();
 }
 
 }  // namespace kestrow

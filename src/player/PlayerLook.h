@@ -115,6 +115,8 @@ class PlayerLook : public NetworkBehaviourNonAlloc {
     bool FreeLookApplies() const;
     void PlaceThirdPerson();
     void PlaceFirstPerson();
+    // The capsule's height now over its standing height (1 without a controller).
+    float CapsuleHeightRatio() const;
     ThirdPersonFrame FrameForState() const;
     bool alive() const;
 

@@ -135,9 +135,13 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
     void FixedMove(Move move);
     void FixedMoveFromServer(Move move);
     void ForceReset(Vector3 position, uint8_t newRoute);
+    void ForceHeading(float yaw);
     Command<&Self::FixedMove> CmdFixedMove{this, "CmdFixedMove"};
     ClientRpc<&Self::FixedMoveFromServer> RpcFixedMove{this, "RpcFixedMove"};
     ClientRpc<&Self::ForceReset> RpcForceReset{this, "RpcForceReset"};
+    // The heading of a warp that also turns the player (a spawn point's
+    // direction); sent right after the reset, so the owner turns where it lands.
+    ClientRpc<&Self::ForceHeading> RpcForceHeading{this, "RpcForceHeading"};
 
     // What the endurance drain reads.
     MoveState GetMoveState() const override { return state; }
@@ -149,6 +153,9 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
     // Server: puts the player at `position` on every copy and starts a new
     // route, so that moves sent before the owner heard of it are dropped.
     void Warp(const Vector3& position);
+    // Server: a Warp that also turns the player to the yaw of `rotation` on
+    // every copy (the owner steers its own heading, so it must be told).
+    void WarpFacing(const Vector3& position, const Quaternion& rotation);
     // Server: a Warp back to the server's own position when the replay has
     // drifted `rubberDistance` or more from what the client claimed.
     void RubberbandCheck(const Vector3& expectedPosition);
@@ -219,6 +226,8 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
     void ReplayStep();
     void ReplayOne();
     void ReplayCombined();
+    void TakeReplayedState(MoveState replayed);
+    bool CapsuleFitsState() const;
     Vector3 ReplayTo(const Vector3& position);
     void AdjustControllerCollider();
     void EndStep();

@@ -75,6 +75,24 @@ void PlayerMovement::Warp(const Vector3& position) {
     RpcForceReset(position, route);
 }
 
+void PlayerMovement::WarpFacing(const Vector3& position, const Quaternion& rotation) {
+    if (!isServer()) {
+        world().log().Warning("WarpFacing on " + gameObject().name() + " is server-only");
+        return;
+    }
+    // Only the yaw: a player stands upright whatever way the point leans.
+    const float yaw = math::EulerAngles(rotation).y;
+    transform().SetRotation(math::Euler(0, yaw, 0));
+    Warp(position);
+    RpcForceHeading(yaw);
+}
+
+void PlayerMovement::ForceHeading(float yaw) {
+    if (isServer() || !std::isfinite(yaw)) return;
+    transform().SetRotation(math::Euler(0, yaw, 0));
+    KeepGround();
+}
+
 void PlayerMovement::RubberbandCheck(const Vector3& expectedPosition) {
     if (!isServer()) {
         world().log().Warning("RubberbandCheck on " + gameObject().name() + " is server-only");
@@ -87,6 +105,12 @@ void PlayerMovement::RubberbandCheck(const Vector3& expectedPosition) {
 
 void PlayerMovement::PlaceAt(const Vector3& position) {
     transform().SetPosition(position);
+    // A player put somewhere stands there: the speed of a fall out of the
+    // world must not carry over into a deadly landing at the start point.
+    moveDir = {0, 0, 0};
+    horizontalSpeed = 0;
+    velocity = {0, 0, 0};
+    lastFall = {0, 0, 0};
     // The controller must see this as a warp and forget the ground it stood on.
     warped_ = true;
 }
@@ -103,7 +127,7 @@ void PlayerMovement::MoveController(const Vector3& motion) {
 // The jitter buffer: nothing moves until minMoveBuffer moves wait, then one
 // per step; from combineMovesAfter on, two per step until the copy caught up.
 void PlayerMovement::ReplayStep() {
-    if (state != lastState) AdjustControllerCollider();
+    if (state != lastState || !CapsuleFitsState()) AdjustControllerCollider();
     if (!controller->isGrounded()) lastFall = velocity;
     const auto waiting = static_cast<int32_t>(pendingMoves.size());
     if (waiting < 1 || waiting < minMoveBuffer) return;
@@ -121,7 +145,7 @@ void PlayerMovement::ReplayStep() {
 
 void PlayerMovement::ReplayOne() {
     const Move m = pendingMoves.Pop();
-    state = m.state;
+    TakeReplayedState(m.state);
     transform().SetRotation(math::Euler(0, math::UnpackAngle(m.yRotation), 0));
     KeepGround();
     velocity = ReplayTo(m.position);
@@ -135,13 +159,28 @@ void PlayerMovement::ReplayOne() {
 void PlayerMovement::ReplayCombined() {
     const Move a = pendingMoves.Pop();
     const Move b = pendingMoves.Pop();
-    state = b.state;
+    TakeReplayedState(b.state);
     transform().SetRotation(math::Euler(0, math::UnpackAngle(b.yRotation), 0));
     KeepGround();
     ReplayTo(b.position);
     velocity = (b.position - a.position) / dt();
     ++combinedMoves;
     if (isServer()) RubberbandCheck(b.position);
+}
+
+// The step's own check compares with lastState, which the previous step's end
+// has already made equal to the state: a copy would never change its height.
+// So the capsule follows the replayed state here, before the controller moves,
+// so that a crawler's copy fits under whatever the owner crawled under.
+// A capsule that could not grow yet (the owner stood up a step before its copy
+// was out from under the table) keeps trying on the following steps.
+void PlayerMovement::TakeReplayedState(MoveState replayed) {
+    state = replayed;
+    if (!CapsuleFitsState()) AdjustControllerCollider();
+}
+
+bool PlayerMovement::CapsuleFitsState() const {
+    return controller->height == CapsuleHeightFactor(state) * controller->defaultHeight();
 }
 
 // A replay moves exactly to where the owner ended, which on flat ground is a

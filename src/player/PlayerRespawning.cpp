@@ -24,18 +24,11 @@ namespace {
 
 // The networking layer's pick among the scene's start points; without a
 // manager (a bare server in a tool or test) the first point tagged as one.
-bool PickStartPosition(World& world, Vector3& out) {
-    if (NetworkManager* manager = NetworkManager::Of(world)) {
-        if (Transform* start = manager->GetStartPosition()) {
-            out = start->position();
-            return true;
-        }
-    }
-    if (GameObject* start = world.FindWithTag("StartPosition")) {
-        out = start->transform().position();
-        return true;
-    }
-    return false;
+Transform* PickStartPosition(World& world) {
+    if (NetworkManager* manager = NetworkManager::Of(world))
+        if (Transform* start = manager->GetStartPosition()) return start;
+    if (GameObject* start = world.FindWithTag("StartPosition")) return &start->transform();
+    return nullptr;
 }
 
 }  // namespace
@@ -57,13 +50,24 @@ void PlayerRespawning::Update() {
     if (NetworkTime::Now(world()) >= respawnTimeEnd.get()) onRespawn.Invoke();
 }
 
+bool PlayerRespawning::ReturnToStart() {
+    if (!isServer()) {
+        world().log().Warning("ReturnToStart on " + gameObject().name() + " is server-only");
+        return false;
+    }
+    // Facing the way the point faces: towards the fire, not north.
+    Transform* start = PickStartPosition(world());
+    if (!movement || !start) return false;
+    movement->WarpFacing(start->position(), start->rotation());
+    return true;
+}
+
 void PlayerRespawning::OnRespawn() {
     if (!isServer()) {
         world().log().Warning("OnRespawn on " + gameObject().name() + " is server-only");
         return;
     }
-    Vector3 start;
-    if (movement && PickStartPosition(world(), start)) movement->Warp(start);
+    ReturnToStart();
     for (Energy* energy : gameObject().GetComponents<Energy>())
         energy->SetCurrent(energy->max());
     world().log().Info(name() + " respawned");

@@ -27,6 +27,9 @@ class PlayerRespawning : public NetworkBehaviourNonAlloc {
     void OnDeath();
     // Server: warps to a start position and fills every vital.
     void OnRespawn();
+    // Server: puts the player back at a start position, facing its way, with
+    // nothing else changed (a fall out of the world). False without a start.
+    bool ReturnToStart();
 
   protected:
     void Update() override;

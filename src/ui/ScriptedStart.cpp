@@ -61,6 +61,7 @@ void ScriptedStart::Fill() {
 void ScriptedStart::ChooseServer() {
     if (way == Way::Host) manager_->port = port;
     if (way != Way::Connect) return;
+    login_->addressInput.text.clear();  // the address given wins over one typed last time
     std::string host = address;
     manager_->port = port;
     if (size_t colon = address.rfind(':'); colon != std::string::npos) {

@@ -10,10 +10,18 @@
 // The typed password goes only to the handshake component, which sends its
 // PBKDF2 hash; it is never logged or stored. The chosen server's name is
 // remembered in the stored setting "LastServer" and chosen again next time.
+//
+// Besides the list, the player may type an address ("HOST" or "HOST:PORT"),
+// which then takes the list's place for a login; it is remembered in
+// "LastAddress". What went wrong with a way in is shown in the popup panel:
+// a host or server whose port is taken, a server that cannot be reached, a
+// server that went away (the server's own refusals come as its error texts).
 // Client only.
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/WeakRef.h"
 #include "platform/ui/GuiPanel.h"
 #include "ui/UIButton.h"
 #include "ui/UIDropdown.h"
@@ -28,6 +36,7 @@ class UIPopup;
 class UILogin : public Component, public GuiPanel {
   public:
     static constexpr const char* kLastServerKey = "LastServer";
+    static constexpr const char* kLastAddressKey = "LastAddress";
     // A browser build could neither listen nor host; this build never is one.
     static constexpr bool kWebBuild = false;
 
@@ -39,6 +48,7 @@ class UILogin : public Component, public GuiPanel {
     UIInputField accountInput;
     UIInputField passwordInput;
     UIDropdown serverDropdown;
+    UIInputField addressInput;  // empty: the list's choice
     UIButton loginButton;
     UIButton registerButton;
     std::string registerMessage =
@@ -57,9 +67,26 @@ class UILogin : public Component, public GuiPanel {
     void OnGUI() override;
 
   private:
+    // A client's attempt to reach a server, followed until it ends.
+    struct Attempt {
+        bool running = false;
+        bool connected = false;  // the connection came up at some point
+        bool explained = false;  // the user already saw why it ended (an error, a cancel)
+        std::string where;       // HOST:PORT
+    };
+
     void FindPeers();
+    void StartLogin();
+    void StartListening(bool host);
+    void FollowAttempt();
+    void Show(const std::string& text);
+    bool TypedAddressValid() const;
     void RefreshButtons(bool networkActive);
     void RefreshServers(bool networkActive);
+
+    Attempt attempt_;
+    WeakRef<NetworkManagerKestrow> popupSource_;
+    Event<const std::string&>::ListenerId popupListener_ = 0;
 };
 
 }  // namespace kestrow

@@ -1,5 +1,7 @@
 #include "ui/UIMovementDebugOverlay.h"
 
+#include <cstdio>
+
 #include <imgui.h>
 
 #include "network/NetworkManagerKestrow.h"
@@ -25,11 +27,28 @@ bool UIMovementDebugOverlay::active() const {
     return DevelopmentBuild() && manager && manager->showDebugGUI && Camera::Main(world());
 }
 
+// An average over about 30 frames: steady enough to read, quick to follow a change.
+void UIMovementDebugOverlay::Update() {
+    const float dt = world().deltaTime();
+    frameTime_ = frameTime_ == 0 ? dt : frameTime_ + (dt - frameTime_) / 30;
+}
+
+std::string UIMovementDebugOverlay::FrameTimeText() const {
+    char text[64];
+    const float fps = frameTime_ > 0 ? 1 / frameTime_ : 0;
+    std::snprintf(text, sizeof(text), "frame %.1f ms (%.0f fps)", frameTime_ * 1000, fps);
+    return text;
+}
+
 void UIMovementDebugOverlay::OnGUI() {
     if (!active()) return;
     const Camera& viewer = *Camera::Main(world());
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImDrawList* draw = ImGui::GetForegroundDrawList();
+    const std::string frame = FrameTimeText();
+    const ImVec2 frameSize = ImGui::CalcTextSize(frame.c_str());
+    draw->AddRectFilled({4, 4}, {12 + frameSize.x, 8 + frameSize.y}, IM_COL32(0, 0, 0, 140));
+    draw->AddText({8, 6}, IM_COL32(255, 255, 255, 255), frame.c_str());
     for (PlayerMovement* movement : world().FindObjectsOfType<PlayerMovement>()) {
         MovementOverlay label = movement->DebugOverlay(viewer, {display.x, display.y});
         if (!label.visible || label.opacity <= 0) continue;

@@ -1,27 +1,80 @@
 #pragma once
-// Interest management of one networked world object (server). For now it only
-// carries `forceHidden`, which hides the object from every client (a picked-up
-// respawning drop, a dead monster between its disappearance and its return);
-// otherwise the layer's default applies and every ready client observes it.
-// The proximity grid replaces the default with "clients near the object".
+// Interest management of one networked object (server): a client observes the
+// object while its player stands in the object's grid cell or one of the eight
+// around it. The grids hold every player's connection and every checked
+// object by cell; the decisions follow what changed instead of asking every
+// object about every player:
+//   - a player crossing a cell border starts observing the objects of the
+//     cells that came into its neighbourhood and stops observing those of the
+//     cells that left it;
+//   - an object crossing a cell border rebuilds its own observers from the
+//     nine cells around it.
+// Objects that never move cost nothing after they spawned.
+//
+// `forceHidden` hides the object from every client but its owner (a picked-up
+// respawning drop, a dead monster while it is away). It takes effect at the
+// object's next periodic check (every `visUpdateInterval` seconds); a caller
+// that needs it at once rebuilds the observers itself.
+//
+// On a host the host's own client shares the server's objects, so objects it
+// does not observe are hidden from drawing rather than destroyed.
+#include <cstdint>
+#include <limits>
+
 #include "core/NetworkBehaviourNonAlloc.h"
+#include "platform/engine/MathUtil.h"
+#include "world/Grid2D.h"
+#include "world/NetworkProximityGridCheckerGrids.h"
 
 namespace kestrow {
 
 class NetworkProximityGridChecker : public NetworkBehaviourNonAlloc {
   public:
-    // Seconds between two periodic observer rebuilds.
+    // Which plane positions are projected on: the ground (x, z) or x, y.
+    enum class CheckMethod : int { CheckMethod3D = 0, CheckMethod2D = 1 };
+
+    // Seconds between two periodic checks of this object.
     float visUpdateInterval = 1;
-    // No client observes the object while set (read at every rebuild).
+    // No client but the owner observes the object while set.
     bool forceHidden = false;
+    CheckMethod checkMethod = CheckMethod::CheckMethod3D;
+    // The cell this object's connection is registered under (players only);
+    // the sentinel makes the first frame register.
+    GridCell previous{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()};
+    // Local time of the last periodic check.
+    double m_VisUpdateTime = 0;
+
+    // The world's grids and settings.
+    static NetworkProximityGridCheckerGrids& grids(World& world);
+
+    // Rounds each projected coordinate / resolution to the nearest cell, halves to even.
+    GridCell ProjectToGrid(const Vector3& position) const;
+    static GridCell ProjectToGrid(const Vector3& position, int32_t resolution, CheckMethod method);
+    // The object's current cell.
+    GridCell cell() const;
 
     void OnStartServer() override;
+    void OnStopServer() override;
+    void Update() override;
     bool OnRebuildObservers(ObserverSet& observers, bool initialize) override;
     bool OnCheckObserver(NetworkConnectionToClient& connection) override;
     void OnSetHostVisibility(bool visible) override;
 
   private:
+    NetworkProximityGridCheckerGrids& grids() const;
+    // The player's connection, when this object is a client's player.
+    NetworkConnectionToClient* playerConnection() const;
+    void MoveObject(const GridCell& to);
+    void MoveConnection(NetworkConnectionToClient& connection, const GridCell& to);
+    // Shows or hides every object of `cell` to `connection`.
+    void ShowCell(const GridCell& cell, NetworkConnectionToClient& connection, bool show);
+    void PeriodicCheck();
     void RebuildObservers();
+
+    GridCell objectCell_{};
+    bool inObjectGrid_ = false;
+    NetworkConnectionToClient* registered_ = nullptr;  // in the connection grid at `previous`
+    bool appliedHidden_ = false;                       // forceHidden as of the last rebuild
 };
 
 }  // namespace kestrow

@@ -1,6 +1,6 @@
 #pragma once
 // A device with the campaign's scene list in miniature: an empty menu scene and the
-// levels 1, 2, 3 and 5, each with its LevelController and an end trigger that a
+// five levels, each with its LevelController and an end trigger that a
 // crate dropped from above falls through. Its stored settings live in a
 // folder of its own, so progress survives a "restart" (a new world on it).
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ class CampaignWorld {
                               content_.path() / "templates" / "ui",
                               std::filesystem::copy_options::recursive);
         Write("menu", {{"name", "Menu"}, {"buildIndex", 0}, {"objects", nlohmann::json::array()}});
-        for (int level : {1, 2, 3, 5})
+        for (int level : {1, 2, 3, 4, 5})
             Write("level" + std::to_string(level), Level(level));
         Restart();
     }

@@ -29,15 +29,22 @@ TEST(LevelCampaign, ProgressRecordsTheHighestLevelFinishedAndNeverTheLast) {
     EXPECT_EQ(LevelProgress::Stored(device.world()), 3);
 }
 
-TEST(LevelCampaign, TheMenuUnlocksLevelTwoAfterOneAndThreeAfterTwo) {
+// Every level up to the one after the highest completed: finishing level 3 or
+// 4 keeps the earlier ones open, and the fifth opens after the fourth.
+TEST(LevelCampaign, TheMenuUnlocksEveryLevelUpToTheOneAfterTheHighestCompleted) {
     using Unlocks = LevelProgress::Unlocks;
     struct Case {
         int progress;
         Unlocks unlocks;
     };
-    for (Case c : {Case{0, {false, false}}, Case{1, {true, false}}, Case{2, {true, true}},
-                   Case{3, {false, false}}, Case{-1, {false, false}}})
+    for (Case c : {Case{0, {false, false, false, false}}, Case{1, {true, false, false, false}},
+                   Case{2, {true, true, false, false}}, Case{3, {true, true, true, false}},
+                   Case{4, {true, true, true, true}}, Case{5, {true, true, true, true}},
+                   Case{-1, {false, false, false, false}}})
         EXPECT_EQ(LevelProgress::UnlocksFor(c.progress), c.unlocks) << c.progress;
+    for (int progress : {0, 3, 9})
+        EXPECT_TRUE(LevelProgress::IsUnlocked(progress, 1)) << "the first is always open";
+    EXPECT_FALSE(LevelProgress::IsUnlocked(9, 0)) << "no level 0 in the campaign";
 }
 
 TEST(LevelCampaign, EveryEntryEndsTheLevelOnceAndTheNextLevelTakesOver) {

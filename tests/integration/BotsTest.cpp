@@ -4,12 +4,12 @@
 // when the server drops them.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
+#include "app/BotCountReport.h"
 #include "app/BotSwarm.h"
 #include "app/DedicatedServer.h"
 #include "items/ItemRegistry.h"
@@ -19,12 +19,15 @@
 #include "platform/engine/World.h"
 #include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkServer.h"
+
+#include "player/ChatLog.h"
 #include "player/Player.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerMovement.h"
 #include "vitals/Hydration.h"
 #include "world/ItemDrop.h"
+#include "world/Monster.h"
 
 namespace kestrow::testing {
 namespace {
@@ -37,6 +40,7 @@ struct Bots : ::testing::Test {
     World server{WorldOptions{.name = "server", .dataFolder = serverData.path()}};
     NetworkManagerKestrow* serving = nullptr;
     std::vector<std::unique_ptr<Bot>> bots;
+    double chatInterval = BotOptions{}.chatInterval;
 
     void SetUp() override {
         LaunchOptions options;
@@ -48,6 +52,7 @@ struct Bots : ::testing::Test {
         botOptions.port = serving->server().port();
         botOptions.dataFolder = botData.path();
         botOptions.reconnectDelay = 0.5;
+        botOptions.chatInterval = chatInterval;
         for (int i = 1; i <= 3; ++i) {
             bots.push_back(std::make_unique<Bot>(i, botOptions));
             ASSERT_TRUE(bots.back()->Start());
@@ -104,6 +109,25 @@ TEST_F(Bots, LogInMoveAboutAndComeBackWhenDropped) {
     ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
     EXPECT_GE(bots[0]->logins(), 2);
     EXPECT_EQ(bots[1]->logins(), 1);
+}
+
+struct ChattyBots : Bots {
+    ChattyBots() { chatInterval = 2; }
+};
+
+TEST_F(ChattyBots, SayALineInLocalChatNowAndThenThatTheOthersNearbyRead) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    for (int i = 0; i < 400; ++i)  // 8 s: a line every 1 to 3 s each
+        Step();
+    int said = 0;
+    for (auto& bot : bots)
+        said += bot->linesSaid();
+    EXPECT_GE(said, 3);
+    const auto& heard = bots[0]->world().registry<ChatLog>().lines;
+    int fromOthers = 0;
+    for (const ChatMessage& line : heard)
+        fromOthers += line.sender == "bot2" || line.sender == "bot3" ? 1 : 0;
+    EXPECT_GE(fromOthers, 1) << "the bots stand together at the camp";
 }
 
 TEST(BotSwarm, LogsInEveryBotAtTheAddressGiven) {
@@ -184,6 +208,75 @@ TEST_F(Bots, ABotPicksUpWhatLiesAtItsFeet) {
         took = held() >= 2;
     }
     EXPECT_TRUE(took) << "through the interaction command, as a player takes it";
+}
+
+}  // namespace
+}  // namespace kestrow::testing
+
+namespace kestrow::testing {
+namespace {
+
+// A port nobody listens on: a server's, once it stopped.
+int StoppedServerPort() {
+    TempFolder data;
+    World server(WorldOptions{.name = "server", .dataFolder = data.path()});
+    LaunchOptions serving;
+    serving.port = 0;
+    EXPECT_TRUE(DedicatedServer(serving).Start(server));
+    const int port = NetworkManagerKestrow::Of(server)->server().port();
+    server.Shutdown();
+    return port;
+}
+
+TEST(BotBackOff, WhileTheServerIsGoneEachWaitIsTwiceTheLastUpToThirtySeconds) {
+    TempFolder botData;
+    BotOptions options;
+    options.port = StoppedServerPort();
+    options.dataFolder = botData.path();
+    Bot bot(1, options);
+    ASSERT_TRUE(bot.Start());
+    std::vector<double> loginTimes{bot.world().time()};
+    while (loginTimes.size() < 8 && bot.world().time() < 300) {
+        const int before = bot.logins();
+        bot.Step(0.25f);
+        if (bot.logins() != before) loginTimes.push_back(bot.world().time());
+    }
+    ASSERT_EQ(loginTimes.size(), 8u);
+    const std::vector<double> waits = {3, 6, 12, 24, 30, 30, 30};
+    for (size_t i = 0; i < waits.size(); ++i)
+        EXPECT_NEAR(loginTimes[i + 1] - loginTimes[i], waits[i], 0.6) << "wait " << i;
+}
+
+TEST(BotCountReport, PrintsWhenTheCountChangesAndEveryTenSecondsOtherwise) {
+    struct Case {
+        int inWorld;
+        double now;
+        bool printed;
+    };
+    BotCountReport report;
+    for (Case c : {Case{0, 0, true}, Case{0, 1, false}, Case{0, 9.9, false}, Case{1, 10.5, true},
+                   Case{2, 10.6, true}, Case{2, 11, false}, Case{2, 20.6, true}, Case{2, 21, false},
+                   Case{0, 21.5, true}}) {
+        const auto line = report.Next(c.inWorld, 3, c.now);
+        EXPECT_EQ(line.has_value(), c.printed) << c.inWorld << " at " << c.now;
+        if (line) EXPECT_EQ(*line, "bots: " + std::to_string(c.inWorld) + " of 3 in the world");
+    }
+}
+
+// The shipped level 1 on a dedicated server: a bot sent next to a wolf has
+// that wolf (and not the wolves of the far corners) in its world.
+TEST_F(Bots, ABotNextToAWolfOfTheLevelObservesItAndNotTheFarOnes) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    Player* bot1 = Player::onlinePlayers(server)["bot1"];
+    GameObject* wolf = server.Find("Wolf 1");  // (40, -45)
+    ASSERT_NE(wolf, nullptr);
+    bot1->movement->Warp(wolf->transform().position() + Vector3(-12, 2, 0));
+    for (int i = 0; i < 100; ++i)
+        Step();
+    std::set<std::string> seen;
+    for (Monster* monster : bots[0]->world().FindObjectsOfType<Monster>())
+        if (monster->isClient()) seen.insert(monster->gameObject().name());
+    EXPECT_EQ(seen, (std::set<std::string>{"Wolf 1"}));
 }
 
 }  // namespace

@@ -28,17 +28,37 @@ struct ClientRun {
     bool Logged(const std::string& text) const { return log.find(text) != std::string::npos; }
 };
 
-// A TCP port nobody listens on right now, for a host that must not meet another test's.
+// A TCP port nobody uses right now, for a host that must not meet another
+// test's. It is taken below the range the system hands out to outgoing
+// connections (32768 and up on Linux): a port from that range may be the far
+// end of some other process's loopback connection a moment later, and the
+// host's bind then fails with "Address already in use".
 inline int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
+    static unsigned next = 20000 + static_cast<unsigned>(getpid()) % 12000;
+    for (int tries = 0; tries < 12000; ++tries) {
+        const int port = static_cast<int>(20000 + next++ % 12000);
+        // Where the host will listen: every interface, IPv6 and IPv4 alike when it can.
+        bool free = false;
+        if (int fd = socket(AF_INET6, SOCK_STREAM, 0); fd >= 0) {
+            sockaddr_in6 address{};
+            address.sin6_family = AF_INET6;
+            address.sin6_addr = in6addr_any;
+            address.sin6_port = htons(static_cast<uint16_t>(port));
+            const int zero = 0;
+            setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
+            free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            close(fd);
+        } else if (int fd4 = socket(AF_INET, SOCK_STREAM, 0); fd4 >= 0) {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_ANY);
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            free = bind(fd4, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            close(fd4);
+        }
+        if (free) return port;
+    }
+    return 0;
 }
 
 // Starts the client with `arguments` (plus its own data folder and screenshot)

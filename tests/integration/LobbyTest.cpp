@@ -254,3 +254,23 @@ TEST_F(Lobby, CharacterOfAVanishedClassIsListedButCannotEnterTheWorld) {
 
 }  // namespace
 }  // namespace kestrow::testing
+
+namespace kestrow::testing {
+namespace {
+
+TEST_F(Lobby, ANewCharacterEntersTheWorldFacingTheWayItsStartPointFaces) {
+    GameObject* spot = server().world->CreateObject("StartPosition");
+    spot->transform().SetPositionAndRotation({5, 0, 7}, math::Euler(0, 135, 0));
+    spot->AddComponent<NetworkStartPosition>();
+    ASSERT_TRUE(session.Create(0, "Aragorn"));
+    EXPECT_NEAR(session.OpenFile()
+                    .execAndGet("SELECT yrotation FROM characters WHERE name = 'Aragorn'")
+                    .getDouble(),
+                135, 0.01);
+    ASSERT_TRUE(session.Select(0, 0));
+    const float yaw = math::EulerAngles(client().localPlayer()->transform().rotation()).y;
+    EXPECT_NEAR(yaw, 135, 0.5f) << "the owner, who steers from there";
+}
+
+}  // namespace
+}  // namespace kestrow::testing

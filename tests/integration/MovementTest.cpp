@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/net/NetworkStartPosition.h"
 #include "player/MovementWorlds.h"
 
 namespace kestrow::testing {
@@ -95,6 +96,86 @@ TEST_F(LevelOne, ThePondIsSwumAcrossAndLeftOnFoot) {
     host.Release(K::W);
     Settle();
     EXPECT_FLOAT_EQ(cc->height, cc->defaultHeight());
+}
+
+}  // namespace
+}  // namespace kestrow::testing
+
+namespace kestrow::testing {
+namespace {
+
+// A shipped level's terrain, its cliffs, its floor and its start points.
+Level ShippedBounds(int index) {
+    return [index](World& world) {
+        std::ifstream file(std::string(KESTROW_DATA_DIR) + "/scenes/level" + std::to_string(index) +
+                           ".json");
+        const nlohmann::json scene = nlohmann::json::parse(file);
+        for (const nlohmann::json& object : scene["objects"]) {
+            const std::string name = object.value("name", "");
+            if (name == "Terrain" || name.rfind("Cliff", 0) == 0 || name == "World Floor" ||
+                name.rfind("StartPosition", 0) == 0)
+                world.InstantiateDefinition(object);
+        }
+        PhysicsWorld::Of(world).SyncTransforms();
+    };
+}
+
+float TerrainHalf(World& world) {
+    return world.Find("Terrain")->GetComponent<Collider>()->bounds().max.x;
+}
+
+TEST(WorldEdge, NoLevelCanBeLeftOnFootAtAnyOfItsFourSides) {
+    for (int index = 1; index <= 5; ++index) {
+        MovementSession session(1, ShippedBounds(index));
+        ASSERT_TRUE(session.Start()) << index;
+        PlayerMovement* own = session.own(0);
+        PlayerMovement* server = session.onServer(0);
+        const float half = TerrainHalf(*session.server.world);
+        // Level k tries side k: north, east, south, west, north.
+        const int side = index % 4;
+        const float yaw = 90.0f * static_cast<float>(side);
+        const Vector3 out = math::Euler(0, yaw, 0) * Vector3(0, 0, 1);
+        server->WarpFacing(out * (half - 6) + Vector3(0, 15, 0), math::Euler(0, yaw, 0));
+        ASSERT_TRUE(session.StepUntil([&] { return own->route == server->route; }));
+        session.Steps(150);  // down onto the ground
+        session.clients[0].Hold(K::W);
+        session.clients[0].Hold(K::LeftShift);
+        session.Steps(200);  // four seconds towards the edge, which is six metres away
+        session.clients[0].Release(K::W);
+        session.clients[0].Release(K::LeftShift);
+        const Vector3 at = own->transform().position();
+        EXPECT_LT(glm::dot(at, out), half - 0.3f) << "level " << index << " side " << side;
+        EXPECT_GT(glm::dot(at, out), half - 4) << "walked up to the cliff";
+        EXPECT_GT(at.y, -1) << "on the ground, not under it";
+    }
+}
+
+// A platform with nothing around it, a floor below the world and a start point.
+void LedgeAboveNothing(World& world) {
+    AddBox(world, "Ledge", {0, -0.5f, 0}, {6, 1, 6});
+    world.InstantiateDefinition(nlohmann::json::parse(
+        R"({"name": "World Floor", "position": [0, -30, 0], "components": [{"type": "WorldFloor"}]})"));
+    GameObject* start = world.CreateObject("Start");
+    start->transform().SetPositionAndRotation({1, 0, -1}, math::Euler(0, 270, 0));
+    start->AddComponent<NetworkStartPosition>();
+}
+
+TEST(WorldEdge, APlayerWhoFallsBelowTheWorldComesBackAtAStartPointUnhurt) {
+    MovementSession session(1, LedgeAboveNothing);
+    ASSERT_TRUE(session.Start());
+    PlayerMovement* own = session.own(0);
+    PlayerMovement* server = session.onServer(0);
+    session.clients[0].Hold(K::W);  // off the ledge northwards
+    ASSERT_TRUE(session.StepUntil([&] { return own->transform().position().y < -2; }));
+    session.clients[0].Release(K::W);
+    ASSERT_TRUE(session.StepUntil([&] { return server->route > 0; }, 1500));
+    ASSERT_TRUE(session.StepUntil([&] { return own->route == server->route; }));
+    session.Steps(100);
+    EXPECT_LT(math::Distance(own->transform().position(), {1, 0, -1}), 0.1f);
+    EXPECT_NEAR(own->transform().forward().x, -1, 0.01f) << "facing west, as the point does";
+    EXPECT_EQ(server->health->current(), 100) << "the fall's speed did not come along";
+    EXPECT_EQ(server->route, 1) << "once";
+    EXPECT_TRUE(session.server.log->ContainsFragment(LogLevel::Info, "fell out of the world"));
 }
 
 }  // namespace

@@ -93,10 +93,7 @@ TEST_F(Accounts, StoredValueFromADumpedRowLogsNobodyIn) {
     std::string dumped = Stored("alice");
 
     EXPECT_FALSE(db->TryLogin("alice", dumped));
-    // Nor does a bare client hash written into the column (an old tool, a hand edit).
     ASSERT_TRUE(db->TryLogin("mallory", kOtherHash));
-    Set("password = '" + kOtherHash + "'", "mallory");
-    EXPECT_FALSE(db->TryLogin("mallory", kOtherHash));
     // Copying alice's string to another account gives that account alice's password only.
     Set("password = '" + dumped + "'", "mallory");
     EXPECT_FALSE(db->TryLogin("mallory", dumped));
@@ -147,4 +144,41 @@ TEST_F(Accounts, AccountRowThatCannotBeReadRefusesTheLoginWithoutReplacingIt) {
                      "Database: skipped a row of accounts: column created (bigint) holds text"));
     EXPECT_EQ(Count("SELECT count(*) FROM accounts"), 1);
     EXPECT_EQ(Count("SELECT count(*) FROM accounts WHERE created = 'long ago'"), 1);
+}
+
+// Files of other servers of this protocol, or edited by hand, hold the client's hash
+// itself. It logs its owner in (and nobody else), and the good login replaces it with
+// an argon2id string, after which the bare hash in a copy of the file is worth nothing.
+TEST_F(Accounts, StoredClientHashLogsItsOwnerInAndIsRewrittenAsArgon2id) {
+    struct Case {
+        std::string stored;
+        std::string sent;
+        bool accepted;
+    };
+    const std::string lower = "32612308d23268c3102014f7754c72798a6a8afd";
+    const Case cases[] = {
+        {kAliceHash, kAliceHash, true},
+        {kAliceHash, kOtherHash, false},
+        {kAliceHash, kAliceHash.substr(0, 39), false},
+        {kAliceHash, kAliceHash + "0", false},
+        {lower, kAliceHash, false},  // compared as stored, byte for byte
+        {kAliceHash.substr(0, 39), kAliceHash.substr(0, 39), false},  // not 40 digits
+        {kAliceHash.substr(0, 39) + "G", kAliceHash.substr(0, 39) + "G", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored + " / " + c.sent);
+        db->store().connection()->exec("DELETE FROM accounts");
+        ASSERT_TRUE(db->TryLogin("alice", kOtherHash + "x"));  // a row to edit
+        Set("password = '" + c.stored + "', lastlogin = 0", "alice");
+        EXPECT_EQ(db->TryLogin("alice", c.sent), c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(Stored("alice").starts_with("$argon2id$v=19$m=8192,t=1,p=1$"));
+            EXPECT_GT(LastLogin("alice"), 0);
+            EXPECT_TRUE(db->TryLogin("alice", c.sent));
+            EXPECT_FALSE(db->TryLogin("alice", c.stored == c.sent ? kOtherHash : c.stored));
+        } else {
+            EXPECT_EQ(Stored("alice"), c.stored);
+            EXPECT_EQ(LastLogin("alice"), 0);
+        }
+    }
 }

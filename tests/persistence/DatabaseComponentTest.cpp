@@ -33,3 +33,16 @@ TEST_F(DatabaseFixture, FirstDatabaseToWakeIsTheWorldsUntilItIsDestroyed) {
     second->Connect();  // connecting claims the empty place
     EXPECT_EQ(Database::singleton(world), second);
 }
+
+// Another program's short lock is waited out for the setting's time instead of failing
+// the first statement that meets it.
+TEST_F(DatabaseFixture, ConnectionWaitsTheBusyTimeoutForALock) {
+    EXPECT_EQ(Connected().busyTimeoutMs, 250);
+    EXPECT_EQ(db->store().connection()->execAndGet("PRAGMA busy_timeout").getInt(), 250);
+    db->Close();
+    db->busyTimeoutMs = 40;
+    db->Connect();
+    ASSERT_TRUE(db->connected());
+    EXPECT_EQ(db->store().connection()->execAndGet("PRAGMA busy_timeout").getInt(), 40);
+    EXPECT_EQ(db->connectProblem(), "");
+}

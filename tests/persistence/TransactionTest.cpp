@@ -41,6 +41,9 @@ struct GroupSave {
     std::string table;        // where the fault sits
     std::string ownerColumn;
     std::function<bool(Database&, int version)> save;
+    // A group whose members each stand alone: the rows of the others are written, and
+    // the error line counts what was kept. Empty for a save that falls as one.
+    std::string kept;
 };
 
 const std::vector<GroupSave>& GroupSaves() {
@@ -50,34 +53,40 @@ const std::vector<GroupSave>& GroupSaves() {
              return db.CharacterSaveMany({Character("Ann", 1.0f * v), Character("Bad", 2.0f * v),
                                           Character("Cid", 3.0f * v)},
                                          true);
-         }},
+         },
+         "kept 2 of 3"},
         {"CharacterSave Bad", "CharacterSave Bad", "character_hotbar", "character",
          [](Database& db, int v) {
              return db.CharacterSave(Character("Bad", 2.0f * v), false, true);
-         }},
+         },
+         ""},
         // Asked for no transaction with no group open: it takes one all the same.
         {"CharacterSave Bad", "CharacterSave Bad", "character_hotbar", "character",
          [](Database& db, int v) {
              return db.CharacterSave(Character("Bad", 2.0f * v), false, false);
-         }},
+         },
+         ""},
         {"SaveStorages", "SaveStorage Bad", "storages", "storage",
          [](Database& db, int v) {
              return db.SaveStorages({{"Chest", {Slot("Wood", v), Slot("Hatchet", 1)}},
                                      {"Bad", {Slot("Wood", v)}},
                                      {"Crate", {{}, Slot("Berries", v)}}});
-         }},
+         },
+         "kept 2 of 3"},
         {"SaveFurnaces", "SaveFurnace Bad", "furnaces", "furnace",
          [](Database& db, int v) {
              return db.SaveFurnaces({{"Oven", {Slot("Wood", v), {}, Slot("Berries", 1)}},
                                      {"Bad", {Slot("Wood", v), Slot("Wood", 1), {}}}});
-         }},
+         },
+         "kept 1 of 2"},
         {"SaveStructures", "SaveStructure Bad", "structures", "name",
          [](Database& db, int v) {
              std::vector<Database::structures> placed = {Structure("Wall", 1.0f * v),
                                                          Structure("Bad", 2.0f * v)};
              if (v == 2) placed.push_back(Structure("Door", 3));
              return db.SaveStructures(placed);
-         }},
+         },
+         ""},
     };
     return cases;
 }
@@ -105,6 +114,22 @@ class Transactions : public DatabaseFixture {
         return dump;
     }
 
+    // The dump's rows whose first column (the owner, or a structure's name) is `owner`.
+    static std::string RowsOf(const std::string& dump, const std::string& owner) {
+        std::string rows;
+        size_t start = 0;
+        while (start < dump.size()) {
+            size_t end = dump.find('\n', start);
+            std::string line = dump.substr(start, end - start);
+            size_t bar = line.find('|');
+            if (bar != std::string::npos &&
+                line.compare(bar + 1, owner.size() + 1, owner + "|") == 0)
+                rows += line + "\n";
+            start = end + 1;
+        }
+        return rows;
+    }
+
     void FailInsertsOf(const std::string& table, const std::string& ownerColumn,
                        const std::string& name = "Database.sqlite") {
         Open(name).exec("CREATE TRIGGER fault BEFORE INSERT ON " + table + " WHEN NEW." +
@@ -116,7 +141,7 @@ class Transactions : public DatabaseFixture {
 
 }  // namespace
 
-TEST_F(Transactions, FailedGroupSaveRollsBackEverythingLogsAndLeavesTheServerSaving) {
+TEST_F(Transactions, FailedSaveRollsBackOnlyItsOwnObjectLogsAndLeavesTheServerSaving) {
     int file = 0;
     for (const GroupSave& group : GroupSaves()) {
         SCOPED_TRACE(group.label);
@@ -130,28 +155,38 @@ TEST_F(Transactions, FailedGroupSaveRollsBackEverythingLogsAndLeavesTheServerSav
         log.Clear();
 
         EXPECT_FALSE(group.save(db, 2));
-        EXPECT_EQ(Dump(name), before) << "nothing of the failed save may reach the file";
-        EXPECT_EQ(
-            log.Texts(LogLevel::Error),
-            (std::vector<std::string>{"Database: " + group.failingStep + " failed: disk on fire",
-                                      "Database: " + group.label + " rolled back"}));
+        std::string after = Dump(name);
+        std::vector<std::string> errors{"Database: " + group.failingStep + " failed: disk on fire"};
+        if (group.kept.empty()) {
+            EXPECT_EQ(after, before) << "nothing of the failed save may reach the file";
+            errors.push_back("Database: " + group.label + " rolled back");
+        } else {
+            EXPECT_EQ(RowsOf(after, "Bad"), RowsOf(before, "Bad"))
+                << "the failing object keeps its last save";
+            EXPECT_NE(after, before) << "the other objects are saved";
+            errors.push_back("Database: " + group.label + " " + group.kept);
+        }
+        EXPECT_EQ(log.Texts(LogLevel::Error), errors);
         EXPECT_FALSE(db.store().inTransaction());
 
         Open(name).exec("DROP TRIGGER fault");
         EXPECT_TRUE(group.save(db, 2)) << "the transaction must not have stayed open";
-        EXPECT_NE(Dump(name), before);
+        EXPECT_NE(RowsOf(Dump(name), "Bad"), RowsOf(before, "Bad"));
     }
 }
 
-TEST_F(Transactions, MembersAfterTheFaultAreNotWrittenEither) {
+TEST_F(Transactions, MembersAfterTheFaultAreStillWritten) {
     std::vector<std::string> written;
     auto after = [&](const CharacterSnapshot& s) { written.push_back(s.row.name); };
     FailInsertsOf("character_hotbar", "character");
 
     EXPECT_FALSE(db->CharacterSaveMany(
         {Character("Ann", 1), Character("Bad", 2), Character("Cid", 3)}, true, after));
-    EXPECT_EQ(written, std::vector<std::string>{"Ann"});
-    EXPECT_EQ(Count("SELECT count(*) FROM characters"), 0);
+    EXPECT_EQ(written, (std::vector<std::string>{"Ann", "Cid"}));
+    EXPECT_EQ(Count("SELECT count(*) FROM characters"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM characters WHERE name = 'Bad'"), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM character_inventory WHERE character = 'Bad'"), 0)
+        << "the character's rows go back together with its row";
 }
 
 // An operator's tool holding the file's write lock: the save fails at once instead of

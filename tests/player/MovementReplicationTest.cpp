@@ -277,3 +277,58 @@ TEST_F(HostAndRemote, TheHostsOwnPlayerIsForwardedButNeverReplayedOrCorrected) {
     EXPECT_EQ(mine->route, 0);
     EXPECT_EQ(mine->rubbered, 0);
 }
+
+namespace {
+
+// A table whose underside is 1.1 m up, z 2..4, in every world: room for a
+// crawler, not for anyone standing.
+void FloorAndTable(World& w) {
+    AddFloor(w);
+    AddBox(w, "Table", {0, 1.2f, 3}, {3, 0.2f, 2});
+}
+
+struct UnderTheTable : ::testing::Test {
+    MovementSession session{2, FloorAndTable};
+    void SetUp() override { ASSERT_TRUE(session.Start()); }
+    void Tap(MovementPeer& peer, KeyCode key) {
+        peer.Hold(key);
+        session.Step();
+        peer.Release(key);
+    }
+};
+
+}  // namespace
+
+TEST_F(UnderTheTable, ACrawlerPassesUnderATableOnTheServerWithoutAResetAndEveryCopyCrawls) {
+    MovementPeer& owner = session.clients[0];
+    PlayerMovement* own = session.own(0);
+    PlayerMovement* server = session.onServer(0);
+    PlayerMovement* seen = session.seenBy(1, 0);
+    const float crawlHeight = 0.25f * server->controller->defaultHeight();
+    Tap(owner, K::V);
+    ASSERT_TRUE(session.StepUntil([&] { return server->state == MoveState::CRAWLING; }));
+    owner.Hold(K::W);
+    bool copiesCrawledUnderIt = false;
+    ASSERT_TRUE(session.StepUntil(
+        [&] {
+            const float z = server->transform().position().z;
+            if (z > 2.5f && z < 3.5f)
+                copiesCrawledUnderIt = server->controller->height == crawlHeight &&
+                                       seen->controller->height == crawlHeight;
+            return own->transform().position().z > 4.8f;
+        },
+        1500));
+    owner.Release(K::W);
+    session.Steps(20);
+    EXPECT_TRUE(copiesCrawledUnderIt);
+    EXPECT_EQ(server->rubbered, 0);
+    EXPECT_EQ(server->route, 0);
+    EXPECT_GT(server->transform().position().z, 4.6f) << "out from under it on the server too";
+    // Standing up again grows every copy back to full height.
+    Tap(owner, K::V);
+    ASSERT_TRUE(session.StepUntil([&] {
+        return server->controller->height == server->controller->defaultHeight() &&
+               seen->controller->height == seen->controller->defaultHeight();
+    }));
+    EXPECT_EQ(server->state, MoveState::IDLE);
+}

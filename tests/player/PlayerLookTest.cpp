@@ -249,3 +249,29 @@ TEST(LookSync, TheOwnersLookReachesTheOtherClientsInTwoBytes) {
     session.clients[0].Hold(own->freeLookKey);
     ASSERT_TRUE(session.StepUntil([&] { return seen->IsFreeLooking(); }));
 }
+
+// In first person the eye keeps the standing head's share of the capsule's
+// height in every state, so it is always inside the capsule, above its middle.
+TEST_F(Look, TheFirstPersonEyeFollowsTheCapsulesHeightInEveryState) {
+    struct Case {
+        K key;  // tapped to get there from standing (None: stay)
+        MoveState state;
+    };
+    for (Case c : {Case{K::None, MoveState::IDLE}, Case{K::C, MoveState::CROUCHING},
+                   Case{K::V, MoveState::CRAWLING}}) {
+        if (c.key != K::None) Tap(c.key);
+        Steps(30);  // the body eases into its pose meanwhile
+        ASSERT_EQ(state(), c.state);
+        const float feet = position().y;
+        const float eye = camera->transform().position().y - feet;
+        EXPECT_NEAR(eye, 1.6f / 1.8f * cc->height, 0.01f) << static_cast<int>(c.state);
+        EXPECT_LT(eye, cc->height) << "under the capsule's top";
+        EXPECT_LT(std::abs(camera->transform().position().x - position().x), 0.01f);
+        EXPECT_LT(std::abs(camera->transform().position().z - position().z), 0.01f)
+            << "not out in front with a lying head";
+        if (c.key != K::None) {
+            Tap(c.key);
+            Steps(5);
+        }
+    }
+}

@@ -92,3 +92,42 @@ TEST_F(Respawning, EveryVitalIsFullAfterARespawnAndTheRouteHasMovedOn) {
         EXPECT_EQ(energy->current(), energy->max()) << energy->typeInfo()->name;
     EXPECT_EQ(movement->route, static_cast<uint8_t>(route + 1));
 }
+
+namespace {
+
+// The start point faces east (yaw 90), towards the level's fire.
+void FloorAndEastwardStart(World& w) {
+    AddFloor(w);
+    GameObject* start = w.CreateObject("Start");
+    start->transform().SetPositionAndRotation({3, 0, 5}, math::Euler(0, 90, 0));
+    start->AddComponent<NetworkStartPosition>();
+}
+
+float Yaw(const PlayerMovement& movement) {
+    return math::EulerAngles(movement.transform().rotation()).y;
+}
+
+}  // namespace
+
+// A pure client of a dedicated server, over loopback: the owner steers its own
+// heading, so it must be turned too, not only its copies.
+TEST(RespawnHeading, SpawningAndRespawningFaceTheWayTheStartPointFacesOnEveryCopy) {
+    MovementSession session{2, FloorAndEastwardStart};
+    ASSERT_TRUE(session.Start());
+    PlayerMovement* own = session.own(0);
+    PlayerMovement* server = session.onServer(0);
+    EXPECT_NEAR(Yaw(*own), 90, 0.5f) << "spawned facing it";
+    // Turned away and killed; the respawn is due a step later.
+    server->GetComponent<PlayerRespawning>()->respawnTime = 0.02f;
+    own->transform().SetRotation(math::Euler(0, 200, 0));
+    session.Steps(10);
+    ASSERT_GT(std::abs(Yaw(*server) - 90), 45) << "the server saw the turn";
+    server->health->SetCurrent(0);
+    ASSERT_TRUE(
+        session.StepUntil([&] { return own->route == server->route && server->route > 0; }));
+    session.Steps(10);
+    EXPECT_NEAR(Yaw(*own), 90, 0.5f);
+    EXPECT_NEAR(Yaw(*server), 90, 2) << "the moves after it carry the new heading";
+    EXPECT_NEAR(Yaw(*session.seenBy(1, 0)), 90, 2);
+    EXPECT_LT(math::Distance(own->transform().position(), {3, 0, 5}), 0.1f);
+}

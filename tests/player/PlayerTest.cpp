@@ -10,7 +10,9 @@
 #include "platform/net/NetSession.h"
 #include "platform/net/RecordingManager.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/render/Camera.h"
 #include "player/CombatLogoutDelay.h"
+#include "player/PlayerLook.h"
 #include "vitals/Combat.h"
 #include "vitals/Endurance.h"
 #include "vitals/Health.h"
@@ -254,4 +256,30 @@ TEST(PlayerOnAHost, CooldownsAreReplicatedNotPredictedAndRemoteObserversSeeThem)
     const int32_t key = Extensions::GetStableHashCode("Potion");
     ASSERT_TRUE(step([&] { return seenRemotely->itemCooldowns.Contains(key); }));
     EXPECT_GT(seenRemotely->GetItemCooldown("Potion"), 4.0f);
+}
+
+// The shipped class seen from its own eyes: in first person its body (head
+// included) is on the hidden layer, and the main camera leaves that layer out;
+// in third person the body is back on its own layer, drawn.
+TEST(FirstPersonBody, TheOwnHeadIsNeverDrawnInFirstPersonAndIsSeenInThirdPerson) {
+    NetSession session{1};
+    ASSERT_TRUE(session.StartAll());
+    GameObject* main = session.clientWorld(0).CreateObject("Main Camera");
+    main->SetTag(Camera::kMainCameraTag);
+    Camera* camera = main->AddComponent<Camera>();
+    Player* player = CreateSurvivor(session.serverWorld(), "Alice");
+    ASSERT_TRUE(
+        session.server->AddPlayerForConnection(session.connectionOf(0), player->gameObject()));
+    Player* own = session.AwaitOnClient<Player>(0, player->netId());
+    ASSERT_NE(own, nullptr);
+    auto* look = own->GetComponent<PlayerLook>();
+    ASSERT_TRUE(session.StepUntil([&] { return look->camera == camera && look->isLocalPlayer(); }));
+    session.StepFor(0.2);
+    Transform* head = own->transform().Find("Body/Head");
+    ASSERT_NE(head, nullptr);
+    ASSERT_TRUE(look->InFirstPerson());
+    EXPECT_FALSE(camera->DrawsLayer(head->gameObject().layer())) << "first person";
+    look->distance = 3;
+    session.StepFor(0.2);
+    EXPECT_TRUE(camera->DrawsLayer(head->gameObject().layer())) << "third person";
 }

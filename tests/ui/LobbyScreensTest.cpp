@@ -5,6 +5,7 @@
 #include "network/KestrowSession.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/ui/HeadlessUiDriver.h"
+#include "ui/ServerAddress.h"
 #include "ui/UICharacterCreation.h"
 #include "ui/UICharacterSelection.h"
 #include "ui/UIConfirmation.h"
@@ -204,6 +205,100 @@ TEST_F(LobbyScreens, TheChosenServerIsRememberedByName) {
     UILogin* again = user.world->FindObjectOfType<UILogin>();
     EXPECT_EQ(again->serverDropdown.captionText(), "Island");
     EXPECT_EQ(user.manager->networkAddress, "10.1.2.3");
+}
+
+}  // namespace
+}  // namespace kestrow::testing
+
+namespace kestrow::testing {
+namespace {
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(LobbyScreens, AHostOrServerWhosePortIsTakenSaysSoOnTheLoginScreen) {
+    for (UIButton* button : {&login->hostButton, &login->dedicatedButton}) {
+        popup->messageText.clear();
+        login->accountInput.text = "alice";
+        user.manager->port = session.server().server().port();  // the server listens there
+        ui.Frame();
+        Click(*button);
+        ui.Frame();
+        EXPECT_TRUE(Has(popup->messageText,
+                        "on port " + std::to_string(user.manager->port) + ": another program"))
+            << button->label << ": " << popup->messageText;
+        EXPECT_FALSE(user.manager->isNetworkActive());
+        EXPECT_TRUE(login->panel->activeSelf());
+    }
+}
+
+TEST_F(LobbyScreens, ARefusedConnectionAndAServerThatWentAwayAreToldApart) {
+    // A port nobody listens on any more: the server's own, once it stopped.
+    const int port = session.server().server().port();
+    session.server().manager->StopServer();
+    login->accountInput.text = "alice";
+    login->passwordInput.text = "secret";
+    login->addressInput.text = "127.0.0.1:" + std::to_string(port);
+    ui.Frame();
+    Click(login->loginButton);
+    ASSERT_TRUE(session.StepUntil([&] { return !user.client().active(); }));
+    ui.Frames(2);
+    const std::string where = "127.0.0.1:" + std::to_string(port);
+    EXPECT_TRUE(Has(popup->messageText, "Cannot reach a server at " + where)) << popup->messageText;
+    EXPECT_FALSE(Has(popup->messageText, "went away"));
+
+    // In the world, then the server stops: the player is told it went away.
+    popup->messageText.clear();
+    ASSERT_TRUE(session.StartServer());
+    login->addressInput.text = "127.0.0.1:" + std::to_string(session.server().server().port());
+    ui.Frame();
+    Click(login->loginButton);
+    ASSERT_TRUE(InLobbyWith(0));
+    Create("Aragorn");
+    ASSERT_TRUE(InLobbyWith(1));
+    Click(selection->slots[0].selectButton);
+    ASSERT_TRUE(session.StepUntil([&] { return user.manager->state == NetworkState::World; }));
+    session.server().manager->StopServer();
+    ASSERT_TRUE(session.StepUntil([&] { return user.manager->state == NetworkState::Offline; }));
+    ui.Frames(2);
+    EXPECT_TRUE(Has(popup->messageText, "went away: the connection was lost"))
+        << popup->messageText;
+    EXPECT_TRUE(login->panel->activeSelf());
+}
+
+TEST_F(LobbyScreens, ATypedAddressTakesTheListsPlaceAndABadOneCannotLogIn) {
+    struct Case {
+        std::string typed;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"", true},        {"10.0.0.5", true},    {"10.0.0.5:8000", true}, {"[::1]:7777", true},
+        {"host:0", false}, {"host:65536", false}, {"host:-1", false},      {"host:12a", false},
+        {":7777", false},  {"a b:7777", false},   {"host:", false},        {"::1", false},
+    };
+    login->accountInput.text = "alice";
+    for (const Case& c : cases) {
+        login->addressInput.text = c.typed;
+        ui.Frame();
+        EXPECT_EQ(login->loginButton.interactable, c.valid) << c.typed;
+    }
+    EXPECT_EQ(ServerAddress::Parse("10.0.0.5:8000", 7777), (ServerAddress{"10.0.0.5", 8000}));
+    EXPECT_EQ(ServerAddress::Parse("island", 7777), (ServerAddress{"island", 7777}));
+    EXPECT_EQ(ServerAddress::Parse("[::1]", 7777), (ServerAddress{"::1", 7777}));
+
+    // A login goes where the typed address says, and the address is remembered.
+    login->passwordInput.text = "secret";
+    login->addressInput.text = "127.0.0.1:" + std::to_string(session.server().server().port());
+    user.manager->port = 1;  // what the list would use instead
+    ui.Frame();
+    Click(login->loginButton);
+    ASSERT_TRUE(InLobbyWith(0));
+    EXPECT_EQ(user.manager->port, session.server().server().port());
+    const std::string typed = login->addressInput.text;
+    user.world->Destroy(screens);
+    ui.Frame();
+    EXPECT_EQ(user.world->settings().GetString(UILogin::kLastAddressKey), typed);
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ const json kStag = json::parse(R"({
     {"type": "OnDeathRespawn", "proximityChecker": "@:NetworkProximityGridChecker",
      "collider": "@:BoxCollider"}]})");
 
+// The client's player, standing by the bodies: a client observes the objects
+// around its player only.
+const json kWatcher = json::parse(R"({
+  "name": "Watcher", "components": [
+    {"type": "NetworkIdentity"}, {"type": "NetworkProximityGridChecker"}]})");
+
 // A pick-up as small as a test needs: something networked to count.
 const json kChip =
     json::parse(R"({"name": "PickupWood", "components": [{"type": "NetworkIdentity"}]})");
@@ -47,8 +53,11 @@ struct Respawn : ::testing::Test {
             PhysicsWorld::Of(*world);
             world->templates().Add("Stag", kStag);
             world->templates().Add("PickupWood", kChip);
+            world->templates().Add("Watcher", kWatcher);
         }
         ASSERT_TRUE(net.StartAll());
+        GameObject* watcher = net.serverWorld().Instantiate("Watcher");
+        ASSERT_TRUE(net.server->AddPlayerForConnection(net.connectionOf(0), *watcher));
     }
     GameObject* SpawnOnServer(const std::string& name, Vector3 at = {}) {
         GameObject* object = net.serverWorld().Instantiate(name, at);

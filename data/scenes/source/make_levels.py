@@ -82,6 +82,12 @@ class Scene:
         self.keepout = []  # (x, z, radius) where nothing random may stand
         self.counts = {}
 
+    def unique(self, name):
+        """A chest's or furnace's name is its key in the server's database, which every
+        level of a server shares: the level's name keeps one level's chest out of
+        another's."""
+        return "%s %s" % (self.name, name)
+
     def put(self, template, x, z, yaw=0, name=None, sink=0.0, y=None, **extra):
         if name is None:
             n = self.counts[template] = self.counts.get(template, 0) + 1
@@ -140,7 +146,7 @@ def camp(scene, x, z, starts=4):
         # The network manager picks players' places among the NetworkStartPositions.
         scene.put("StartPosition", x + sx, z + sz, name="StartPosition %d" % (k + 1),
                   yaw=facing_fire, components=[{"type": "NetworkStartPosition"}])
-    scene.put("Furnace", x + 3, z - 9, name="Furnace (Camp)")
+    scene.put("Furnace", x + 3, z - 9, name=scene.unique("Furnace (Camp)"))
     scene.reserve(x, z, 14)
 
 
@@ -157,15 +163,15 @@ def cabin(scene, x, z, chest=True):
     scene.put("Cabin", x, z, y=y)
     scene.put("Door", x, z - 2.4, y=y + 0.2, name="Cabin Door")
     if chest:
-        scene.put("Chest", x - 2, z + 1.6, y=y + 0.2, name="Chest (Cabin)")
-    scene.put("Furnace", x + 5, z + 1, name="Furnace (Cabin)")
+        scene.put("Chest", x - 2, z + 1.6, y=y + 0.2, name=scene.unique("Chest (Cabin)"))
+    scene.put("Furnace", x + 5, z + 1, name=scene.unique("Furnace (Cabin)"))
     scene.reserve(x, z, 8)
 
 
 def tower(scene, x, z):
     y = round(scene.flat_height(x, z, 1.6, 2.4), 3)
     scene.put("Tower", x, z, y=y)
-    scene.put("Chest", x, z + 0.6, y=y + 5.0, name="Chest (Tower)")
+    scene.put("Chest", x, z + 0.6, y=y + 5.0, name=scene.unique("Chest (Tower)"))
     scene.reserve(x, z, 6)
 
 
@@ -197,8 +203,48 @@ def login_camera(scene):
                                          {"type": "AudioListener"}]})
 
 
+def bounds(scene):
+    """The edge of the world: a cliff of rock along every side of the terrain,
+    overlapping its rim so there is no gap to slip through, and too steep and
+    too tall for the controller. Below it all a floor that sends anyone who
+    still gets under the world back to a start position."""
+    t = scene.terrain
+    half = t.size / 2
+    rim = max(max(row[0], row[-1]) for row in t.samples)
+    rim = max(rim, max(t.samples[0]), max(t.samples[-1]))
+    bottom, top, thick = -10.0, round(rim + 10.0, 2), 4.0
+    middle = (top + bottom) / 2
+    length = t.size + 2 * thick
+    for k, (x, z, sx, sz) in enumerate([(0, half + 1, length, thick), (0, -half - 1, length, thick),
+                                        (half + 1, 0, thick, length), (-half - 1, 0, thick, length)]):
+        size = [sx, top - bottom, sz]
+        scene.objects.append({
+            "name": "Cliff %d" % (k + 1), "tag": "Rock", "position": [x, middle, z],
+            "components": [{"type": "BoxCollider", "size": size},
+                           {"type": "MeshShape", "kind": "box", "size": size,
+                            "color": [0.45, 0.43, 0.42, 1]}]})
+    scene.objects.append({"name": "World Floor", "position": [0, bottom - 20, 0],
+                          "components": [{"type": "WorldFloor"}]})
+
+def den(scene, x, z, wolves, first):
+    """A wake-up trigger with its pack: the wolves wake where the pack's places
+    are, the first time anything walks into the 14 m square around (x, z)."""
+    y = scene.terrain.height(x, z)
+    places = []
+    for k, (dx, dz) in enumerate(wolves):
+        wy = scene.terrain.height(x + dx, z + dz)
+        places.append({"name": "Wolf %d" % (first + k),
+                       "position": [dx, round(wy - y, 3), dz]})
+    scene.objects.append({
+        "name": "Den %d" % (first,), "layer": 2, "position": [x, round(y, 3), z],
+        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [14, 6, 14],
+                        "center": [0, 3, 0]},
+                       {"type": "zombieprosni", "zliemobi": "@Pack", "spawnTemplate": "Wolf"}],
+        "children": [{"name": "Pack", "active": False, "children": places}]})
+
+
 def level(name, index, seed, size, hills, pond_at, cabin_at, tower_at, wolves, end_at,
-          trees, rocks):
+          trees, rocks, dens=()):
     px, pz, pr, pd = pond_at
     terrain = Terrain(size, int(size / 2) + 1, hills + [[px, pz, pr, -pd]])
     s = Scene(name, index, terrain, seed)
@@ -213,7 +259,12 @@ def level(name, index, seed, size, hills, pond_at, cabin_at, tower_at, wolves, e
     for k, (wx, wz) in enumerate(wolves):
         s.put("Wolf", wx, wz, name="Wolf %d" % (k + 1))
         s.reserve(wx, wz, 3)
+    first = len(wolves) + 1
+    for dx, dz, pack in dens:
+        den(s, dx, dz, pack, first)
+        first += len(pack)
     s.put("LevelEnd", *end_at)
+    bounds(s)
     login_camera(s)
     s.reserve(end_at[0], end_at[1], 4)
     s.scatter("Tree", trees, 3.5, sink=0.2, scale_range=(0.8, 1.3))
@@ -257,19 +308,21 @@ level("Level1", 1, 11, 160,
 level("Level2", 2, 22, 160,
       [[30, 50, 22, 7], [-55, 10, 25, 9], [20, -55, 18, 6]],
       pond_at=(-25, -25, 12, 2.8), cabin_at=(25, -5), tower_at=(-12, 25),
-      wolves=[(50, 30), (-50, -50), (40, -50), (-30, 55)], end_at=(60, 62), trees=70, rocks=10)
+      wolves=[(50, 30), (-50, -50), (40, -50), (-30, 55)], end_at=(60, 62), trees=70, rocks=10,
+      dens=[(35, 45, [(6, 4), (-5, 6)])])
 level("Level3", 3, 33, 160,
       [[-35, 35, 18, 12], [40, 35, 20, 11], [-40, -40, 20, 10], [45, -40, 16, 9]],
       pond_at=(0, -30, 9, 2.4), cabin_at=(-22, -8), tower_at=(20, 8),
       wolves=[(55, 0), (-55, 0), (0, 55), (30, -55), (-30, 55)], end_at=(0, 70), trees=35,
-      rocks=30)
+      rocks=30, dens=[(10, 50, [(5, 5), (-5, 5), (0, 8)])])
 level("Level4", 4, 44, 160,
       [[0, 50, 30, 6], [-50, -30, 20, 8]],
       pond_at=(30, 25, 14, 3.0), cabin_at=(-25, 20), tower_at=(20, -25),
       wolves=[(50, -50), (-50, 50), (60, 0), (-60, -5), (0, -60)], end_at=(-65, -65),
-      trees=25, rocks=45)
+      trees=25, rocks=45, dens=[(-45, -40, [(5, -5), (-5, -5)]), (-20, -55, [(6, 0), (-6, 0)])])
 level("Level5", 5, 55, 200,
       [[-60, 60, 30, 10], [60, 60, 25, 9], [-60, -60, 28, 8], [60, -60, 22, 12], [0, 85, 20, 6]],
       pond_at=(-30, 20, 12, 2.8), cabin_at=(30, -12), tower_at=(-18, -28),
       wolves=[(70, 20), (-75, 0), (0, -80), (40, 75), (-40, 75), (75, -75)], end_at=(85, 85),
-      trees=80, rocks=30)
+      trees=80, rocks=30, dens=[(60, 40, [(5, 5), (-5, 5), (0, -6)]),
+                                (75, 70, [(5, -5), (-5, -5), (5, 5)])])

@@ -1,8 +1,12 @@
 #include "app/client/ClientApp.h"
 
 #include <memory>
+#include <string>
 
 #include "app/FramePacer.h"
+#include "app/FrameRateCap.h"
+#include "app/ServerStopSave.h"
+#include "app/ShutdownSignal.h"
 #include "campaign/ApplicationQuit.h"
 #include "network/NetworkManagerKestrow.h"
 #include "platform/animation/AnimationService.h"
@@ -29,6 +33,7 @@ bool Scripted(const LaunchOptions& options) {
 
 bool QuitAsked(World& world, WindowService& window) {
     if (window.quitRequested() || ApplicationQuit::Requested(world)) return true;
+    if (ShutdownSignal::Requested()) return true;  // Ctrl-C or SIGTERM in the terminal
     auto* manager = NetworkManagerKestrow::Of(world);
     return manager && manager->quitRequested();
 }
@@ -40,6 +45,9 @@ bool QuitAsked(World& world, WindowService& window) {
 void ClientApp::AddScreens(World& world) {
     const SceneInfo* scene = world.scenes().active();
     if (!scene || scene->buildIndex <= 0) return;
+    // A host listens where --bind says; the level brings its own manager each time.
+    if (auto* manager = NetworkManagerKestrow::Of(world))
+        manager->serverBindAddress = options_.bindAddress;
     GameObject* screens = world.Instantiate(kScreensTemplate);
     if (!screens || !Scripted(options_) || scriptStarted_) return;
     scriptStarted_ = true;
@@ -74,13 +82,22 @@ int ClientApp::Run() {
     world.AddService<MixerAudioService>(world);
     PhysicsWorld::Of(world);
     Navigation::Of(world);
+    // Installed after the window, so that Ctrl-C ends the frame loop like the
+    // window's close button rather than the library's own handler.
+    ShutdownSignal::Install();
+    ServerStopSave stopSave(world);
     world.scenes().onSceneLoaded.AddListener([&](const std::string&) { AddScreens(world); });
     if (!LoadFirstScene(world)) return 1;
 
     bool screenshotAsked = false;
     // The display's rate paces the loop; where there is no vertical sync (a
-    // virtual display, some drivers) the cap keeps it from spinning a core.
-    FramePacer pacer(kMaxFramesPerSecond);
+    // virtual display, some drivers) the cap keeps it from spinning the cores.
+    const int cap =
+        FrameRateCap::Pick(window->refreshRate(), options_.maxFrameRate > 0
+                                                      ? options_.maxFrameRate
+                                                      : FrameRateCap::Requested(world.settings()));
+    world.log().Info("frame rate cap " + std::to_string(cap) + " per second");
+    FramePacer pacer(cap);
     while (!QuitAsked(world, client.window)) {
         const float dt = pacer.NextDelta();
         if (!options_.screenshot.empty()) {
@@ -95,7 +112,8 @@ int ClientApp::Run() {
         pacer.Wait();
     }
     bool ok = options_.screenshot.empty() || client.window.lastCaptureSaved();
-    world.Shutdown();  // the services go with it
+    ServerStopSave::SaveIfServing(world);  // a host keeps its players' progress
+    world.Shutdown();                      // the services go with it
     return ok ? 0 : 1;
 }
 

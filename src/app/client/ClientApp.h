@@ -12,9 +12,6 @@ class World;
 
 class ClientApp {
   public:
-    // Frames per second at most, for displays without vertical sync.
-    static constexpr double kMaxFramesPerSecond = 240;
-
     explicit ClientApp(const LaunchOptions& options) : options_(options) {}
     // Runs until the window closes or the game quits; returns the process's exit code.
     int Run();

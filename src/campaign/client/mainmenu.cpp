@@ -10,6 +10,8 @@ namespace kestrow {
 KESTROW_COMPONENT(mainmenu) {
     type.Ref("Level2", &mainmenu::Level2);
     type.Ref("Level3", &mainmenu::Level3);
+    type.Ref("Level4", &mainmenu::Level4);
+    type.Ref("Level5", &mainmenu::Level5);
     type.Method("LoadTo", &mainmenu::LoadTo);
     type.Method("Reset", &mainmenu::Reset);
 }
@@ -19,6 +21,8 @@ void mainmenu::Start() {
     LevelProgress::Unlocks unlocks = LevelProgress::UnlocksFor(LevelComplete);
     if (Level2) Level2->interactable = unlocks.level2;
     if (Level3) Level3->interactable = unlocks.level3;
+    if (Level4) Level4->interactable = unlocks.level4;
+    if (Level5) Level5->interactable = unlocks.level5;
 }
 
 void mainmenu::LoadTo(int32_t level) {

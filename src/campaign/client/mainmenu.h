@@ -1,6 +1,6 @@
 #pragma once
-// The main menu: the level buttons, of which the second and third open only
-// as the campaign progresses (see LevelProgress). A level button calls LoadTo
+// The main menu: the buttons of all five levels, of which the second to the
+// fifth open as the campaign progresses (see LevelProgress). A level button calls LoadTo
 // with its scene's build index. Client only.
 #include <cstdint>
 
@@ -14,6 +14,8 @@ class mainmenu : public Component {
   public:
     UIMenuButton* Level2 = nullptr;
     UIMenuButton* Level3 = nullptr;
+    UIMenuButton* Level4 = nullptr;
+    UIMenuButton* Level5 = nullptr;
     int32_t LevelComplete = 0;  // the stored progress, read at start
 
     void Start() override;

@@ -87,6 +87,7 @@ bool SceneManager::LoadInfo(const SceneInfo& info) {
         world_.log().Error("scene " + info.name + " cannot be read");
         return false;
     }
+    onSceneUnloading.Invoke(info.name);
     for (auto& object : world_.objects())
         if (!object->transform().parent() && !object->keptAcrossLoads())
             world_.Destroy(object.get());

@@ -45,6 +45,9 @@ class SceneManager {
     void KeepAcrossLoads(GameObject& object);
     // After a scene's objects are built and awake: its name.
     Event<const std::string&> onSceneLoaded;
+    // Before a load destroys the objects that are not kept (they are all still
+    // alive and findable): the name of the scene that comes next.
+    Event<const std::string&> onSceneUnloading;
 
   private:
     void Index();

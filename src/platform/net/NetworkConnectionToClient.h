@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/engine/LogLimiter.h"
 #include "platform/net/NetworkConnection.h"
 
 namespace kestrow {
@@ -34,6 +35,13 @@ class NetworkConnectionToClient : public NetworkConnection,
     // Objects this connection currently observes.
     const std::unordered_set<NetworkIdentity*>& observing() const { return observing_; }
 
+    // World time when the server accepted it.
+    double connectedAt() const { return connectedAt_; }
+    // Messages the server has read from it (any kind, also refused ones).
+    uint64_t messagesReceived() const { return messagesReceived_; }
+    // Connected and not yet past the authenticator.
+    bool preLogin() const { return !isAuthenticated() && !disconnected() && !isLocal(); }
+
   private:
     friend class NetworkServer;
     friend class ServerObjects;
@@ -42,6 +50,9 @@ class NetworkConnectionToClient : public NetworkConnection,
     std::shared_ptr<LocalPipe> pipe_;
     std::vector<NetworkIdentity*> owned_;
     std::unordered_set<NetworkIdentity*> observing_;
+    double connectedAt_ = 0;
+    uint64_t messagesReceived_ = 0;
+    LogLimiter logLimiter_;  // the server's lines about this connection
 };
 
 }  // namespace kestrow

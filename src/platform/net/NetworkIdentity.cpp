@@ -49,6 +49,14 @@ void NetworkIdentity::RebuildObservers(bool initialize) {
     server_->RebuildObservers(*this, initialize);
 }
 
+void NetworkIdentity::ShowTo(NetworkConnectionToClient& connection) {
+    if (server_) server_->ShowTo(*this, connection);
+}
+
+void NetworkIdentity::HideFrom(NetworkConnectionToClient& connection) {
+    if (server_) server_->HideFrom(*this, connection);
+}
+
 void NetworkIdentity::OnBehaviourDirty() {
     if (server_) server_->OnDirty(*this);
 }

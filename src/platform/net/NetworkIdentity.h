@@ -49,6 +49,9 @@ class NetworkIdentity : public Component {
     // Server: asks interest management for the observers again and spawns or
     // hides the object for connections that came or went.
     void RebuildObservers(bool initialize = false);
+    // Server: one connection starts or stops observing (see ServerObjects).
+    void ShowTo(NetworkConnectionToClient& connection);
+    void HideFrom(NetworkConnectionToClient& connection);
 
     void OnDestroy() override;
 

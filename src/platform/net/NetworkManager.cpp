@@ -21,6 +21,9 @@ KESTROW_COMPONENT(NetworkManager) {
     type.Field("noDelay", &NetworkManager::noDelay);
     type.Field("socketBufferSize", &NetworkManager::socketBufferSize);
     type.Field("maxConnections", &NetworkManager::maxConnections);
+    type.Field("maxUnauthenticatedPerAddress", &NetworkManager::maxUnauthenticatedPerAddress);
+    type.Field("maxUnauthenticated", &NetworkManager::maxUnauthenticated);
+    type.Field("maxLogLinesPerConnection", &NetworkManager::maxLogLinesPerConnection);
     type.Field("playerTemplate", &NetworkManager::playerTemplate);
     type.Field("autoCreatePlayer", &NetworkManager::autoCreatePlayer);
     type.Field("spawnTemplates", &NetworkManager::spawnTemplates);
@@ -68,11 +71,16 @@ void NetworkManager::ApplySettings() {
     clientSide.socketBufferSize = socketBufferSize;
     clientSide.maxPendingSendBytes = pending;
     server_->maxConnections = maxConnections;
+    server_->maxUnauthenticatedPerAddress = maxUnauthenticatedPerAddress;
+    server_->maxUnauthenticated = maxUnauthenticated;
+    server_->maxLogLinesPerConnection = maxLogLinesPerConnection;
 }
 
 bool NetworkManager::ListenAndSetUpServer() {
     ApplySettings();
-    if (port < 0 || port > 65535 || !server_->Listen(static_cast<uint16_t>(port))) return false;
+    if (port < 0 || port > 65535 ||
+        !server_->Listen(static_cast<uint16_t>(port), serverBindAddress))
+        return false;
     server_->onConnected = [this](NetworkConnectionToClient& connection) {
         if (authenticator) {
             authenticator->OnServerAuthenticate(connection);
@@ -121,7 +129,7 @@ bool NetworkManager::StartServer() {
         world().log().Warning("StartServer: the network is already active");
         return false;
     }
-    if (!ListenAndSetUpServer()) return false;
+    if (!CanStartServer() || !ListenAndSetUpServer()) return false;
     OnStartServer();
     server_->SpawnSceneObjects();
     return true;
@@ -147,7 +155,7 @@ bool NetworkManager::StartHost() {
         world().log().Warning("StartHost: the network is already active");
         return false;
     }
-    if (!ListenAndSetUpServer()) return false;
+    if (!CanStartServer() || !ListenAndSetUpServer()) return false;
     OnStartHost();
     OnStartServer();
     server_->SpawnSceneObjects();

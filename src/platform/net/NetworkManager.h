@@ -42,6 +42,8 @@ class NetworkManager : public Component {
     // Settings (template fields of the same names).
     std::string networkAddress = "localhost";
     int port = TransportSettings::kDefaultPort;
+    // Server and host: the numeric address to listen on; empty: every interface.
+    std::string serverBindAddress;
     int serverMaxMessageSize = TransportSettings::kDefaultMaxMessageSize;
     int clientMaxMessageSize = TransportSettings::kDefaultMaxMessageSize;
     int serverMaxMessagesPerUpdate = 100;
@@ -49,6 +51,12 @@ class NetworkManager : public Component {
     bool noDelay = true;
     int socketBufferSize = TransportSettings::kDefaultSocketBufferSize;
     int maxConnections = 1000;
+    // Connections that have not logged in yet, from one address and in all (0: no
+    // bound). Well below maxConnections, so idle ones never fill the server.
+    int maxUnauthenticatedPerAddress = 32;
+    int maxUnauthenticated = 250;
+    // Server log lines about one connection per second.
+    int maxLogLinesPerConnection = 10;
     std::string playerTemplate;
     bool autoCreatePlayer = true;
     std::vector<std::string> spawnTemplates;
@@ -77,6 +85,9 @@ class NetworkManager : public Component {
     void Awake() override;
     void OnDestroy() override;
 
+    // Asked before a server or host starts listening; false refuses the start (the
+    // override logs why) and nothing of the server is set up.
+    virtual bool CanStartServer() { return true; }
     virtual void OnStartServer() {}
     virtual void OnStopServer() {}
     virtual void OnStartClient() {}

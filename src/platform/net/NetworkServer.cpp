@@ -36,15 +36,16 @@ NetworkServer* NetworkServer::Active(World& world, std::string_view operation) {
     return nullptr;
 }
 
-bool NetworkServer::Listen(uint16_t port) {
+bool NetworkServer::Listen(uint16_t port, const std::string& bindAddress) {
     if (active_) {
         world_.log().Warning("Listen: the server is already running");
         return false;
     }
-    if (!transport_.Start(port)) return false;
+    if (!transport_.Start(port, bindAddress)) return false;
     active_ = true;
     RegisterBuiltInHandlers();
-    world_.log().Info("Server listening on port " + std::to_string(transport_.port()));
+    world_.log().Info("Server listening on port " + std::to_string(transport_.port()) +
+                      (bindAddress.empty() ? std::string() : " of " + bindAddress));
     return true;
 }
 
@@ -57,6 +58,8 @@ void NetworkServer::Stop() {
     for (auto& [id, connection] : connections_)
         objects_.ForgetConnection(*connection);
     connections_.clear();
+    evicted_.clear();
+    newcomers_.clear();
     if (local_) local_->pipe_->Close();
     local_.reset();
     transport_.Stop();
@@ -119,16 +122,29 @@ NetworkServer::Connection* NetworkServer::ConnectLocalClient(std::shared_ptr<Loc
 }
 
 void NetworkServer::OnTransportConnected(int connectionId) {
-    if (static_cast<int>(connections_.size()) >= maxConnections) {
-        world_.log().Warning("Server full: closing connectionId " + std::to_string(connectionId));
-        transport_.Disconnect(connectionId);
-        return;
+    auto connection = std::make_shared<Connection>(*this, connectionId,
+                                                   transport_.GetAddress(connectionId), nullptr);
+    // Closed ones wait for the next poll to be reaped; they hold no slot any more.
+    const auto open = static_cast<int>(connections_.size() - evicted_.size());
+    if (open >= maxConnections) {
+        Connection* victim = maxUnauthenticated > 0 || maxUnauthenticatedPerAddress > 0
+                                 ? RoomFor(*connection, false)
+                                 : nullptr;
+        if (!victim) {
+            world_.log().Warning("Server full: closing connectionId " +
+                                 std::to_string(connectionId));
+            transport_.Disconnect(connectionId);
+            return;
+        }
+        Evict(*victim, "the server is full");
     }
-    Accept(std::make_shared<Connection>(*this, connectionId, transport_.GetAddress(connectionId),
-                                        nullptr));
+    Accept(connection);
+    newcomers_.push_back(connectionId);
 }
 
 void NetworkServer::Accept(const std::shared_ptr<Connection>& connection) {
+    connection->connectedAt_ = world_.time();
+    connection->logLimiter_.SetLinesPerSecond(maxLogLinesPerConnection);
     connections_[connection->connectionId()] = connection;
     if (onConnected) {
         GuardedCall(world_.log(), "OnServerConnect", [&] { onConnected(*connection); });
@@ -144,16 +160,35 @@ void NetworkServer::OnTransportData(int connectionId, std::span<const uint8_t> m
 
 void NetworkServer::Dispatch(Connection& connection, std::span<const uint8_t> message) {
     if (connection.disconnected()) return;
+    ++connection.messagesReceived_;
     const auto outcome = handlers_.Dispatch(connection, message);
     if (outcome.result != MessageHandlers<Connection>::Result::Handled) Refuse(connection, outcome);
 }
 
 void NetworkServer::Refuse(Connection& connection,
                            const MessageHandlers<Connection>::Outcome& outcome) {
+    using Result = MessageHandlers<Connection>::Result;
     const std::string peer = connection.ToString();
-    if (MessageHandlers<Connection>::LogRefusal(world_.log(), outcome, peer,
-                                                "Closing " + peer + ": "))
+    if (outcome.result == Result::UnknownId && !connection.isAuthenticated()) {
+        LogFor(connection, LogLevel::Warning,
+               "Closing " + peer + ": unknown message id " + std::to_string(outcome.id) +
+                   " before it authenticated");
         Disconnect(connection);
+        return;
+    }
+    // Every line goes through the connection's cap; the refusal itself is never skipped.
+    bool close = false;
+    if (connection.logLimiter_.Admit(world_.log(), world_.time(), peer)) {
+        close = MessageHandlers<Connection>::LogRefusal(world_.log(), outcome, peer,
+                                                        "Closing " + peer + ": ");
+    } else {
+        close = outcome.result != Result::Handled && outcome.result != Result::UnknownId;
+    }
+    if (close) Disconnect(connection);
+}
+
+void NetworkServer::LogFor(Connection& connection, LogLevel level, std::string_view text) {
+    connection.logLimiter_.Write(world_.log(), level, text, world_.time(), connection.ToString());
 }
 
 void NetworkServer::OnTransportDisconnected(int connectionId) {
@@ -164,8 +199,10 @@ void NetworkServer::OnTransportDisconnected(int connectionId) {
 
 void NetworkServer::Drop(std::shared_ptr<Connection> keep) {
     connections_.erase(keep->connectionId());
+    evicted_.erase(keep->connectionId());
     if (keep == local_) local_.reset();
     keep->MarkDisconnected();
+    keep->logLimiter_.Flush(world_.log(), keep->ToString());
     objects_.ForgetConnection(*keep);
     if (onDisconnected) {
         GuardedCall(world_.log(), "OnServerDisconnect", [&] { onDisconnected(*keep); });
@@ -193,7 +230,84 @@ void NetworkServer::Disconnect(Connection& connection) {
 void NetworkServer::EarlyUpdate() {
     if (!active_) return;
     transport_.Poll();
+    EnforceBounds();
     ReadLocal();
+}
+
+// After the poll that accepted them, so a newcomer whose first message came with it
+// counts as having spoken.
+void NetworkServer::EnforceBounds() {
+    if (newcomers_.empty()) return;
+    std::vector<int> arrived;
+    arrived.swap(newcomers_);
+    // Counted once per poll and kept up to date, since a burst brings many newcomers.
+    std::unordered_map<std::string, int> perAddress;
+    int total = 0;
+    for (auto& [id, connection] : connections_)
+        if (connection->preLogin()) {
+            ++perAddress[connection->address()];
+            ++total;
+        }
+    // False when the newcomer itself had to go.
+    auto evict = [&](Connection* victim, Connection& newcomer, const std::string& reason) {
+        Connection& gone = victim ? *victim : newcomer;
+        --perAddress[gone.address()];
+        --total;
+        Evict(gone, reason);
+        return victim != nullptr;
+    };
+    for (int id : arrived) {
+        Connection* newcomer = FindConnection(id);
+        if (!newcomer || !newcomer->preLogin()) continue;
+        const std::string address = newcomer->address();
+        if (maxUnauthenticatedPerAddress > 0 &&
+            perAddress[address] > maxUnauthenticatedPerAddress &&
+            !evict(RoomFor(*newcomer, true), *newcomer,
+                   std::to_string(maxUnauthenticatedPerAddress) + " connections from " + address +
+                       " have not logged in"))
+            continue;
+        if (maxUnauthenticated > 0 && total > maxUnauthenticated)
+            evict(RoomFor(*newcomer, false), *newcomer,
+                  std::to_string(maxUnauthenticated) + " connections have not logged in");
+    }
+}
+
+// Whom to close so that `newcomer` may stay: the oldest connection of the scope that
+// has not logged in and has sent nothing. When every one of them has spoken, then in
+// all (not per address) the oldest of the address that holds the most of them, if it
+// holds more than the newcomer's address with the newcomer; so a few addresses with
+// waiting logins cannot crowd out another one either. Null: the newcomer has to go.
+NetworkServer::Connection* NetworkServer::RoomFor(const Connection& newcomer,
+                                                  bool sameAddressOnly) {
+    std::map<std::string, std::pair<int, Connection*>> byAddress;  // count, oldest
+    for (auto& [id, connection] : connections_) {                  // ordered by id, so by arrival
+        if (!connection->preLogin() || connection.get() == &newcomer) continue;
+        if (sameAddressOnly && connection->address() != newcomer.address()) continue;
+        if (connection->messagesReceived() == 0) return connection.get();
+        auto& [count, oldest] = byAddress[connection->address()];
+        if (++count == 1) oldest = connection.get();
+    }
+    if (sameAddressOnly) return nullptr;
+    // The newcomer's address with the newcomer; a tie keeps those who came first.
+    const auto mine = byAddress.find(newcomer.address());
+    int most = (mine == byAddress.end() ? 0 : mine->second.first) + 1;
+    Connection* victim = nullptr;
+    for (const auto& [address, entry] : byAddress)
+        if (entry.first > most) {
+            most = entry.first;
+            victim = entry.second;
+        }
+    return victim;
+}
+
+void NetworkServer::Evict(Connection& victim, const std::string& reason) {
+    boundsLog_.SetLinesPerSecond(maxLogLinesPerConnection);
+    boundsLog_.Write(world_.log(), LogLevel::Info,
+                     "Closing " + victim.ToString() + " (" + victim.address() + "): " + reason,
+                     world_.time(), "connection bounds");
+    victim.MarkDisconnected();  // so the next newcomer does not count it again
+    evicted_.insert(victim.connectionId());
+    transport_.Disconnect(victim.connectionId());
 }
 
 void NetworkServer::ReadLocal() {

@@ -12,14 +12,30 @@
 // Bad input from a client never crashes the server: an unknown message id is
 // logged and ignored, a message that does not decode, that needs
 // authentication the connection lacks, or whose handler fails closes that
-// connection with a log line.
+// connection with a log line. A connection that has not authenticated yet is
+// closed on its first unknown message too: nothing it could say is worth a
+// warning per message. Lines about one connection are capped per second
+// (LogFor), so a client cannot write the server's log full.
+//
+// Connections that have not authenticated yet are bounded per address and in
+// all. When a newcomer passes a bound, the oldest such connection in that scope
+// that has sent nothing is closed (also when the server is full); when every one
+// of them has spoken, the oldest of the address holding the most of them, and
+// only when that is the newcomer's own address the newcomer. So idle
+// connections or waiting logins held open by a few peers cannot lock everyone
+// else out.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "platform/engine/LogLimiter.h"
 #include "platform/engine/WorldService.h"
 #include "platform/net/MessageHandlers.h"
 #include "platform/net/NetworkConnectionToClient.h"
@@ -49,9 +65,18 @@ class NetworkServer : public WorldService {
     TransportSettings& settings() { return transport_.settings(); }
     // More connections than this are closed as soon as they arrive.
     int maxConnections = 1000;
+    // Connections not yet authenticated, from one address and in all; 0: no bound.
+    int maxUnauthenticatedPerAddress = 0;
+    int maxUnauthenticated = 0;
+    // Log lines about one connection per second of world time; 0: no cap.
+    int maxLogLinesPerConnection = 10;
+
+    // A line about `connection`, within its per-second cap (the rest are counted).
+    void LogFor(Connection& connection, LogLevel level, std::string_view text);
 
     // Starts the server and listens on `port` (0 picks a free one).
-    bool Listen(uint16_t port);
+    // `bindAddress`: a numeric address to listen on; empty: every interface.
+    bool Listen(uint16_t port, const std::string& bindAddress = {});
     // Closes every connection, unspawns every object, forgets the handlers.
     void Stop();
     bool active() const { return active_; }
@@ -117,6 +142,9 @@ class NetworkServer : public WorldService {
     void Refuse(Connection& connection, const MessageHandlers<Connection>::Outcome& outcome);
     void Drop(std::shared_ptr<Connection> connection);
     void ReadLocal();
+    void EnforceBounds();
+    Connection* RoomFor(const Connection& newcomer, bool sameAddressOnly);
+    void Evict(Connection& victim, const std::string& reason);
 
     World& world_;
     TcpServerTransport transport_;
@@ -124,7 +152,10 @@ class NetworkServer : public WorldService {
     ServerObjects objects_;
     std::map<int, std::shared_ptr<Connection>> connections_;
     std::shared_ptr<Connection> local_;
-    NetworkWriter connectionWriter_;  // what Connection::Send writes into
+    std::unordered_set<int> evicted_;  // closed for room, not yet reaped
+    std::vector<int> newcomers_;       // accepted in this poll, checked against the bounds after it
+    LogLimiter boundsLog_;             // the lines of closing for room: one per closed connection
+    NetworkWriter connectionWriter_;   // what Connection::Send writes into
     NetworkWriter broadcast_;
     bool active_ = false;
 };

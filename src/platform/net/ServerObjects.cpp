@@ -159,6 +159,17 @@ void ServerObjects::RebuildObservers(NetworkIdentity& identity, bool initialize)
     joining_.swap(joining);
 }
 
+void ServerObjects::ShowTo(NetworkIdentity& identity, NetworkConnectionToClient& connection) {
+    if (identity.server_ != this || !connection.isReady() || connection.disconnected()) return;
+    if (identity.observers_.Contains(&connection) || !MayObserve(identity, connection)) return;
+    AddObserver(identity, connection);
+}
+
+void ServerObjects::HideFrom(NetworkIdentity& identity, NetworkConnectionToClient& connection) {
+    if (identity.server_ != this || identity.owner_.get() == &connection) return;
+    RemoveObserver(identity, connection, true);
+}
+
 void ServerObjects::Rebuild(NetworkIdentity& identity, bool initialize, ObserverSet& rebuilt,
                             std::vector<NetworkConnectionToClient*>& leaving,
                             std::vector<NetworkConnectionToClient*>& joining) {
@@ -325,11 +336,13 @@ void ServerObjects::SendRpc(const NetworkBehaviour& behaviour, int32_t hash,
 
 ServerObjects::CommandResult ServerObjects::RunCommand(NetworkConnectionToClient& connection,
                                                        const CommandMsg& message) {
-    auto& log = world_.log();
+    auto log = [&](const std::string& text) {
+        server_.LogFor(connection, LogLevel::Warning, text);
+    };
     NetworkIdentity* identity = Find(message.netId);
     if (!identity) {
-        log.Warning("Command for unknown netId " + std::to_string(message.netId) + " from " +
-                    connection.ToString());
+        log("Command for unknown netId " + std::to_string(message.netId) + " from " +
+            connection.ToString());
         return CommandResult::Ignored;
     }
     const auto& behaviours = identity->behaviours();
@@ -338,19 +351,19 @@ ServerObjects::CommandResult ServerObjects::RunCommand(NetworkConnectionToClient
             ? behaviours[message.componentIndex]->FindRemoteCall(message.functionHash)
             : nullptr;
     if (!call || call->kind() != RemoteCallKind::Command) {
-        log.Warning("Command with unknown hash " + std::to_string(message.functionHash) + " on " +
-                    identity->gameObject().name() + " from " + connection.ToString());
+        log("Command with unknown hash " + std::to_string(message.functionHash) + " on " +
+            identity->gameObject().name() + " from " + connection.ToString());
         return CommandResult::Ignored;
     }
     if (identity->owner_.get() != &connection) {
-        log.Warning("Command " + call->name() + " on " + identity->gameObject().name() +
-                    " refused: " + connection.ToString() + " does not own it");
+        log("Command " + call->name() + " on " + identity->gameObject().name() +
+            " refused: " + connection.ToString() + " does not own it");
         return CommandResult::Ignored;
     }
     NetworkReader reader(message.arguments);
     if (call->Invoke(reader)) return CommandResult::Ran;
-    log.Warning("Closing " + connection.ToString() + ": the arguments of " + call->name() +
-                " could not be read: " + reader.error());
+    log("Closing " + connection.ToString() + ": the arguments of " + call->name() +
+        " could not be read: " + reader.error());
     return CommandResult::Malformed;
 }
 

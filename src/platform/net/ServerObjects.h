@@ -41,6 +41,11 @@ class ServerObjects {
     void SetClientReady(NetworkConnectionToClient& connection);
     void SetClientNotReady(NetworkConnectionToClient& connection);
     void RebuildObservers(NetworkIdentity& identity, bool initialize);
+    // Interest management that tracks what changed adds or drops one observer
+    // at a time instead of rebuilding the whole set. Show skips connections
+    // that are not ready or that a component refuses; Hide never drops the owner.
+    void ShowTo(NetworkIdentity& identity, NetworkConnectionToClient& connection);
+    void HideFrom(NetworkIdentity& identity, NetworkConnectionToClient& connection);
     // A connection that went away observes nothing any more.
     void ForgetConnection(NetworkConnectionToClient& connection);
     // Server stop: objects made at run time go, scene objects stay unspawned.

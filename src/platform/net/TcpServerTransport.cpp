@@ -1,5 +1,6 @@
 #include "platform/net/TcpServerTransport.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,14 +19,15 @@ TcpServerTransport::~TcpServerTransport() {
     Stop();
 }
 
-bool TcpServerTransport::Start(uint16_t port) {
+bool TcpServerTransport::Start(uint16_t port, const std::string& bindAddress) {
     if (active()) {
         log_.Warning("[Server] Start: already listening on port " + std::to_string(port_));
         return false;
     }
-    if (!Listen(port)) {
-        log_.Error("[Server] cannot listen on port " + std::to_string(port) + ": " +
-                   LastSocketError());
+    if (!(bindAddress.empty() ? Listen(port) : ListenOn(port, bindAddress))) {
+        log_.Error("[Server] cannot listen on " +
+                   (bindAddress.empty() ? std::string() : bindAddress + " ") + "port " +
+                   std::to_string(port) + ": " + LastSocketError());
         listener_.Close();
         return false;
     }
@@ -60,6 +62,33 @@ bool TcpServerTransport::Listen(uint16_t port) {
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port);
     return ::bind(listener_.fd(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+           ::listen(listener_.fd(), SOMAXCONN) == 0;
+}
+
+// One address only, given as digits: a name would need a resolver, and an
+// address that is no address must fail here rather than listen somewhere else.
+bool TcpServerTransport::ListenOn(uint16_t port, const std::string& bindAddress) {
+    const int one = 1;
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+    if (inet_pton(AF_INET, bindAddress.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        length = sizeof(sockaddr_in);
+    } else if (inet_pton(AF_INET6, bindAddress.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        length = sizeof(sockaddr_in6);
+    } else {
+        errno = EINVAL;
+        return false;
+    }
+    listener_ = Socket(::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!listener_.valid()) return false;
+    setsockopt(listener_.fd(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    return ::bind(listener_.fd(), reinterpret_cast<sockaddr*>(&storage), length) == 0 &&
            ::listen(listener_.fd(), SOMAXCONN) == 0;
 }
 

@@ -42,7 +42,8 @@ class TcpServerTransport {
     TransportSettings& settings() { return settings_; }
 
     // Listens on every interface; port 0 picks a free one (see port()).
-    bool Start(uint16_t port);
+    // `bindAddress`: a numeric IPv4 or IPv6 address to listen on; empty: every interface.
+    bool Start(uint16_t port, const std::string& bindAddress = {});
     // Closes every connection without reporting them.
     void Stop();
     bool active() const { return listener_.valid(); }
@@ -66,6 +67,7 @@ class TcpServerTransport {
     };
 
     bool Listen(uint16_t port);
+    bool ListenOn(uint16_t port, const std::string& bindAddress);
     void AcceptAll();
     void ReadReady();
     void ReadOne(int connectionId, Entry& entry);

@@ -37,21 +37,44 @@ struct MainMenu : ::testing::Test {
     }
 };
 
+// The menu lists all five levels; each is open up to the one after the highest
+// completed, so finishing level 3 or 4 keeps every earlier level open.
 TEST_F(MainMenu, TheLevelButtonsOpenAsTheStoredProgressSays) {
     struct Case {
         int progress;
-        bool level2, level3;
+        bool level2, level3, level4, level5;
     };
-    for (Case c : {Case{0, false, false}, Case{1, true, false}, Case{2, true, true},
-                   Case{4, false, false}}) {
+    for (Case c : {Case{0, false, false, false, false}, Case{1, true, false, false, false},
+                   Case{2, true, true, false, false}, Case{3, true, true, true, false},
+                   Case{4, true, true, true, true}}) {
         Open(c.progress);
         EXPECT_EQ(menu->LevelComplete, c.progress);
         EXPECT_EQ(menu->Level2->interactable, c.level2) << c.progress;
         EXPECT_EQ(menu->Level3->interactable, c.level3) << c.progress;
+        ASSERT_NE(menu->Level4, nullptr);
+        ASSERT_NE(menu->Level5, nullptr);
+        EXPECT_EQ(menu->Level4->interactable, c.level4) << c.progress;
+        EXPECT_EQ(menu->Level5->interactable, c.level5) << c.progress;
+        EXPECT_EQ(Button("Level 4"), menu->Level4);
+        EXPECT_EQ(Button("Level 5"), menu->Level5);
         EXPECT_TRUE(Button("Level 1")->interactable);  // never locked
         device.world().Destroy(&menu->gameObject());
         ui.reset();
     }
+}
+
+TEST_F(MainMenu, FinishingLevelsInAnyOrderNeverLocksALevelThatWasOpen) {
+    // Level 3 played to its end, then level 1 again.
+    for (int finished : {3, 1})
+        ASSERT_TRUE(device.Finish(finished)) << finished;
+    Open(LevelProgress::Stored(device.world()));
+    EXPECT_EQ(menu->LevelComplete, 3);
+    for (const char* label : {"Level 1", "Level 2", "Level 3", "Level 4"})
+        EXPECT_TRUE(Button(label)->interactable) << label;
+    EXPECT_FALSE(Button("Level 5")->interactable);
+    Button("Level 4")->Click();
+    ui->Frames(2);
+    EXPECT_EQ(device.world().scenes().active()->buildIndex, 4);
 }
 
 TEST_F(MainMenu, ResetLocksLevelTwoAgainButKeepsTheProgress) {

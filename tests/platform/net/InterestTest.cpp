@@ -99,3 +99,22 @@ TEST(SceneObjectInterest, AHiddenSceneObjectWaitsInactiveAndReturnsWithItsState)
     EXPECT_EQ(copy->label.get(), "lit");
     EXPECT_EQ(copy->netId(), shrine->netId());
 }
+
+TEST_F(Interest, OneObserverAtATimeKeepsTheOwnerAndAsksTheComponentsFirst) {
+    GameObject* ghost = SpawnGhost(&session.connectionOf(0));
+    ASSERT_TRUE(session.StepUntil([&] { return Sees(0, ghost) && Sees(1, ghost); }));
+    NetworkIdentity* identity = ghost->GetComponent<NetworkIdentity>();
+    identity->HideFrom(session.connectionOf(1));
+    identity->HideFrom(session.connectionOf(0));
+    ASSERT_TRUE(session.StepUntil([&] { return !Sees(1, ghost); }));
+    EXPECT_TRUE(Sees(0, ghost)) << "the owner is never hidden";
+    ghost->GetComponent<NetTestVisibility>()->forceHidden = true;
+    identity->ShowTo(session.connectionOf(1));
+    session.StepFor(0.2);
+    EXPECT_FALSE(Sees(1, ghost)) << "a component that refuses wins";
+    ghost->GetComponent<NetTestVisibility>()->forceHidden = false;
+    identity->ShowTo(session.connectionOf(1));
+    identity->ShowTo(session.connectionOf(1));
+    ASSERT_TRUE(session.StepUntil([&] { return Sees(1, ghost); }));
+    EXPECT_EQ(identity->observers().size(), 2u);
+}

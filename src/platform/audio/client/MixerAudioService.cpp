@@ -1,5 +1,7 @@
 #include "platform/audio/client/MixerAudioService.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,8 +14,28 @@
 
 namespace kestrow {
 
+namespace {
+
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL probes its audio devices through ALSA, which prints every failed probe
+// ("ALSA lib confmisc.c ... cannot find card") to stderr: a dozen lines on any
+// machine without a sound card, before the one warning below says it plainly.
+// The library is loaded here first, so that SDL's own loading finds the same
+// copy with its messages turned off; without ALSA there is nothing to quiet.
+void QuietAudioDeviceProbing() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(&IgnoreAlsaMessage);
+}
+
+}  // namespace
+
 MixerAudioService::MixerAudioService(World& world) : world_(world) {
     sources_.reserve(256);
+    QuietAudioDeviceProbing();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
         Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
         world_.log().Warning(std::string("no audio device, the game stays silent: ") +
@@ -139,7 +161,8 @@ int MixerAudioService::Play(const AudioClip& clip, float offset, bool loop, Audi
 }
 
 void MixerAudioService::Place(int channel, float volume, float pan) {
-    Mix_Volume(channel, static_cast<int>(std::lround(math::Clamp01(volume) * MIX_MAX_VOLUME)));
+    volume = math::Clamp01(volume) * AudioListener::Volume(world_);
+    Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
     pan = std::clamp(pan, -1.0f, 1.0f);
     auto left = static_cast<Uint8>(std::lround(255 * (1 - std::max(pan, 0.0f))));
     auto rightVolume = static_cast<Uint8>(std::lround(255 * (1 + std::min(pan, 0.0f))));

@@ -34,6 +34,9 @@ class Window {
     // In window points (what the mouse reports) and in framebuffer pixels.
     glm::ivec2 size() const;
     glm::ivec2 drawableSize() const;
+    // The refresh rate of the display the window is on, in hertz; 0 when the
+    // display does not say (a virtual display, some drivers).
+    int refreshRate() const;
     void MakeCurrent();
     void Swap();
     void SetRelativeMouse(bool on);

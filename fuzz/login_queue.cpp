@@ -1,0 +1,171 @@
+// Arbitrary interleavings of connecting, logging in (right and wrong), hanging up and
+// server frames against the game's server world over loopback, with its real database
+// and its worker threads. Whatever the order, the server must not crash or admit one
+// account twice, and once everyone has gone it must hold no waiting login and no lobby
+// entry.
+//
+// Input: one byte per step. The low 2 bits pick the step (connect, right login, wrong
+// login, hang up), the next 3 bits the connection (of 8) and the top 3 bits the account
+// (of 3) or the source address (of 3) for a connect. Between steps the server runs a
+// frame.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/ApplicationVersion.h"
+#include "core/Utils.h"
+#include "network/LoginMsg.h"
+#include "network/NetworkAuthenticatorKestrow.h"
+#include "network/NetworkManagerKestrow.h"
+#include "persistence/Database.h"
+#include "platform/engine/World.h"
+#include "platform/net/NetworkConnectionToClient.h"
+#include "platform/net/NetworkMessage.h"
+#include "platform/net/NetworkServer.h"
+
+namespace kestrow {
+namespace {
+
+constexpr const char* kAccounts[] = {"alice", "bob", "carol"};
+constexpr const char* kSources[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
+
+// A bare client socket that sends framed messages and never reads.
+class LoginSocket {
+  public:
+    LoginSocket(const char* source, uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        const int one = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        inet_pton(AF_INET, source, &from.sin_addr);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(port);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof(from));
+        ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    }
+    ~LoginSocket() { ::close(fd_); }
+    LoginSocket(const LoginSocket&) = delete;
+    LoginSocket& operator=(const LoginSocket&) = delete;
+
+    void Send(const LoginMsg& message) {
+        NetworkWriter writer;
+        if (!WriteMessage(writer, message)) return;
+        const std::span<const uint8_t> body = writer.ToSpan();
+        const auto n = static_cast<uint32_t>(body.size());
+        std::vector<uint8_t> frame = {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
+                                      static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
+        frame.insert(frame.end(), body.begin(), body.end());
+        ::send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+
+  private:
+    int fd_;
+};
+
+struct Harness {
+    std::filesystem::path folder;
+    std::unique_ptr<World> world;
+    NetworkManagerKestrow* manager = nullptr;
+    NetworkAuthenticatorKestrow* authenticator = nullptr;
+    std::array<LoginMsg, 3> right;
+    std::array<LoginMsg, 3> wrong;
+
+    Harness() {
+        char pattern[] = "/tmp/kestrow-fuzz-login-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        world = std::make_unique<World>(WorldOptions{.name = "fuzz-server", .dataFolder = folder});
+        GameObject* object = world->Instantiate("NetworkManager");
+        manager = object->GetComponent<NetworkManagerKestrow>();
+        authenticator = object->GetComponent<NetworkAuthenticatorKestrow>();
+        manager->port = 0;
+        // Short waits, so that a run spends its frames on logins and not on sitting out.
+        authenticator->loginFailureDelay = 0.05f;
+        authenticator->loginFailureDelayMax = 0.2f;
+        authenticator->loginTimeout = 1;
+        if (!manager->StartServer()) std::abort();
+        for (size_t i = 0; i < 3; ++i) {
+            const std::string account = kAccounts[i];
+            right[i] = {account, Utils::PBKDF2Hash("secret", "mokra_sol_spice2" + account),
+                        std::string(kApplicationVersion)};
+            wrong[i] = {account, Utils::PBKDF2Hash("guess", "mokra_sol_spice2" + account),
+                        std::string(kApplicationVersion)};
+            // The accounts exist, so a wrong password can never be the one that creates one.
+            if (!Database::singleton(*world)->TryLogin(account, right[i].password)) std::abort();
+        }
+    }
+    ~Harness() {
+        world->Shutdown();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    NetworkServer& server() { return manager->server(); }
+    void Step() { world->Step(0.02f); }
+
+    // Nobody holds two lobby entries of one account, and only authenticated ones are in.
+    void CheckLobby() {
+        std::set<std::string> accounts;
+        for (const auto& [connection, account] : manager->lobby) {
+            if (!connection->isAuthenticated()) std::abort();
+            if (!accounts.insert(account).second) std::abort();
+        }
+    }
+};
+
+}  // namespace
+}  // namespace kestrow
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace kestrow;
+    static Harness harness;
+    std::array<std::unique_ptr<LoginSocket>, 8> sockets;
+    const uint16_t port = harness.server().port();
+    for (size_t i = 0; i < std::min<size_t>(size, 64); ++i) {
+        const uint8_t step = data[i];
+        auto& socket = sockets[(step >> 2) & 7];
+        const size_t pick = (step >> 5) % 3;
+        switch (step & 3) {
+            case 0:
+                socket = std::make_unique<LoginSocket>(kSources[pick], port);
+                break;
+            case 1:
+                if (socket) socket->Send(harness.right[pick]);
+                break;
+            case 2:
+                if (socket) socket->Send(harness.wrong[pick]);
+                break;
+            case 3:
+                socket.reset();
+                break;
+        }
+        harness.Step();
+        harness.CheckLobby();
+    }
+    for (auto& socket : sockets)
+        socket.reset();
+    // Everyone has gone: the waits run out, the checks finish and the lobby empties.
+    for (int frame = 0; frame < 500; ++frame) {
+        if (harness.server().connections().empty() && harness.authenticator->pendingLogins() == 0 &&
+            harness.manager->lobby.empty())
+            break;
+        harness.Step();
+        harness.CheckLobby();
+    }
+    if (!harness.server().connections().empty() || harness.authenticator->pendingLogins() != 0 ||
+        !harness.manager->lobby.empty())
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include "campaign/WorldFloor.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/World.h"
+#include "player/PlayerRespawning.h"
+
+namespace kestrow {
+
+KESTROW_COMPONENT(WorldFloor) {}
+
+void WorldFloor::FixedUpdate() {
+    const float floor = transform().position().y;
+    for (PlayerRespawning* player : world().FindObjectsOfType<PlayerRespawning>()) {
+        if (!player->isServer() || player->transform().position().y >= floor) continue;
+        if (!player->ReturnToStart()) continue;
+        ++returned;
+        world().log().Info(player->gameObject().name() + " fell out of the world");
+    }
+}
+
+}  // namespace kestrow

@@ -1,0 +1,118 @@
+// The world objects' side of Database: the storages and furnaces load themselves through
+// the loaders set here when they start on the server, and the periodic save hands the
+// world's registries to the group saves.
+#include <map>
+
+#include "items/ItemSlot.h"
+#include "persistence/Database.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/MathUtil.h"
+#include "platform/engine/TemplateLibrary.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/net/NetworkServer.h"
+#include "world/Furnace.h"
+#include "world/Storage.h"
+#include "world/Structure.h"
+
+namespace kestrow {
+
+// Only the world's database serves the world's objects; a second one (a tool, a test)
+// neither takes nor drops the loaders.
+void Database::AttachWorldObjects() {
+    if (singleton(world()) != this) return;
+    Storage::registry(world()).load = [this](Storage& storage) { return LoadStorage(storage); };
+    Furnace::registry(world()).load = [this](Furnace& furnace) { return LoadFurnace(furnace); };
+}
+
+void Database::DetachWorldObjects() {
+    if (singleton(world()) != this) return;
+    Storage::registry(world()).load = nullptr;
+    Furnace::registry(world()).load = nullptr;
+}
+
+bool Database::LoadStorage(Storage& storage) {
+    std::optional<std::vector<ItemSlot>> slots = LoadStorage(storage.name(), storage.size);
+    if (!slots) return false;
+    storage.slots.Clear();
+    for (const ItemSlot& slot : *slots)
+        storage.slots.Add(slot);
+    return true;
+}
+
+bool Database::LoadFurnace(Furnace& furnace) {
+    std::optional<FurnaceSlots> slots = LoadFurnace(furnace.name());
+    if (!slots) return false;
+    SyncVar<ItemSlot>* targets[] = {&furnace.ingredientSlot, &furnace.fuelSlot,
+                                    &furnace.resultSlot};
+    for (size_t i = 0; i < slots->size(); ++i)
+        if ((*slots)[i]) targets[i]->Set(*(*slots)[i]);
+    return true;
+}
+
+size_t Database::SaveStorages(World& world, bool* ok) {
+    std::vector<OwnedSlots> all;
+    for (auto& [name, storage] : Storage::storages(world))
+        all.push_back({name, storage->slots.items()});
+    bool saved = SaveStorages(all);
+    if (ok) *ok = saved;
+    return all.size();
+}
+
+size_t Database::SaveFurnaces(World& world, bool* ok) {
+    std::vector<OwnedSlots> all;
+    for (auto& [name, furnace] : Furnace::furnaces(world))
+        all.push_back(
+            {name,
+             {furnace->ingredientSlot.get(), furnace->fuelSlot.get(), furnace->resultSlot.get()}});
+    bool saved = SaveFurnaces(all);
+    if (ok) *ok = saved;
+    return all.size();
+}
+
+size_t Database::SaveStructures(World& world, bool* ok) {
+    std::vector<structures> placed;
+    for (Structure* structure : Structure::structures(world)) {
+        const Transform& t = structure->transform();
+        const Vector3 position = t.position();
+        const Vector3 angles = t.eulerAngles();
+        placed.push_back(structures{structure->name(), position.x, position.y, position.z, angles.x,
+                                    angles.y, angles.z});
+    }
+    bool saved = SaveStructures(placed);
+    if (ok) *ok = saved;
+    return placed.size();
+}
+
+std::optional<size_t> Database::LoadStructures(const std::vector<std::string>& spawnTemplates) {
+    // Object name -> template name, of the spawnable templates tagged as structures. Two
+    // templates of one name could not be told apart in the table; the first one is used.
+    std::map<std::string, std::string> templates;
+    for (const std::string& templateName : spawnTemplates) {
+        const nlohmann::json* definition = world().templates().Find(templateName);
+        if (!definition || !definition->is_object()) continue;
+        if (definition->value("tag", std::string()) != Structure::kTag) continue;
+        std::string objectName = definition->value("name", templateName);
+        if (!templates.emplace(objectName, templateName).second)
+            world().log().Warning("LoadStructures: two structure templates are named " +
+                                  objectName + "; " + templateName + " is not used");
+    }
+    std::optional<std::vector<structures>> rows = LoadStructures();
+    if (!rows) return std::nullopt;
+    NetworkServer* server = NetworkServer::Active(world(), "LoadStructures");
+    size_t made = 0;
+    for (const structures& row : *rows) {
+        auto it = templates.find(row.name);
+        if (it == templates.end()) continue;  // its template is gone: dropped at the next save
+        GameObject* object =
+            world().Instantiate(it->second, {row.x, row.y, row.z},
+                                math::Euler({row.xrotation, row.yrotation, row.zrotation}));
+        if (!object) continue;
+        object->SetName(row.name);
+        if (server) server->Spawn(*object);
+        ++made;
+    }
+    return made;
+}
+
+}  // namespace kestrow

@@ -1,0 +1,64 @@
+#pragma once
+// A few threads for work that must not stall the frame (a slow hash, say). The
+// frame loop hands in a job and gets a future; it polls the future in a later
+// frame and applies the result itself, so game state is still touched on the
+// main thread only. Jobs must not touch the world: they get copies of what they
+// need and return a value.
+//
+// Jobs start in the order they were handed in. Destroying the pool lets the
+// running jobs finish and drops the queued ones (their futures report a broken
+// promise), so a stopping server never waits for a queue of work nobody wants.
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace kestrow {
+
+class WorkerPool {
+  public:
+    // At least one thread.
+    explicit WorkerPool(size_t threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    template <class F>
+    std::future<std::invoke_result_t<F>> Run(F job) {
+        using R = std::invoke_result_t<F>;
+        auto task = std::make_shared<std::packaged_task<R()>>(std::move(job));
+        std::future<R> result = task->get_future();
+        Post([task] { (*task)(); });
+        return result;
+    }
+
+    size_t threads() const { return threads_.size(); }
+    // Jobs handed in and not yet started.
+    size_t queued() const;
+
+    // True when the future's value can be taken without waiting.
+    template <class R>
+    static bool Ready(const std::future<R>& future) {
+        return future.valid() &&
+               future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+
+  private:
+    void Post(std::function<void()> job);
+    void Work();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace kestrow

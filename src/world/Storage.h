@@ -1,0 +1,50 @@
+#pragma once
+// A chest in the scene: a shared container (22 slots unless the scene says otherwise)
+// that every player within reach can use. Its unique object name is its key in the
+// database: a storage that starts on the server enters the world's storage registry
+// under that name and is loaded at once by the registry's loader (the database, set
+// when it connects). A second storage of the same name is warned about and left without
+// slots, so nothing can be put into a chest that would never be saved.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "items/Inventory.h"
+#include "player/Interactable.h"
+#include "player/PlayerStorageUsage.h"
+
+namespace kestrow {
+
+class World;
+
+class Storage : public Inventory, public Interactable, public StorageSlots {
+  public:
+    int32_t size = 22;
+
+    ItemContainer& storageSlots() override { return *this; }
+
+    struct Registry {
+        std::map<std::string, Storage*> storages;
+        // Fills a starting storage's slots; false when the stored content could not be
+        // read, and the storage then stays unregistered so that no save overwrites it.
+        std::function<bool(Storage&)> load;
+        // Client: opens the panel that shows the storage (the game's screens set it).
+        std::function<void(Storage&, Player&)> open;
+    };
+    static Registry& registry(World& world);
+    static std::map<std::string, Storage*>& storages(World& world) {
+        return registry(world).storages;
+    }
+    // Whether this object is the one saved under its name.
+    bool registered();
+
+    std::string GetInteractionText() override { return "Open"; }
+    void OnInteractClient(Player& player) override;
+    void OnInteractServer(Player& player) override;
+
+    void OnStartServer() override;
+    void OnDestroy() override;
+};
+
+}  // namespace kestrow

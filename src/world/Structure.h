@@ -1,0 +1,26 @@
+#pragma once
+// A placed building piece (foundation, wall, door, ...). What is kept of it is its
+// template's name and its pose: the server saves the set of placed structures with
+// every periodic save and re-creates them from their templates when it starts. Placing
+// pieces is the construction's business; this is the part the world keeps.
+#include <set>
+
+#include "core/NetworkBehaviourNonAlloc.h"
+
+namespace kestrow {
+
+class World;
+
+class Structure : public NetworkBehaviourNonAlloc {
+  public:
+    // The object tag that marks a spawnable template as a structure.
+    static constexpr const char* kTag = "Structure";
+
+    // Server: every structure in the world, in no particular order.
+    static std::set<Structure*>& structures(World& world);
+
+    void OnStartServer() override;
+    void OnDestroy() override;
+};
+
+}  // namespace kestrow

@@ -1,0 +1,185 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SQLiteCpp/Database.h>
+#include <nlohmann/json.hpp>
+
+#include "ItemDefinitions.h"
+#include "TempFolder.h"
+#include "core/Extensions.h"
+#include "persistence/Database.h"
+#include "platform/engine/LogCapture.h"
+#include "platform/engine/MathUtil.h"
+#include "platform/engine/World.h"
+#include "platform/net/NetworkServer.h"
+#include "world/Furnace.h"
+#include "world/Storage.h"
+#include "world/Structure.h"
+
+using namespace kestrow;
+
+namespace {
+
+ItemSlot Slot(const char* name, int32_t amount, int32_t durability = 0) {
+    return ItemSlot{Item(Extensions::GetStableHashCode(name), 0, durability), amount};
+}
+
+// One run of a server process on a database folder that outlives it: a world with a
+// listening server, the world's database connected, and the templates of a chest, a
+// furnace and two building pieces.
+class ServerRun {
+  public:
+    explicit ServerRun(const std::filesystem::path& folder)
+        : world(WorldOptions{.name = "server", .dataFolder = folder}), log(world.log()) {
+        server = &world.AddService<NetworkServer>(world);
+        EXPECT_TRUE(server->Listen(0));
+        Add({{"name", "Crate"},
+             {"components", {{{"type", "NetworkIdentity"}}, {{"type", "Storage"}, {"size", 4}}}}});
+        Add({{"name", "Oven"},
+             {"components", {{{"type", "NetworkIdentity"}}, {{"type", "Furnace"}}}}});
+        for (const char* piece : {"Wall", "Door"})
+            Add({{"name", piece},
+                 {"tag", "Structure"},
+                 {"components", {{{"type", "NetworkIdentity"}}, {{"type", "Structure"}}}}});
+        // Tagged otherwise: never re-created from the table.
+        Add({{"name", "Rock"},
+             {"components", {{{"type", "NetworkIdentity"}}, {{"type", "Structure"}}}}});
+        db = world.CreateObject("Database")->AddComponent<Database>();
+        db->Connect();
+    }
+    ~ServerRun() { world.Shutdown(); }
+
+    void Add(const nlohmann::json& definition) {
+        world.templates().Add(definition.at("name"), definition);
+    }
+    template <class T>
+    T* Spawn(const std::string& templateName, const std::string& objectName,
+             const Vector3& position = {}, const Quaternion& rotation = Quaternion(1, 0, 0, 0)) {
+        GameObject* object = world.Instantiate(templateName, position, rotation);
+        object->SetName(objectName);
+        EXPECT_TRUE(server->Spawn(*object));
+        return object->GetComponent<T>();
+    }
+    void SaveAll() {
+        bool ok = false;
+        db->SaveStorages(world, &ok);
+        EXPECT_TRUE(ok);
+        db->SaveFurnaces(world, &ok);
+        EXPECT_TRUE(ok);
+        db->SaveStructures(world, &ok);
+        EXPECT_TRUE(ok);
+    }
+
+    World world;
+    LogCapture log;
+    NetworkServer* server = nullptr;
+    Database* db = nullptr;
+};
+
+class WorldObjects : public ::testing::Test {
+  protected:
+    std::unique_ptr<ServerRun> Start() { return std::make_unique<ServerRun>(folder.path()); }
+
+    ItemDefinitions items;
+    TempFolder folder;
+};
+
+}  // namespace
+
+TEST_F(WorldObjects, StoragesFurnacesAndStructuresSurviveAServerRestart) {
+    {
+        auto run = Start();
+        Storage* chest = run->Spawn<Storage>("Crate", "Chest (Cabin)");
+        ASSERT_TRUE(chest->registered());
+        ASSERT_EQ(chest->slots.size(), 4);
+        chest->slots.Set(0, Slot("Wood", 12));
+        chest->slots.Set(3, Slot("Hatchet", 1, 40));
+        Furnace* oven = run->Spawn<Furnace>("Oven", "Furnace (Camp)");
+        ASSERT_TRUE(oven->registered());
+        oven->ingredientSlot = Slot("Berries", 3);
+        oven->resultSlot = Slot("Wood", 2);
+        run->Spawn<Structure>("Wall", "Wall", {1, 0, 2}, math::Euler(0, 90, 0));
+        run->Spawn<Structure>("Door", "Door", {4, 0.5f, 2});
+        Structure* gone = run->Spawn<Structure>("Wall", "Wall", {9, 0, 9});
+        run->world.Destroy(&gone->gameObject());
+        run->world.Step(0.02f);
+        run->SaveAll();
+    }
+
+    auto run = Start();
+    std::optional<size_t> made = run->db->LoadStructures({"Crate", "Wall", "Door", "Rock"});
+    ASSERT_EQ(made, 2u);
+    std::vector<std::string> poses;
+    for (Structure* s : Structure::structures(run->world)) {
+        Vector3 p = s->transform().position();
+        Vector3 r = s->transform().eulerAngles();
+        poses.push_back(s->name() + " " + std::to_string(int(p.x)) + "," +
+                        std::to_string(int(p.z)) + " " + std::to_string(int(std::lround(r.y))));
+    }
+    EXPECT_THAT(poses, ::testing::UnorderedElementsAre("Wall 1,2 90", "Door 4,2 0"));
+
+    Storage* chest = run->Spawn<Storage>("Crate", "Chest (Cabin)");
+    ASSERT_EQ(chest->slots.size(), 4);
+    EXPECT_EQ(chest->slots[0], Slot("Wood", 12));
+    EXPECT_EQ(chest->slots[1].amount, 0);
+    EXPECT_EQ(chest->slots[3], Slot("Hatchet", 1, 40));
+    Furnace* oven = run->Spawn<Furnace>("Oven", "Furnace (Camp)");
+    EXPECT_EQ(oven->ingredientSlot.get(), Slot("Berries", 3));
+    EXPECT_EQ(oven->fuelSlot->amount, 0);
+    EXPECT_EQ(oven->resultSlot.get(), Slot("Wood", 2));
+    Storage* other = run->Spawn<Storage>("Crate", "Chest (Tower)");
+    EXPECT_EQ(other->slots.size(), 4) << "a chest never saved starts empty";
+    EXPECT_EQ(other->slots[0].amount, 0);
+
+    // The structures table is rewritten whole: one destroyed now is gone after the next save.
+    run->world.Destroy(&(*Structure::structures(run->world).begin())->gameObject());
+    run->world.Step(0.02f);
+    run->SaveAll();
+    SQLite::Database file(folder.path() / "Database.sqlite");
+    EXPECT_EQ(file.execAndGet("SELECT count(*) FROM structures").getInt(), 1);
+    EXPECT_EQ(file.execAndGet("SELECT count(*) FROM furnaces").getInt(), 2)
+        << "ingredient and result; the empty fuel slot has no row";
+}
+
+TEST_F(WorldObjects, AFurnaceRowForASlotBeyondTheResultIsIgnored) {
+    {
+        auto run = Start();
+        SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READWRITE);
+        file.exec("INSERT INTO furnaces VALUES ('Oven', 5, 'Wood', 3, 0, 0)");
+        file.exec("INSERT INTO furnaces VALUES ('Oven', 1, 'Wood', 4, 0, 0)");
+    }
+    auto run = Start();
+    Furnace* oven = run->Spawn<Furnace>("Oven", "Oven");
+    EXPECT_EQ(oven->ingredientSlot->amount, 0);
+    EXPECT_EQ(oven->fuelSlot.get(), Slot("Wood", 4));
+    EXPECT_EQ(oven->resultSlot->amount, 0);
+}
+
+// The periodic save meets a file that refuses one chest's rows: that chest keeps its last
+// save, every other chest and the furnaces are written.
+TEST_F(WorldObjects, OneFailingChestCostsOnlyItsOwnSave) {
+    auto run = Start();
+    Storage* good = run->Spawn<Storage>("Crate", "Good");
+    Storage* bad = run->Spawn<Storage>("Crate", "Bad");
+    good->slots.Set(0, Slot("Wood", 1));
+    bad->slots.Set(0, Slot("Wood", 1));
+    run->SaveAll();
+    SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READWRITE);
+    file.exec(
+        "CREATE TRIGGER fault BEFORE INSERT ON storages WHEN NEW.storage = 'Bad' "
+        "BEGIN SELECT RAISE(ABORT, 'disk on fire'); END");
+    good->slots.Set(0, Slot("Wood", 7));
+    bad->slots.Set(0, Slot("Wood", 7));
+
+    bool ok = true;
+    EXPECT_EQ(run->db->SaveStorages(run->world, &ok), 2u);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(file.execAndGet("SELECT amount FROM storages WHERE storage = 'Good'").getInt(), 7);
+    EXPECT_EQ(file.execAndGet("SELECT amount FROM storages WHERE storage = 'Bad'").getInt(), 1);
+    EXPECT_TRUE(
+        run->log.Contains(LogLevel::Error, "Database: SaveStorage Bad failed: disk on fire"));
+}
