@@ -102,6 +102,7 @@ void Bot::Think() {
             }
             Chat();
             chores_.Update(*world_, world_->time());
+            building_.Update(*world_, world_->time());
             return;
     }
 }

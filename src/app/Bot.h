@@ -4,7 +4,8 @@
 // the first time and selects it, then plays with BotScript's keys through the
 // real movement component, picking up the items it passes (BotPickups),
 // eating and drinking from its inventory when its vitals run low (BotNeeds), and
-// does its chores (crafting, chests). When the
+// does its chores (crafting, chests) and now and then places a building piece it
+// carries (BotBuilding). When the
 // connection drops it waits and logs in again; while the server stays away each
 // wait is twice the last, up to maxReconnectDelay, so a swarm does not hammer a
 // server that is down. The world is stepped by
@@ -16,6 +17,7 @@
 
 #include "app/BotNeeds.h"
 #include "app/BotPickups.h"
+#include "app/BotBuilding.h"
 #include "app/BotChores.h"
 #include "app/BotScript.h"
 
@@ -63,6 +65,7 @@ class Bot {
     const std::string& account() const { return account_; }
     World& world() const { return *world_; }
     const BotChores& chores() const { return chores_; }
+    const BotBuilding& building() const { return building_; }
 
   private:
     void Think();
@@ -83,6 +86,7 @@ class Bot {
     BotNeeds needs_;
     BotPickups pickups_;
     BotChores chores_;
+    BotBuilding building_;
     double reconnectAt_ = -1;
     double nextDelay_ = 0;
     bool createSent_ = false;

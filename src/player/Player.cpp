@@ -15,6 +15,7 @@
 #include "player/CombatLogoutDelay.h"
 #include "player/Player.h"
 #include "player/PlayerChat.h"
+#include "player/PlayerConstruction.h"
 #include "player/PlayerCrafting.h"
 #include "player/PlayerEquipment.h"
 #include "player/PlayerFurnaceUsage.h"
@@ -38,7 +39,6 @@
 
 namespace kestrow {
 
-// construction joins this list with its component.
 KESTROW_COMPONENT(Player) {
     type.Base<Entity>();
     type.Ref("animator", &Player::animator);
@@ -55,6 +55,7 @@ KESTROW_COMPONENT(Player) {
     type.Ref("look", &Player::look);
     type.Ref("respawning", &Player::respawning);
     type.Ref("reloading", &Player::reloading);
+    type.Ref("construction", &Player::construction);
     type.Ref("heartbeat", &Player::heartbeat);
     type.Ref("interaction", &Player::interaction);
     type.Ref("chat", &Player::chat);
