@@ -54,15 +54,16 @@ void BotBuilding::Update(World& world, double now) {
     if (Place(*player, onHotbar)) ++placementsSent_;
 }
 
-// Looks around in steps of yaw and pitch for an aim at which the piece passes the
-// client's check, and uses it there.
 bool BotBuilding::Place(Player& player, int hotbarIndex) {
+    if (!player.hotbar || hotbarIndex < 0 || hotbarIndex >= player.hotbar->slots.size())
+        return false;
     const StructureItem* piece = PieceIn(player.hotbar->slots[hotbarIndex]);
     if (!piece || !player.look) return false;
     const Vector3 head = player.look->headPosition();
-    for (float pitch = 30; pitch <= 75; pitch += 5)
-        for (float yaw = 0; yaw < 360; yaw += 30) {
-            const Vector3 direction = math::Forward(math::Euler(pitch, yaw, 0));
+    const float facing = player.transform().eulerAngles().y;
+    for (float turn : {0.f, 15.f, -15.f, 30.f, -30.f, 45.f, -45.f, 60.f, -60.f, 90.f, -90.f, 180.f})
+        for (float pitch = 20; pitch <= 80; pitch += 2) {
+            const Vector3 direction = math::Forward(math::Euler(pitch, facing + turn, 0));
             const Vector3 aim = head + direction * 10.0f;
             if (piece->CanUseHotbar(player, hotbarIndex, aim) != Usability::Usable) continue;
             player.hotbar->CmdUseItem(hotbarIndex, aim);

@@ -15,11 +15,14 @@ class BotBuilding {
 
     int placementsSent() const { return placementsSent_; }
 
+    // Looks for an aim, from straight ahead outwards, at which the piece in hotbar
+    // slot `hotbarIndex` passes the client's check, and uses it there. False when
+    // no aim fits.
+    static bool Place(Player& player, int hotbarIndex);
+
     double interval = 5;  // seconds between two steps towards a placement
 
   private:
-    bool Place(Player& player, int hotbarIndex);
-
     double next_ = 2;
     int placementsSent_ = 0;
 };

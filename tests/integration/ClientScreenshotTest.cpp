@@ -163,6 +163,38 @@ TEST_F(ClientScreenshots, AHostWithoutAnAccountWaitsOnTheLoginScreen) {
     EXPECT_GT(picture.Share(0, 0.75f, 0.3f, 1, Ground), 0.5);
 }
 
+// The shipped wall's wood in the level's light: brown, darker than bright wood.
+bool Wood(glm::ivec3 c) {
+    return c.r > c.g && c.g > c.b && c.r > 30 && c.r < 170 && c.r - c.b > 15;
+}
+
+TEST_F(ClientScreenshots, AWallPlacedAheadIsStillThereAfterTheHostRestarts) {
+    const std::string port = std::to_string(FreePort());
+    ClientRun built = RunClient(folder, {"--host", "--port", port, "--account", "cid",
+                                         "--password", "pw", "--character", "Cid", "--build",
+                                         "Wall", "--after", "3"});
+    EXPECT_EQ(built.exitCode, 0) << built.log;
+    EXPECT_TRUE(built.Logged("scripted build: placed Wall")) << built.log;
+    EXPECT_TRUE(built.Logged("saved 1 structure(s)")) << "kept on shutdown\n" << built.log;
+    Picture first = Picture::Load(built.screenshot);
+    ASSERT_FALSE(first.rgb.empty()) << built.log;
+    EXPECT_GT(first.Share(0.45f, 0.3f, 0.55f, 0.6f, Wood), 0.8) << "the wall fills the view";
+
+    ClientRun again = RunClient(folder, {"--host", "--port", port, "--account", "cid",
+                                         "--password", "pw", "--character", "Cid", "--after",
+                                         "3"});
+    Picture second = Expect(again);
+    std::error_code ignored;
+    std::filesystem::copy_file(built.screenshot,
+                               std::filesystem::temp_directory_path() /
+                                   "kestrow-client-AWallPlacedAheadBeforeTheRestart.png",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+    EXPECT_FALSE(again.Logged("scripted build")) << "nothing built this time";
+    ASSERT_FALSE(second.rgb.empty());
+    EXPECT_GT(second.Share(0.45f, 0.3f, 0.55f, 0.6f, Wood), 0.8) << "the wall is still there";
+    EXPECT_LT(second.Share(0.45f, 0.3f, 0.55f, 0.6f, Ground), 0.05);
+}
+
 }  // namespace
 }  // namespace kestrow::testing
 
