@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "core/JsonField.h"
 #include "core/Utils.h"
 #include "items/AmmoItem.h"
@@ -61,8 +63,10 @@ bool RangedWeaponItem::RaycastToLookAt(Player& player, const Vector3& lookAt,
         player.look ? player.look->headPosition() : player.transform().position();
     const int32_t layers =
         player.look ? player.look->raycastLayers : LayerMask::kDefaultRaycastLayers;
-    if (Utils::RaycastWithout(origin, lookAt - origin, hit, attackRange, player.gameObject(),
-                              layers))
+    // An aim at the head itself has no direction to cast in: a miss.
+    const Vector3 direction = lookAt - origin;
+    if (glm::length(direction) > 1e-6f &&
+        Utils::RaycastWithout(origin, direction, hit, attackRange, player.gameObject(), layers))
         return true;
     hit = RaycastHit{};
     return false;

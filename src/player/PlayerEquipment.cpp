@@ -1,6 +1,7 @@
 #include "player/PlayerEquipment.h"
 
 #include <algorithm>
+#include <array>
 
 #include "items/EquipmentItem.h"
 #include "items/ScriptableItem.h"
@@ -37,6 +38,38 @@ std::vector<ItemSlot> PlayerEquipment::DefaultSlots() const {
 void PlayerEquipment::Awake() {
     for (EquipmentInfo& info : slotInfo)
         if (info.defaultItem.item && info.defaultItem.amount == 0) info.defaultItem.amount = 1;
+    HandleMessage<std::array<int, 2>>("OnDragAndDrop_InventorySlot_EquipmentSlot",
+                                      [this](const std::array<int, 2>& pair) {
+                                          OnDragAndDropInventoryEquipment(pair[0], pair[1]);
+                                      });
+    HandleMessage<std::array<int, 2>>("OnDragAndDrop_EquipmentSlot_InventorySlot",
+                                      [this](const std::array<int, 2>& pair) {
+                                          OnDragAndDropEquipmentInventory(pair[0], pair[1]);
+                                      });
+    HandleMessage<int>("OnDragAndClear_EquipmentSlot",
+                       [this](const int& index) { CmdDropItem(index); });
+}
+
+void PlayerEquipment::OnDragAndDropInventoryEquipment(int32_t inventoryIndex,
+                                                      int32_t equipmentIndex) {
+    if (!inventory || inventoryIndex < 0 || inventoryIndex >= inventory->slots.size() ||
+        equipmentIndex < 0 || equipmentIndex >= slots.size())
+        return;
+    if (SlotMoves::CanMerge(inventory->slots[inventoryIndex], slots[equipmentIndex]))
+        CmdMergeInventoryEquip(inventoryIndex, equipmentIndex);
+    else
+        CmdSwapInventoryEquip(inventoryIndex, equipmentIndex);
+}
+
+void PlayerEquipment::OnDragAndDropEquipmentInventory(int32_t equipmentIndex,
+                                                      int32_t inventoryIndex) {
+    if (!inventory || inventoryIndex < 0 || inventoryIndex >= inventory->slots.size() ||
+        equipmentIndex < 0 || equipmentIndex >= slots.size())
+        return;
+    if (SlotMoves::CanMerge(slots[equipmentIndex], inventory->slots[inventoryIndex]))
+        CmdMergeEquipInventory(equipmentIndex, inventoryIndex);
+    else
+        CmdSwapInventoryEquip(inventoryIndex, equipmentIndex);
 }
 
 bool PlayerEquipment::MayMove(int32_t inventoryIndex, int32_t equipmentIndex) const {

@@ -60,6 +60,11 @@ class PlayerEquipment : public Equipment {
     Command<&Self::MergeEquipInventory> CmdMergeEquipInventory{this, "CmdMergeEquipInventory"};
     Command<&Self::DropItemCommand> CmdDropItem{this, "CmdDropItem"};
 
+    // Drag and drop on the owning client: merge equal stacks, else swap (the
+    // server refuses what does not fit).
+    void OnDragAndDropInventoryEquipment(int32_t inventoryIndex, int32_t equipmentIndex);
+    void OnDragAndDropEquipmentInventory(int32_t equipmentIndex, int32_t inventoryIndex);
+
     // A default item written with amount 0 means one.
     void Awake() override;
 

@@ -1,6 +1,7 @@
 #include "player/PlayerHotbar.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -44,6 +45,7 @@ KESTROW_COMPONENT(PlayerHotbar) {
     type.Field("keys", &PlayerHotbar::keys);
     type.Field("hands", &PlayerHotbar::hands);
     type.Method("OnReceivedDamage", &PlayerHotbar::OnReceivedDamage);
+    type.Field("modelLocations", &PlayerHotbar::modelLocations);
     type.Method("OnDeath", &PlayerHotbar::OnDeath);
 }
 
@@ -267,6 +269,128 @@ void PlayerHotbar::MergeHotbarInventory(int32_t hotbarIndex, int32_t inventoryIn
         slots.Set(hotbarIndex, moved->source);
         bag.Set(inventoryIndex, moved->target);
     }
+}
+
+// --- drag and drop (owning client) -------------------------------------------
+
+bool PlayerHotbar::SplitKeyHeld() const {
+    const InputService* in = world().service<InputService>();
+    return in && inventory && in->AnyKeyPressed(inventory->splitKeys);
+}
+
+void PlayerHotbar::OnDragAndDropHotbarHotbar(int32_t fromIndex, int32_t toIndex) {
+    if (!ValidIndex(fromIndex) || !ValidIndex(toIndex)) return;
+    if (SlotMoves::CanMerge(slots[fromIndex], slots[toIndex]))
+        CmdHotbarMerge(fromIndex, toIndex);
+    else if (SplitKeyHeld())
+        CmdHotbarSplit(fromIndex, toIndex);
+    else
+        CmdSwapHotbarHotbar(fromIndex, toIndex);
+}
+
+void PlayerHotbar::OnDragAndDropInventoryHotbar(int32_t inventoryIndex, int32_t hotbarIndex) {
+    if (!MayMoveWithInventory(inventoryIndex, hotbarIndex)) return;
+    const ItemSlot& carried = inventory->slots[inventoryIndex];
+    const ItemSlot& held = slots[hotbarIndex];
+    if (SlotMoves::CanMerge(carried, held)) {
+        CmdMergeInventoryHotbar(inventoryIndex, hotbarIndex);
+    } else if (carried.amount > 0 && held.amount > 0 && reloading &&
+               PlayerReloading::CanLoadAmmoIntoWeapon(carried, held.item)) {
+        reloading->CmdReloadWeaponOnHotbar(inventoryIndex, hotbarIndex);
+    } else if (IsAllowedOnHotbar(carried)) {
+        CmdSwapInventoryHotbar(inventoryIndex, hotbarIndex);
+    }
+}
+
+void PlayerHotbar::OnDragAndDropHotbarInventory(int32_t hotbarIndex, int32_t inventoryIndex) {
+    if (!MayMoveWithInventory(inventoryIndex, hotbarIndex)) return;
+    const ItemSlot& carried = inventory->slots[inventoryIndex];
+    if (SlotMoves::CanMerge(slots[hotbarIndex], carried))
+        CmdMergeHotbarInventory(hotbarIndex, inventoryIndex);
+    else if (IsAllowedOnHotbar(carried))
+        CmdSwapInventoryHotbar(inventoryIndex, hotbarIndex);
+}
+
+void PlayerHotbar::OnDragAndClearHotbar(int32_t index) {
+    CmdDropItem(index);
+}
+
+void PlayerHotbar::Awake() {
+    HandleMessage<std::array<int, 2>>(
+        "OnDragAndDrop_HotbarSlot_HotbarSlot",
+        [this](const std::array<int, 2>& pair) { OnDragAndDropHotbarHotbar(pair[0], pair[1]); });
+    HandleMessage<std::array<int, 2>>(
+        "OnDragAndDrop_InventorySlot_HotbarSlot",
+        [this](const std::array<int, 2>& pair) { OnDragAndDropInventoryHotbar(pair[0], pair[1]); });
+    HandleMessage<std::array<int, 2>>(
+        "OnDragAndDrop_HotbarSlot_InventorySlot",
+        [this](const std::array<int, 2>& pair) { OnDragAndDropHotbarInventory(pair[0], pair[1]); });
+    HandleMessage<int>("OnDragAndClear_HotbarSlot",
+                       [this](const int& index) { OnDragAndClearHotbar(index); });
+}
+
+// --- body models (clients) ------------------------------------------------------
+
+namespace {
+
+void DetachAndDestroyFirstChild(World& world, Transform& location) {
+    Transform* child = location.GetChild(0);
+    if (!child) return;
+    child->SetParent(nullptr);
+    world.Destroy(&child->gameObject());
+}
+
+}  // namespace
+
+void PlayerHotbar::RefreshBodyModels() {
+    std::vector<Transform*> places;
+    for (const HotbarModelLocation& location : modelLocations)
+        places.push_back(transform().Find(location.location));
+    std::vector<bool> used(places.size(), false);
+    for (int32_t i = 0; i < slots.size(); ++i) {
+        const ItemSlot& slot = slots[i];
+        if (slot.amount <= 0) continue;
+        const auto* usable = dynamic_cast<const UsableItem*>(slot.item.TryData());
+        if (!usable || usable->modelPrefab.empty()) continue;
+        for (size_t p = 0; p < places.size(); ++p) {
+            if (used[p] || !places[p] ||
+                usable->category.rfind(modelLocations[p].requiredCategory, 0) != 0)
+                continue;
+            used[p] = true;
+            Transform& place = *places[p];
+            Transform* child = place.GetChild(0);
+            if (!child || child->gameObject().name() != usable->modelPrefab) {
+                DetachAndDestroyFirstChild(world(), place);
+                const nlohmann::json* definition = world().templates().Find(usable->modelPrefab);
+                GameObject* model =
+                    definition ? world().InstantiateDefinition(*definition, &place) : nullptr;
+                if (model) model->SetName(usable->modelPrefab);
+                child = place.GetChild(0);
+            }
+            if (child) child->gameObject().SetActive(i != selection.get());
+            break;
+        }
+    }
+    for (size_t p = 0; p < places.size(); ++p)
+        if (!used[p] && places[p]) DetachAndDestroyFirstChild(world(), *places[p]);
+}
+
+void PlayerHotbar::OnSelectionChanged(int32_t, int32_t) {
+    if (isClient()) RefreshBodyModels();
+}
+
+// Only a change of kind moves models; amount, ammunition or wear do not.
+void PlayerHotbar::OnSlotChanged(const ItemSlot& oldSlot, const ItemSlot& newSlot) {
+    const int32_t oldKind = oldSlot.amount > 0 ? oldSlot.item.hash : 0;
+    const int32_t newKind = newSlot.amount > 0 ? newSlot.item.hash : 0;
+    if (oldKind != newKind) RefreshBodyModels();
+}
+
+void PlayerHotbar::OnStartClient() {
+    slots.callback = [this](auto, int, const ItemSlot& oldSlot, const ItemSlot& newSlot) {
+        OnSlotChanged(oldSlot, newSlot);
+    };
+    RefreshBodyModels();
 }
 
 // --- frame -----------------------------------------------------------------

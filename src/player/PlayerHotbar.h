@@ -18,6 +18,7 @@
 #include "platform/input/KeyCode.h"
 #include "platform/net/RemoteCall.h"
 #include "platform/net/SyncVar.h"
+#include "player/HotbarModelLocation.h"
 #include "vitals/ICombatBonus.h"
 
 namespace kestrow {
@@ -55,9 +56,11 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
                               KeyCode::Alpha5, KeyCode::Alpha6, KeyCode::Alpha7, KeyCode::Alpha8,
                               KeyCode::Alpha9, KeyCode::Alpha0};
     // The selected slot (dirty bit 0x1).
-    SyncVar<int32_t> selection{this};
+    SyncVar<int32_t> selection{this, &Self::OnSelectionChanged};
     // What the player fights with while the selected slot is empty.
     const ScriptableItem* hands = nullptr;
+    // Body places for the models of the items not in the hand.
+    std::vector<HotbarModelLocation> modelLocations;
 
     // The `size` slots of a new character: one of each default, then empty slots.
     std::vector<ItemSlot> DefaultSlots() const;
@@ -112,6 +115,21 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
     Command<&Self::DropItemCommand> CmdDropItem{this, "CmdDropItem"};
     ClientRpc<&Self::UsedItem> RpcUsedItem{this, "RpcUsedItem"};
 
+    // Drag and drop on the owning client, decided on its copies of the slots
+    // (the server checks again): merge equal stacks, reload a weapon with the
+    // ammunition dropped on it, split while a split key is held, else swap;
+    // nothing for a non-usable item going onto the hotbar or swapping off it.
+    void OnDragAndDropHotbarHotbar(int32_t fromIndex, int32_t toIndex);
+    void OnDragAndDropInventoryHotbar(int32_t inventoryIndex, int32_t hotbarIndex);
+    void OnDragAndDropHotbarInventory(int32_t hotbarIndex, int32_t inventoryIndex);
+    void OnDragAndClearHotbar(int32_t index);
+
+    // Clients: every non-empty slot's model at the first free place that takes
+    // its category, hidden for the selected slot (it is in the hand).
+    void RefreshBodyModels();
+
+    void Awake() override;
+    void OnStartClient() override;
     void Update() override;
 
   private:
@@ -121,6 +139,9 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
     void SelectWithWheel();
     bool MayMove(int32_t hotbarIndex) const;
     bool MayMoveWithInventory(int32_t inventoryIndex, int32_t hotbarIndex) const;
+    bool SplitKeyHeld() const;
+    void OnSelectionChanged(int32_t oldValue, int32_t newValue);
+    void OnSlotChanged(const ItemSlot& oldSlot, const ItemSlot& newSlot);
 };
 
 }  // namespace kestrow

@@ -11,6 +11,9 @@
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
 #include "player/Player.h"
+#include "ui/UIHud.h"
+#include "vitals/Combat.h"
+#include "vitals/Health.h"
 
 namespace kestrow {
 
@@ -37,6 +40,13 @@ void UIMainPanel::OnGUI() {
     ImGui::SetNextWindowPos(ImVec2(display.x - 12, 40), ImGuiCond_Always, ImVec2(1, 0));
     if (ImGui::Begin("Menu", nullptr,
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+        // The status: what the vitals, the worn items and the weapon in hand add up to.
+        if (player->health) ImGui::Text("Health  %s", UIHud::Status(*player->health).c_str());
+        if (player->combat) {
+            ImGui::Text("Damage  %d", player->combat->damage());
+            ImGui::Text("Defense %d", player->combat->defense());
+        }
+        ImGui::Separator();
         const double remaining = player->remainingLogoutTime();
         ImGui::BeginDisabled(remaining != 0);
         if (ImGui::Button(QuitText(remaining).c_str(), ImVec2(120, 0)))

@@ -1,6 +1,7 @@
 #pragma once
-// The main panel, opened and closed with the "inventory" button: for now the
-// quit button, which counts down the time a player must stay after a fight
+// The main panel, opened and closed with the "inventory" button: the status
+// (health, damage and defence with every bonus) and the quit button, which counts down the time a
+// player must stay after a fight
 // ("(7) Quit") and works only once that time is over.
 #include <string>
 

@@ -2,10 +2,12 @@
 // shot and cooldown at once, the server decides, every other observer sees it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 
 #include "FightingSession.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/net/NetworkTime.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerReloading.h"
@@ -176,4 +178,88 @@ TEST(HostPlayer, UsesTheReplicatedCooldownAndPredictsNothing) {
     EXPECT_TRUE(host->itemCooldownsPrediction.empty());
     EXPECT_GT(host->GetItemCooldown("TestPistol"), 0.3f);
     EXPECT_EQ(Played(*host, "shot"), 1) << "the host replays its own shot once";
+}
+
+// Drops of the slot framework, decided on the client and checked by the server.
+TEST_F(PureClients,
+       DraggingAmmunitionOntoTheHeldWeaponReloadsItAndNothingUnusableReachesTheHotbar) {
+    GivePistol(25);
+    Item rounds(*ScriptableItem::dict().FindByName("TestRound"));
+    Item wood(*ScriptableItem::dict().FindByName("Wood"));
+    onServer->inventory->slots.Set(4, ItemSlot{rounds, 10});
+    onServer->inventory->slots.Set(5, ItemSlot{wood, 5});
+    session.StepUntil([&] { return shooter->inventory->slots[5].amount == 5; });
+    GameObject& own = shooter->gameObject();
+
+    own.SendMessage("OnDragAndDrop_InventorySlot_HotbarSlot", std::array<int, 2>{4, 0});
+    session.StepUntil([&] { return serverAmmo() == 30; });
+    EXPECT_EQ(serverAmmo(), 30) << "a reload, not a swap";
+    EXPECT_EQ(onServer->inventory->slots[4].amount, 5);
+
+    session.server().world().Advance(3);  // past the reload
+    session.Steps(5);
+    own.SendMessage("OnDragAndDrop_InventorySlot_HotbarSlot", std::array<int, 2>{4, 0});
+    session.Steps(10);
+    EXPECT_EQ(onServer->hotbar->slots[0].item.data().name(), "TestPistol")
+        << "onto a full weapon nothing: rounds are not used from the hotbar";
+    EXPECT_EQ(onServer->inventory->slots[4].amount, 5);
+
+    own.SendMessage("OnDragAndDrop_InventorySlot_HotbarSlot", std::array<int, 2>{5, 1});
+    session.Steps(10);
+    EXPECT_EQ(onServer->hotbar->slots[1].amount, 0) << "wood is no usable item";
+    own.SendMessage("OnDragAndClear_HotbarSlot", 0);
+    session.StepUntil([&] { return onServer->hotbar->slots[0].amount == 0; });
+    EXPECT_EQ(onServer->hotbar->slots[0].amount, 0) << "dragged out: dropped";
+}
+
+// The Survivor has two body places for weapons, on the back and at the hip.
+TEST(HostPlayer, HotbarWeaponsHangOnTheBodyOnePerPlaceAndTheOneInHandIsHidden) {
+    FightingSession session(0, true);
+    ASSERT_TRUE(session.Start());
+    Player* host = session.server().localPlayer();
+    auto put = [&](int32_t index, const char* name) {
+        host->hotbar->slots.Set(index, ItemSlot{Item(*ScriptableItem::dict().FindByName(name)), 1});
+    };
+    put(1, "StoneAxe");
+    put(2, "Sword");
+    put(3, "Bow");
+    session.Steps(2);
+    Transform& back = *host->transform().Find("Body/Back");
+    Transform& hip = *host->transform().Find("Body/Hip");
+    ASSERT_EQ(back.childCount(), 1u);
+    ASSERT_EQ(hip.childCount(), 1u);
+    EXPECT_EQ(back.GetChild(0)->gameObject().name(), "StoneAxeModel");
+    EXPECT_EQ(hip.GetChild(0)->gameObject().name(), "SwordModel") << "the bow finds no place";
+    EXPECT_TRUE(back.GetChild(0)->gameObject().activeSelf());
+
+    host->hotbar->Select(1);
+    session.Steps(2);
+    EXPECT_FALSE(back.GetChild(0)->gameObject().activeSelf()) << "the axe is in the hand";
+    Item worn(*ScriptableItem::dict().FindByName("StoneAxe"));
+    worn.durability = 3;
+    GameObject* model = &back.GetChild(0)->gameObject();
+    host->hotbar->slots.Set(1, ItemSlot{worn, 1});
+    session.Steps(2);
+    EXPECT_EQ(&back.GetChild(0)->gameObject(), model) << "wear alone moves no model";
+    host->hotbar->slots.Set(1, ItemSlot{});
+    session.Steps(2);
+    EXPECT_EQ(back.GetChild(0)->gameObject().name(), "SwordModel");
+    EXPECT_EQ(hip.GetChild(0)->gameObject().name(), "BowModel");
+}
+
+TEST(HostPlayer, TheWheelStepsThroughTheSlotsAndWrapsButNotWhileReloading) {
+    FightingSession session(0, true);
+    ASSERT_TRUE(session.Start());
+    Player* host = session.server().localPlayer();
+    InputService& in = session.server().input();
+    auto wheel = [&](float notches) {
+        in.Scroll(notches);
+        session.Steps(2);
+        return host->hotbar->selection.get();
+    };
+    EXPECT_EQ(wheel(-1), 1) << "down goes right";
+    EXPECT_EQ(wheel(1), 0);
+    EXPECT_EQ(wheel(1), 9) << "up from the first wraps to the last";
+    host->reloading->reloadTimeEnd = NetworkTime::Now(session.server().world()) + 5;
+    EXPECT_EQ(wheel(-1), 9);
 }

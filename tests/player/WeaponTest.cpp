@@ -10,6 +10,7 @@
 #include "platform/net/NetworkIdentity.h"
 #include "platform/net/NetworkTime.h"
 #include "platform/physics/CharacterController.h"
+#include "player/PlayerLook.h"
 #include "player/PlayerReloading.h"
 
 using namespace kestrow;
@@ -234,4 +235,10 @@ TEST_F(Weapons, SwingingTheAxeAtATreeFellsItAndDropsWood) {
     arena.session->StepFor(1);
     EXPECT_GE(wood(), 1);
     EXPECT_EQ(Slot().item.durability, Item(arena.Definition("StoneAxe")).durability - swings);
+}
+
+TEST_F(Weapons, AShotAimedAtTheShootersOwnHeadIsAMissAndStillCounts) {
+    arena.Hold(*shooter, "TestPistol", 0, 2);
+    Use(shooter->look->headPosition());
+    EXPECT_EQ(Slot().item.ammo, 1);
 }

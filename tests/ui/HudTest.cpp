@@ -10,6 +10,7 @@
 #include "player/FightingSession.h"
 #include "player/PlayerReloading.h"
 #include "ui/HealthBasedVignette.h"
+#include "ui/UIEquipment.h"
 #include "ui/UIHotbar.h"
 #include "ui/UIHud.h"
 #include "ui/UILatency.h"
@@ -155,4 +156,30 @@ TEST_F(Hud, WithoutALocalPlayerNothingShowsAndWithOneTheScreensDrawIt) {
     player->health->SetCurrent(0);
     ui.Frames(3);  // every element draws without failing, the respawn countdown too
     EXPECT_TRUE(session.server().world().FindObjectOfType<UIHud>()->visible());
+}
+
+TEST(EquipmentPanel, AnEmptySlotNamesTheLastNounOfItsCategory) {
+    EXPECT_EQ(UIEquipment::CategoryText("Head"), "Head");
+    EXPECT_EQ(UIEquipment::CategoryText("ArmorChest"), "Chest");
+    EXPECT_EQ(UIEquipment::CategoryText(""), "?");
+}
+
+TEST_F(Hud, TheEquipmentPanelOpensWithTheInventoryAndShowsTheWornItems) {
+    HeadlessUiDriver ui{session.server().world()};
+    ASSERT_NE(session.server().world().Instantiate("ClientScreens"), nullptr);
+    UIEquipment* panel = session.server().world().FindObjectOfType<UIEquipment>();
+    ASSERT_NE(panel, nullptr);
+    ui.Frames(2);
+    EXPECT_FALSE(panel->panel->activeSelf());
+    session.server().input().PressKey(KeyCode::Tab);
+    ui.Frames(1);
+    session.server().input().ReleaseKey(KeyCode::Tab);
+    ui.Frames(2);
+    ASSERT_TRUE(panel->panel->activeSelf());
+    ASSERT_EQ(panel->slots.size(), 4u);
+    EXPECT_EQ(panel->slots[0].image, "LeatherCap");
+    EXPECT_TRUE(panel->slots[0].dragAndDropable.dragable);
+    EXPECT_EQ(panel->slots[2].image, "Legs") << "nothing worn: what it takes";
+    EXPECT_FALSE(panel->slots[2].dragAndDropable.dragable);
+    EXPECT_EQ(panel->slots[3].dragAndDropable.tag, "EquipmentSlot");
 }
