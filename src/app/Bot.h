@@ -2,23 +2,22 @@
 // One scripted player: a headless client world of its own that loads the
 // level, logs in with its own account ("bot" + index), creates its character
 // the first time and selects it, then plays with BotScript's keys through the
-// real movement component, picking up the items it passes (BotPickups),
-// eating and drinking from its inventory when its vitals run low (BotNeeds), and
-// does its chores (crafting, chests) and now and then places a building piece it
-// carries (BotBuilding). When the
-// connection drops it waits and logs in again; while the server stays away each
-// wait is twice the last, up to maxReconnectDelay, so a swarm does not hammer a
-// server that is down. The world is stepped by
-// whoever runs the bot (BotSwarm, a test).
+// real movement component, picking up the items it passes (BotPickups), eating
+// and drinking from its inventory when its vitals run low (BotNeeds) and doing
+// its chores (crafting, chests); now and then it places a building piece it
+// carries (BotBuilding). When the connection drops it waits and logs in
+// again; while the server stays away each wait is twice the last, up to
+// maxReconnectDelay, so a swarm does not hammer a server that is down. The world
+// is stepped by whoever runs the bot (BotSwarm, a test).
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "app/BotNeeds.h"
-#include "app/BotPickups.h"
 #include "app/BotBuilding.h"
 #include "app/BotChores.h"
+#include "app/BotNeeds.h"
+#include "app/BotPickups.h"
 #include "app/BotScript.h"
 
 namespace kestrow {
@@ -83,10 +82,10 @@ class Bot {
     NetworkAuthenticatorKestrow* authenticator_ = nullptr;
     InputService* input_ = nullptr;
     BotScript script_;
-    BotNeeds needs_;
-    BotPickups pickups_;
     BotChores chores_;
     BotBuilding building_;
+    BotNeeds needs_;
+    BotPickups pickups_;
     double reconnectAt_ = -1;
     double nextDelay_ = 0;
     bool createSent_ = false;

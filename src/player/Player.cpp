@@ -1,4 +1,3 @@
-
 #include "player/Player.h"
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include "platform/net/NetworkTime.h"
 #include "platform/physics/CharacterController.h"
 #include "player/CombatLogoutDelay.h"
-#include "player/Player.h"
 #include "player/PlayerChat.h"
 #include "player/PlayerConstruction.h"
 #include "player/PlayerCrafting.h"
