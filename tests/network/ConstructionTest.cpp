@@ -176,3 +176,19 @@ TEST_F(Building, TheRotationButtonCyclesThroughThePiecesRotations) {
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2, 3, 0}));
 }
+
+TEST_F(Building, APieceIsObservedFromNearbyOnlyLikeTheOtherWorldObjects) {
+    const Vector3 feet = cy->transform().position();
+    auto spawn = [&](Vector3 at) {
+        GameObject* object = server().Instantiate("Wall", at);
+        object->SetName("Wall");
+        EXPECT_TRUE(session.server().server().Spawn(*object));
+        return object->GetComponent<Structure>()->netId();
+    };
+    const uint32_t near = spawn(feet + Vector3(4, 0, 0));
+    const uint32_t far = spawn(feet + Vector3(95, 0, 95));
+    ASSERT_TRUE(session.StepUntil([&] { return session.client(0).client().FindSpawned(near); }));
+    session.StepFor(1.5);
+    EXPECT_EQ(session.client(0).client().FindSpawned(far), nullptr) << "far beyond the grid";
+    EXPECT_EQ(Structure::structures(server()).size(), 2u) << "both are kept for saving";
+}

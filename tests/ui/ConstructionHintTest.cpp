@@ -35,6 +35,7 @@ TEST(ConstructionHint, NamesTheRotateKeyWhileABuildingPieceIsSelected) {
         EXPECT_EQ(UIConstructionHotkeys::Hint(session.own(0), text), c.shown) << c.selected;
     }
     hotbar.Select(1);
-    ASSERT_TRUE(session.StepUntil([&] { return UIConstructionHotkeys::Hint(session.own(0), text); }));
+    ASSERT_TRUE(
+        session.StepUntil([&] { return UIConstructionHotkeys::Hint(session.own(0), text); }));
     EXPECT_EQ(text, "R - Rotate");
 }
