@@ -28,7 +28,7 @@ void ScriptedBuild::Update() {
         for (int i = 0; i < hotbar.slots.size() && slot_ < 0; ++i)
             if (hotbar.slots[i].amount <= 0) slot_ = i;
         if (slot_ < 0) return Finish("scripted build: no free hotbar slot for " + piece);
-        hotbar.slots.Set(slot_, ItemSlot{Item(*item), 1});
+        hotbar.slots.Set(slot_, ItemSlot{Item(*item), 2});
         hotbar.Select(slot_);
         // A piece's first rotation faces along Z; turned when the player looks along X.
         const float yaw = player->transform().eulerAngles().y;

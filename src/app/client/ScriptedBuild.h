@@ -1,8 +1,9 @@
 #pragma once
 // A scripted start's building step (--build PIECE) on a host: once the host's
-// player is in the world it is handed one piece on a free hotbar slot, selects
-// it, turns it to face the player and places it at the first spot ahead where it
-// fits, as a bot would. For operators' checks and the client's screenshots of
+// player is in the world it is handed two pieces on a free hotbar slot, selects
+// them, turns it to face the player and places it at the first spot ahead where it
+// fits, as a bot would; the second stays selected, so its preview and the HUD's
+// hint show. For operators' checks and the client's screenshots of
 // building; the component removes itself when done. Host only: the piece is
 // handed out by the server side of the same world.
 #include <string>
