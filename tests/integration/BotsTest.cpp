@@ -28,11 +28,11 @@
 #include "vitals/Hydration.h"
 #include "world/ItemDrop.h"
 #include "world/Monster.h"
+#include "FrameStep.h"
 
 namespace kestrow::testing {
 namespace {
 
-constexpr float kFrame = 0.02f;
 
 struct Bots : ::testing::Test {
     TempFolder serverData;
