@@ -16,11 +16,10 @@
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
 #include "world/Structure.h"
+#include "FrameStep.h"
 
 namespace kestrow::testing {
 namespace {
-
-constexpr float kFrame = 0.02f;
 
 TEST(BotBuilding, ABotPlacesAPieceItCarriesAndUsesOneOfThem) {
     TempFolder serverData, botData;
