@@ -3,6 +3,7 @@
 // through the hotbar's use command, which the server checks as for a person.
 #include <gtest/gtest.h>
 
+#include "FrameStep.h"
 #include "app/Bot.h"
 #include "app/DedicatedServer.h"
 #include "items/Item.h"
@@ -16,7 +17,6 @@
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
 #include "world/Structure.h"
-#include "FrameStep.h"
 
 namespace kestrow::testing {
 namespace {
