@@ -108,6 +108,7 @@ void Bot::Think() {
             }
             Chat();
             chores_.Update(*world_, world_->time());
+            building_.Update(*world_, world_->time());
             return;
     }
 }

@@ -42,6 +42,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
     cli.add_option("--class", out.classIndex, "player class of a created --character")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--press", out.press, "virtual buttons to press once in the world (inventory)");
+    cli.add_option("--build", out.build, "host: place this building piece ahead once in the world");
     cli.add_option("--screenshot", out.screenshot, "save a PNG of the window and quit");
     cli.add_option("--after", out.screenshotAfter, "seconds before --screenshot")
         ->check(CLI::NonNegativeNumber);

@@ -25,6 +25,7 @@ struct LaunchOptions {
     std::string character;
     int classIndex = 0;
     std::vector<std::string> press;  // virtual buttons pressed once in the world
+    std::string build;               // host: a building piece placed ahead once in the world
     std::string screenshot;
     double screenshotAfter = 0;
     double frameRate = 60;    // dedicated server frames per second

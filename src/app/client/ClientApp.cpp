@@ -7,6 +7,7 @@
 #include "app/FrameRateCap.h"
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
+#include "app/client/ScriptedBuild.h"
 #include "campaign/ApplicationQuit.h"
 #include "network/NetworkManagerKestrow.h"
 #include "platform/animation/AnimationService.h"
@@ -63,6 +64,7 @@ void ClientApp::AddScreens(World& world) {
     script->classIndex = options_.classIndex;
     if (!options_.press.empty())
         screens->AddComponent<ScriptedButtonPress>()->buttons = options_.press;
+    if (!options_.build.empty()) screens->AddComponent<ScriptedBuild>()->piece = options_.build;
 }
 
 bool ClientApp::LoadFirstScene(World& world) {
