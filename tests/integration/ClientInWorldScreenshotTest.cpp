@@ -47,7 +47,8 @@ struct InWorldScreenshots : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(display->running()) << display->error(); }
 
     // A host logged in as a new character of a fresh database, with `extra`
-    // options on top.
+    // options on top, pictured `after` seconds: enough for the login and the
+    // action on a loaded machine, where logging in alone can take three.
     static ClientRun Play(const TempFolder& folder, std::vector<std::string> extra,
                           const std::string& after) {
         std::vector<std::string> arguments = {
@@ -96,7 +97,7 @@ TEST_F(InWorldScreenshots, TheUseKeyTakesAPickUpIntoTheInventory) {
         std::vector<std::string> extra = kAtTheFlint;
         extra.insert(extra.end(), c.presses.begin(), c.presses.end());
         TempFolder folder;
-        ClientRun run = Play(folder, extra, "3");
+        ClientRun run = Play(folder, extra, "5");
         Picture picture = Expect(run, c.name);
         if (picture.rgb.empty()) continue;
         // The stone under the crosshair, or the grass where it lay.
@@ -128,7 +129,7 @@ TEST_F(InWorldScreenshots, TheUseKeyOpensTheCabinDoor) {
         std::vector<std::string> extra = kInsideTheCabin;
         extra.insert(extra.end(), {"--press", c.press});
         TempFolder folder;
-        ClientRun run = Play(folder, extra, "3");
+        ClientRun run = Play(folder, extra, "5");
         Picture picture = Expect(run, c.name);
         if (picture.rgb.empty()) continue;
         // From inside the cabin: the grass outside through the doorway, or the door's planks.
@@ -150,8 +151,8 @@ TEST_F(InWorldScreenshots, AStoneAxeSwungAtATreeFellsItAndTheWoodLiesOnTheGround
     // A swing takes a press of the mouse's button each, one a second to stay
     // clear of the axe's cooldown; six hits fell a tree, eight are pressed.
     for (const Case& c : std::vector<Case>{
-             {"TreeFelled", {"--hold", "MouseLeft:8:1"}, "10.5", true},
-             {"TreeStanding", {}, "3", false},
+             {"TreeFelled", {"--hold", "MouseLeft:8:1"}, "12", true},
+             {"TreeStanding", {}, "5", false},
          }) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> extra = kAtTheTree;
