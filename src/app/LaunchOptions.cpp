@@ -1,5 +1,7 @@
 #include "app/LaunchOptions.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
@@ -7,6 +9,70 @@
 #include "core/ApplicationVersion.h"
 
 namespace kestrow {
+
+namespace {
+
+// A whole number or a decimal, nothing around it.
+bool ParseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && stop == end && std::isfinite(out);
+}
+
+// "X,Y,Z" in metres.
+std::string ParsePoint(const std::string& text, std::optional<std::array<float, 3>>& out) {
+    std::array<float, 3> point{};
+    size_t start = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const size_t comma = i < 2 ? text.find(',', start) : text.size();
+        double value = 0;
+        if (comma == std::string::npos || !ParseNumber(text.substr(start, comma - start), value) ||
+            std::abs(value) > 100000)
+            return "expected X,Y,Z in metres, got '" + text + "'";
+        point[i] = static_cast<float>(value);
+        start = comma + 1;
+    }
+    out = point;
+    return {};
+}
+
+// "NAME" or "NAME:N".
+std::string ParseGive(const std::string& text, std::vector<std::pair<std::string, int>>& out) {
+    const size_t colon = text.find(':');
+    std::string name = text.substr(0, colon);
+    double amount = 1;
+    if (colon != std::string::npos &&
+        (!ParseNumber(text.substr(colon + 1), amount) || amount != std::floor(amount)))
+        amount = 0;
+    if (name.empty() || amount < 1 || amount > 10000)
+        return "expected ITEM or ITEM:N with N from 1 to 10000, got '" + text + "'";
+    out.emplace_back(std::move(name), static_cast<int>(amount));
+    return {};
+}
+
+// "BUTTON:SECONDS" or "BUTTON:SECONDS:EVERY".
+std::string ParseHold(const std::string& text, std::vector<LaunchOptions::Hold>& out) {
+    const size_t colon = text.find(':');
+    const size_t second = colon == std::string::npos ? colon : text.find(':', colon + 1);
+    LaunchOptions::Hold hold;
+    const std::string seconds =
+        colon == std::string::npos ? std::string() : text.substr(colon + 1, second - colon - 1);
+    const bool fine = colon != std::string::npos && colon > 0 &&
+                      ParseNumber(seconds, hold.seconds) && hold.seconds > 0 &&
+                      hold.seconds <= 600 &&
+                      (second == std::string::npos ||
+                       (ParseNumber(text.substr(second + 1), hold.every) && hold.every > 0));
+    if (!fine)
+        return "expected BUTTON:SECONDS or BUTTON:SECONDS:EVERY with 0 < SECONDS <= 600 "
+               "and EVERY above 0, got '" +
+               text + "'";
+    hold.button = text.substr(0, colon);
+    out.push_back(std::move(hold));
+    return {};
+}
+
+}  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
     CLI::App cli{
@@ -43,6 +109,39 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--press", out.press, "virtual buttons to press once in the world (inventory)");
     cli.add_option("--build", out.build, "host: place this building piece ahead once in the world");
+    auto* spawnAt = cli.add_option_function<std::string>(
+        "--spawn-at",
+        [&](const std::string& text) {
+            if (auto error = ParsePoint(text, out.spawnAt); !error.empty())
+                throw CLI::ValidationError("--spawn-at", error);
+        },
+        "host: put your own player at X,Y,Z once in the world");
+    auto* lookAt = cli.add_option_function<std::string>(
+        "--look-at",
+        [&](const std::string& text) {
+            if (auto error = ParsePoint(text, out.lookAt); !error.empty())
+                throw CLI::ValidationError("--look-at", error);
+        },
+        "host: turn your own player to look at X,Y,Z");
+    auto* give = cli.add_option_function<std::vector<std::string>>(
+        "--give",
+        [&](const std::vector<std::string>& texts) {
+            for (const std::string& text : texts)
+                if (auto error = ParseGive(text, out.give); !error.empty())
+                    throw CLI::ValidationError("--give", error);
+        },
+        "host: give your own player ITEM[:N] (hotbar first, then inventory)");
+    cli.add_option_function<std::vector<std::string>>(
+        "--hold",
+        [&](const std::vector<std::string>& texts) {
+            for (const std::string& text : texts)
+                if (auto error = ParseHold(text, out.hold); !error.empty())
+                    throw CLI::ValidationError("--hold", error);
+        },
+        "hold virtual BUTTON (or MouseLeft, MouseRight) for SECONDS in the world, or press it "
+        "every EVERY seconds for that long");
+    for (auto* own : {spawnAt, lookAt, give})
+        own->needs(hostFlag);
     cli.add_option("--screenshot", out.screenshot, "save a PNG of the window and quit");
     cli.add_option("--after", out.screenshotAfter, "seconds before --screenshot")
         ->check(CLI::NonNegativeNumber);

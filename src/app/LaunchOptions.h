@@ -1,8 +1,10 @@
 #pragma once
 // What the command line asked for. One executable is the client, the dedicated
 // server, the host and the bots; the options pick the mode.
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrow {
@@ -26,6 +28,20 @@ struct LaunchOptions {
     int classIndex = 0;
     std::vector<std::string> press;  // virtual buttons pressed once in the world
     std::string build;               // host: a building piece placed ahead once in the world
+    // A host's own player only, placed and equipped for an operator's check or a
+    // test's picture: the server does this for itself, a client never asks it.
+    std::optional<std::array<float, 3>> spawnAt;    // where the player stands
+    std::optional<std::array<float, 3>> lookAt;     // the point it faces and looks at
+    std::vector<std::pair<std::string, int>> give;  // item names and amounts
+    // Virtual buttons (or MouseLeft, MouseRight) held down for some seconds in
+    // the world, or pressed afresh every so often for that long (a user's
+    // clicks at a tree: a melee swing takes one press each).
+    struct Hold {
+        std::string button;
+        double seconds = 0;
+        double every = 0;  // 0: held throughout
+    };
+    std::vector<Hold> hold;
     std::string screenshot;
     double screenshotAfter = 0;
     double frameRate = 60;    // dedicated server frames per second

@@ -3,12 +3,14 @@
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
 #include "player/Player.h"
+#include "ui/ScriptedStartActions.h"
 
 namespace kestrow {
 
 void ScriptedButtonPress::Update() {
     InputService* input = world().service<InputService>();
     if (!input || !Player::localPlayer(world())) return;
+    if (ScriptedStartActions::Pending(world())) return;  // pressed where the player is put
     if (releaseKey_ >= 0) {
         input->ReleaseKey(static_cast<KeyCode>(releaseKey_));
         releaseKey_ = -1;

@@ -20,6 +20,7 @@
 #include "platform/render/client/WindowService.h"
 #include "ui/ScriptedButtonPress.h"
 #include "ui/ScriptedStart.h"
+#include "ui/ScriptedStartActions.h"
 
 namespace kestrow {
 
@@ -65,6 +66,19 @@ void ClientApp::AddScreens(World& world) {
     if (!options_.press.empty())
         screens->AddComponent<ScriptedButtonPress>()->buttons = options_.press;
     if (!options_.build.empty()) screens->AddComponent<ScriptedBuild>()->piece = options_.build;
+    AddActions(*screens);
+}
+
+void ClientApp::AddActions(GameObject& screens) {
+    const LaunchOptions& o = options_;
+    if (!o.spawnAt && !o.lookAt && o.give.empty() && o.hold.empty()) return;
+    auto* actions = screens.AddComponent<ScriptedStartActions>();
+    auto point = [](const std::array<float, 3>& p) { return Vector3(p[0], p[1], p[2]); };
+    if (o.spawnAt) actions->spawnAt = point(*o.spawnAt);
+    if (o.lookAt) actions->lookAt = point(*o.lookAt);
+    actions->give = o.give;
+    for (const LaunchOptions::Hold& hold : o.hold)
+        actions->hold.push_back({hold.button, hold.seconds, hold.every});
 }
 
 bool ClientApp::LoadFirstScene(World& world) {

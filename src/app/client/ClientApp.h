@@ -8,6 +8,7 @@
 
 namespace kestrow {
 
+class GameObject;
 class World;
 
 class ClientApp {
@@ -19,6 +20,8 @@ class ClientApp {
   private:
     bool LoadFirstScene(World& world);
     void AddScreens(World& world);
+    // The placing, giving and holding of a scripted start, when asked for.
+    void AddActions(GameObject& screens);
 
     LaunchOptions options_;
     bool scriptStarted_ = false;
