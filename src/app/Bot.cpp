@@ -96,6 +96,10 @@ void Bot::Think() {
         case NetworkState::World:
             if (!options_.simulateOthers) StopSimulatingOthers();
             script_.Update(*input_, world_->random(), world_->time());
+            if (Player* self = Player::localPlayer(*world_)) {
+                pickups_.Update(*self, world_->time());
+                needs_.Update(*self, world_->time());
+            }
             Chat();
             chores_.Update(*world_, world_->time());
             return;

@@ -35,6 +35,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
     cli.add_option("--character", out.character, "create (when missing) and select this character");
     cli.add_option("--class", out.classIndex, "player class of a created --character")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--press", out.press, "virtual buttons to press once in the world (inventory)");
     cli.add_option("--screenshot", out.screenshot, "save a PNG of the window and quit");
     cli.add_option("--after", out.screenshotAfter, "seconds before --screenshot")
         ->check(CLI::NonNegativeNumber);

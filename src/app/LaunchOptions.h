@@ -3,6 +3,7 @@
 // server, the host and the bots; the options pick the mode.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrow {
 
@@ -20,6 +21,7 @@ struct LaunchOptions {
     std::string password;
     std::string character;
     int classIndex = 0;
+    std::vector<std::string> press;  // virtual buttons pressed once in the world
     std::string screenshot;
     double screenshotAfter = 0;
     double frameRate = 60;    // dedicated server frames per second

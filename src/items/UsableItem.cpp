@@ -3,6 +3,7 @@
 #include "core/Extensions.h"
 #include "core/JsonField.h"
 #include "items/ToolTipText.h"
+#include "player/Player.h"
 
 namespace kestrow {
 
@@ -11,6 +12,36 @@ UsableItem::~UsableItem() = default;
 const std::string& UsableItem::cooldownCategory() const {
     return Extensions::IsNullOrWhiteSpace(_cooldownCategory) ? name() : _cooldownCategory;
 }
+
+// The player is reached through its cooldown-store side only: this library
+// sits below the player's and links none of its code.
+Usability UsableItem::CooldownCheck(const ItemUser& user) const {
+    return user.GetItemCooldown(cooldownCategory()) > 0 ? Usability::Cooldown : Usability::Usable;
+}
+
+void UsableItem::StartCooldown(ItemUser& user) const {
+    if (cooldown > 0) user.SetItemCooldown(cooldownCategory(), cooldown);
+}
+
+Usability UsableItem::CanUseInventory(Player& player, int32_t) const {
+    return CooldownCheck(player);
+}
+
+Usability UsableItem::CanUseHotbar(Player& player, int32_t, const Vector3&) const {
+    return CooldownCheck(player);
+}
+
+void UsableItem::UseInventory(Player& player, int32_t) const {
+    StartCooldown(player);
+}
+
+void UsableItem::UseHotbar(Player& player, int32_t, const Vector3&) const {
+    StartCooldown(player);
+}
+
+void UsableItem::OnUsedInventory(Player&) const {}
+
+void UsableItem::OnUsedHotbar(Player&, const Vector3&) const {}
 
 std::string UsableItem::ToolTip() const {
     return ToolTipText(ScriptableItem::ToolTip()).Fill("{COOLDOWN}", cooldown).str();

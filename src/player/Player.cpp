@@ -1,4 +1,7 @@
+#include "player/Player.h"
 
+#include <algorithm>
+#include <vector>
 
 #include "core/Extensions.h"
 #include "platform/animation/Animator.h"
@@ -187,6 +190,15 @@ void Player::OnDestroy() {
     auto& players = registry().onlinePlayers;
     auto it = players.find(name());
     if (it != players.end() && it->second == this) players.erase(it);
+}
+
+void Player::AddToVital(ItemUserVital vital, int32_t amount) {
+    Energy* energy = vital == ItemUserVital::Health      ? static_cast<Energy*>(health)
+                     : vital == ItemUserVital::Hydration ? static_cast<Energy*>(hydration)
+                                                         : static_cast<Energy*>(nutrition);
+    if (!energy || amount == 0) return;
+    const int64_t sum = static_cast<int64_t>(energy->current()) + amount;
+    energy->SetCurrent(static_cast<int32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX)));
 }
 
 }  // namespace kestrow

@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include "items/ItemUser.h"
 #include "items/SyncDictionaryIntDouble.h"
 #include "platform/engine/MathUtil.h"
 #include "player/PlayerAnimationFrame.h"
@@ -46,7 +47,7 @@ class PlayerRespawning;
 class PlayerStorageUsage;
 struct PlayerRegistry;
 
-class Player : public Entity {
+class Player : public Entity, public ItemUser {
   public:
     Animator* animator = nullptr;
     AudioSource* audioSource = nullptr;
@@ -98,10 +99,12 @@ class Player : public Entity {
     // Seconds left of the category's cooldown, 0 when it never ran or has
     // ended. On a pure client's own player a prediction wins over the
     // replicated entry of the same category.
-    float GetItemCooldown(const std::string& cooldownCategory) const;
+    float GetItemCooldown(const std::string& cooldownCategory) const override;
     // Starts the category's cooldown for `cooldown` seconds: replicated on the
     // server, predicted on a pure client's own player.
-    void SetItemCooldown(const std::string& cooldownCategory, float cooldown);
+    void SetItemCooldown(const std::string& cooldownCategory, float cooldown) override;
+    // Server: a consumable's change of health, hydration or nutrition.
+    void AddToVital(ItemUserVital vital, int32_t amount) override;
 
     // The movement's jump leg for the local player, 1 for everyone else.
     float GetAnimationJumpLeg() const;

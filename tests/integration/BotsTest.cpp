@@ -12,6 +12,8 @@
 #include "app/BotCountReport.h"
 #include "app/BotSwarm.h"
 #include "app/DedicatedServer.h"
+#include "items/ItemRegistry.h"
+#include "items/ScriptableItem.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/TempFolder.h"
 #include "platform/engine/World.h"
@@ -20,7 +22,10 @@
 
 #include "player/ChatLog.h"
 #include "player/Player.h"
+#include "player/PlayerInventory.h"
 #include "player/PlayerMovement.h"
+#include "vitals/Hydration.h"
+#include "world/ItemDrop.h"
 #include "world/Monster.h"
 
 namespace kestrow::testing {
@@ -156,6 +161,43 @@ TEST(BotAddress, HostAndOptionalPort) {
         EXPECT_EQ(host, c.host);
         EXPECT_EQ(port, c.port);
     }
+}
+
+TEST_F(Bots, AThirstyBotDrinksFromItsInventoryAndOnlyWhenThirsty) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    Player* thirsty = Player::onlinePlayers(server).begin()->second;
+    const ScriptableItem* water = ScriptableItem::dict().FindByName("WaterBottle");
+    ASSERT_NE(water, nullptr);
+    thirsty->inventory->slots.Set(6, ItemSlot{Item(*water), 2});
+    for (int i = 0; i < 150; ++i)
+        Step();
+    EXPECT_EQ(thirsty->inventory->slots[6].amount, 2) << "not thirsty yet";
+
+    thirsty->hydration->SetCurrent(thirsty->hydration->max() / 10);
+    ASSERT_TRUE(StepUntil([&] { return thirsty->inventory->slots[6].amount < 2; }, 200));
+    EXPECT_GT(thirsty->hydration->current(), thirsty->hydration->max() / 10);
+}
+
+TEST_F(Bots, ABotPicksUpWhatLiesAtItsFeet) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    Player* walker = Player::onlinePlayers(server).begin()->second;
+    const ScriptableItem* berries = ScriptableItem::dict().FindByName("Berries");
+    ASSERT_NE(berries, nullptr);
+    NetworkServer& net = serving->server();
+    // It keeps moving, so berries are put down where it stands every half second.
+    auto held = [&] { return walker->inventory->Count(Item(*berries)); };
+    bool took = false;
+    for (int frame = 0; frame < 1000 && !took; ++frame) {
+        if (frame % 25 == 0) {
+            GameObject* drop = server.Instantiate("PickupGeneric", walker->transform().position());
+            ASSERT_NE(drop, nullptr);
+            drop->GetComponent<ItemDrop>()->SetContent(Item(*berries), 2);
+            ASSERT_TRUE(net.Spawn(*drop));
+        }
+        Step();
+        took = held() >= 2;
+    }
+    EXPECT_TRUE(took) << "through the interaction command, as a player takes it";
 }
 
 }  // namespace

@@ -116,6 +116,17 @@ TEST_F(ClientScreenshots, AHostThatLogsInAndPicksACharacterStandsInTheWorld) {
     EXPECT_EQ(stored.find("s3cret!"), std::string::npos);
 }
 
+TEST_F(ClientScreenshots, TheInventoryButtonOpensTheInventoryWithTheStartingItems) {
+    ClientRun run = RunClient(
+        folder, {"--host", "--port", std::to_string(FreePort()), "--account", "bob", "--password",
+                 "pw", "--character", "Bilbo", "--press", "inventory", "--after", "4"});
+    Picture picture = Expect(run);
+    EXPECT_TRUE(run.Logged("scripted start: pressed inventory")) << run.log;
+    // The inventory window stands right of the middle, over the world.
+    EXPECT_GT(picture.Share(0.68f, 0.42f, 0.82f, 0.58f, Window), 0.3);
+    EXPECT_LT(picture.Share(0.35f, 0.35f, 0.55f, 0.65f, Window), 0.05) << "nothing else open";
+}
+
 TEST_F(ClientScreenshots, AHostWithoutAnAccountWaitsOnTheLoginScreen) {
     ClientRun run =
         RunClient(folder, {"--host", "--port", std::to_string(FreePort()), "--after", "1"});

@@ -254,8 +254,8 @@ def level(name, index, seed, size, hills, pond_at, cabin_at, tower_at, wolves, e
     pond(s, px, pz, pr, pd)
     cabin(s, *cabin_at)
     tower(s, *tower_at)
-    pickups(s, (0, 0, 22), [("PickupWood", 4), ("PickupStone", 3), ("PickupFlint", 2),
-                            ("PickupFiber", 3)])
+    pickups(s, (0, 0, 22), [("PickupWoodSpot", 4), ("PickupStoneSpot", 3), ("PickupFlintSpot", 2),
+                            ("PickupFiberSpot", 3)])
     for k, (wx, wz) in enumerate(wolves):
         s.put("Wolf", wx, wz, name="Wolf %d" % (k + 1))
         s.reserve(wx, wz, 3)

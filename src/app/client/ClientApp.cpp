@@ -17,6 +17,7 @@
 #include "platform/render/client/ClientServices.h"
 #include "platform/render/client/Window.h"
 #include "platform/render/client/WindowService.h"
+#include "ui/ScriptedButtonPress.h"
 #include "ui/ScriptedStart.h"
 
 namespace kestrow {
@@ -60,6 +61,8 @@ void ClientApp::AddScreens(World& world) {
     script->password = std::move(options_.password);
     script->character = options_.character;
     script->classIndex = options_.classIndex;
+    if (!options_.press.empty())
+        screens->AddComponent<ScriptedButtonPress>()->buttons = options_.press;
 }
 
 bool ClientApp::LoadFirstScene(World& world) {

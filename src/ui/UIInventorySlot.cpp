@@ -1,0 +1,46 @@
+#include "ui/UIInventorySlot.h"
+
+#include <imgui.h>
+
+#include "platform/engine/World.h"
+
+namespace kestrow {
+
+namespace {
+
+ImU32 Color(const glm::vec4& c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+}  // namespace
+
+// The icon is its name drawn in the tint: the panels have no item pictures
+// yet, and a tinted name still tells a broken tool from a sound one.
+void UIInventorySlot::Draw(World& world) {
+    ImGui::PushID(dragAndDropable.index);
+    dragAndDropable.SlotButton(world, "##slot", {kSize, kSize});
+    const bool rightClicked =
+        ImGui::IsItemHovered() && ImGui::IsMouseReleased(ImGuiMouseButton_Right);
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    lastCenter = {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    if (!image.empty()) {
+        draw->PushClipRect(min, max, true);
+        draw->AddText(ImVec2(min.x + 4, min.y + 4), Color(imageColor), image.c_str());
+        draw->PopClipRect();
+    }
+    if (cooldownFill > 0)
+        draw->AddRectFilled(ImVec2(min.x, max.y - (max.y - min.y) * cooldownFill), max,
+                            IM_COL32(0, 0, 0, 140));
+    if (amountOverlay) {
+        const ImVec2 text = ImGui::CalcTextSize(amountText.c_str());
+        draw->AddText(ImVec2(max.x - text.x - 4, max.y - text.y - 2), IM_COL32_WHITE,
+                      amountText.c_str());
+    }
+    if (tooltipEnabled) tooltip.Update(world);
+    ImGui::PopID();
+    if (rightClicked && onUse) onUse();
+}
+
+}  // namespace kestrow

@@ -1,0 +1,38 @@
+#pragma once
+// One slot widget of the inventory panel, as the panel sets it up every frame
+// from the slot it shows: the item's icon and its durability tint, the
+// cooldown sweep, the stack count, the tooltip, its part in dragging, and
+// what a right click does. Client only; Draw runs inside the panel's window.
+#include <functional>
+#include <string>
+
+#include <glm/vec4.hpp>
+
+#include "platform/engine/MathUtil.h"
+#include "ui/UIDragAndDropable.h"
+#include "ui/UIShowToolTip.h"
+
+namespace kestrow {
+
+class World;
+
+class UIInventorySlot {
+  public:
+    static constexpr float kSize = 56;  // pixels, square
+
+    UIShowToolTip tooltip;
+    bool tooltipEnabled = false;
+    UIDragAndDropable dragAndDropable;
+    std::string image;  // the item's icon name; empty for an empty slot
+    glm::vec4 imageColor{0, 0, 0, 0};
+    float cooldownFill = 0;  // 0..1 of the slot covered by the cooldown sweep
+    bool amountOverlay = false;
+    std::string amountText;
+    std::function<void()> onUse;  // the right click; none for an empty slot
+    // Where it was drawn last, in screen pixels: what a test points at.
+    Vector2 lastCenter{-1, -1};
+
+    void Draw(World& world);
+};
+
+}  // namespace kestrow

@@ -1,0 +1,183 @@
+// Items leaving the inventory for the world and coming back: drops on death
+// and by hand, pick-ups, respawning resource spots. Real loopback sockets,
+// a real navigation mesh.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "../player/InventorySession.h"
+#include "items/ItemCodec.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/physics/Collider.h"
+#include "vitals/Combat.h"
+#include "world/ItemDrop.h"
+#include "world/ItemDrop1.h"
+#include "world/NetworkProximityGridChecker.h"
+
+using namespace kestrow;
+using namespace kestrow::testing;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::vector<GameObject*> PickupObjects(World& world) {
+    std::vector<GameObject*> found;
+    for (ItemDrop* drop : world.FindObjectsOfType<ItemDrop>())
+        found.push_back(&drop->gameObject());
+    return found;
+}
+
+}  // namespace
+
+TEST_F(InventorySession, DeathDropsEveryStackAsItsOwnPickupOnTheNavigationMesh) {
+    Clear();
+    Put(0, Stack("Wood", 12));
+    Put(3, Stack("Berries", 4));  // names no drop template of its own
+    Put(7, Stack("LeatherCap", 1));
+    const Vector3 body = alice->transform().position();
+    alice->health->SetCurrent(0);
+
+    std::vector<GameObject*> pickups = PickupObjects(server());
+    ASSERT_EQ(pickups.size(), 3u);
+    for (GameObject* pickup : pickups) {
+        const Vector3 p = pickup->transform().position();
+        NavMeshHit hit;
+        EXPECT_TRUE(Navigation::Of(server()).mesh()->SamplePosition(p, hit, 0.2f)) << p.x;
+        EXPECT_LE(glm::distance(Vector2(p.x, p.z), Vector2(body.x, body.z)),
+                  inventory().dropRadius + 0.01f);
+    }
+    EXPECT_EQ(pickups[0]->name(), "PickupWood");
+    EXPECT_EQ(pickups[1]->name(), "PickupGeneric") << "an item without a drop is still placed";
+    EXPECT_EQ(Contents(inventory().slots), (Names(10, "")));
+    EXPECT_EQ(inventory().slots[3].item, Stack("Berries", 1).item) << "fields kept, amount 0";
+    ASSERT_TRUE(session.StepUntil([&] {
+        return PickupObjects(session.clientWorld(1)).size() == 3;
+    })) << "Bob sees the three pick-ups";
+}
+
+TEST_F(InventorySession, DroppingPlacesTheExactItemAndAnUnreachableSpotMeansThePlayersFeet) {
+    Clear();
+    ItemSlot cap = Stack("LeatherCap", 1);
+    cap.item.durability = 123;
+    Put(2, cap);
+    alice->transform().SetPosition({100, 0, 100});  // far off the floor: no mesh near
+    inventory().DropItemAndClearSlot(2);
+    std::vector<GameObject*> pickups = PickupObjects(server());
+    ASSERT_EQ(pickups.size(), 1u);
+    EXPECT_EQ(pickups[0]->transform().position(), (Vector3{100, 0, 100}));
+    EXPECT_EQ(inventory().slots[2].amount, 0);
+    ASSERT_TRUE(
+        session.StepUntil([&] { return PickupObjects(session.clientWorld(0)).size() == 1; }));
+}
+
+TEST_F(InventorySession, DraggingOutOfThePanelDropsTheStack) {
+    Clear();
+    Put(1, Stack("Wood", 9));
+    alicesOwn->gameObject().SendMessage("OnDragAndClear_InventorySlot", 1);
+    ASSERT_TRUE(AwaitContents(Names(10, "")));
+    ASSERT_EQ(PickupObjects(server()).size(), 1u);
+}
+
+namespace {
+
+struct Pickups : InventorySession {
+    ItemDrop* Place(const std::string& templateName, Vector3 at = {2, 0, 2}) {
+        GameObject* object = server().Instantiate(templateName, at);
+        EXPECT_NE(object, nullptr);
+        if (!object) return nullptr;
+        EXPECT_TRUE(session.server->Spawn(*object));
+        return object->GetComponent<ItemDrop>();
+    }
+    ItemDrop* OnAlicesClient(ItemDrop* drop) {
+        return session.OnClient<ItemDrop>(0, drop->netId());
+    }
+};
+
+}  // namespace
+
+TEST_F(Pickups, APickupThatDoesNotFitWhollyTakesNothing) {
+    Clear();
+    for (int i = 0; i < 9; ++i)
+        Put(i, Stack("Stone", 1));
+    Put(9, Stack("Wood", 46));  // room for 4 more
+    ItemDrop* drop = Place("PickupWood");
+    drop->SetContent(Stack("Wood", 1).item, 5);
+    drop->OnInteractServer(*alice);
+    EXPECT_EQ(inventory().slots[9].amount, 46);
+    EXPECT_EQ(drop->amount.get(), 5);
+    EXPECT_FALSE(drop->hidden());
+
+    drop->amount = 4;
+    drop->OnInteractServer(*alice);
+    EXPECT_EQ(inventory().slots[9].amount, 50);
+    EXPECT_EQ(drop->amount.get(), 0);
+    session.Step();
+    EXPECT_TRUE(PickupObjects(server()).empty()) << "taken for good: destroyed";
+}
+
+TEST_F(Pickups, ARespawningSpotIsHiddenAndUntouchableForItsIntervalThenReturnsTheSame) {
+    Clear();
+    ItemDrop* spot = Place("PickupWoodSpot");
+    ASSERT_TRUE(session.StepUntil([&] { return OnAlicesClient(spot) != nullptr; }));
+    EXPECT_EQ(OnAlicesClient(spot)->amount.get(), 3);
+    EXPECT_EQ(OnAlicesClient(spot)->item.get(), Stack("Wood", 1).item);
+
+    const double takenAt = server().time();
+    spot->OnInteractServer(*alice);
+    EXPECT_EQ(inventory().slots[0], Stack("Wood", 3));
+    EXPECT_TRUE(spot->hidden());
+    for (Collider* collider : spot->colliders)
+        EXPECT_FALSE(collider->enabled());
+    ASSERT_TRUE(session.StepUntil([&] { return OnAlicesClient(spot) == nullptr; }, 5))
+        << "gone from the clients at once";
+
+    ASSERT_EQ(spot->respawnInterval, 120);
+    for (double wait : {30.0, 30.0, 30.0, 29.9}) {
+        session.StepFor(wait);
+        spot->OnInteractServer(*alice);
+        ASSERT_EQ(inventory().slots[0], Stack("Wood", 3)) << server().time() - takenAt;
+        ASSERT_EQ(OnAlicesClient(spot), nullptr);
+        ASSERT_TRUE(spot->hidden());
+    }
+    session.StepFor(0.2);
+    EXPECT_FALSE(spot->hidden());
+    ASSERT_TRUE(session.StepUntil([&] { return OnAlicesClient(spot) != nullptr; }, 80))
+        << "back at the checker's next rebuild";
+    EXPECT_EQ(OnAlicesClient(spot)->amount.get(), 3);
+    spot->OnInteractServer(*alice);
+    EXPECT_EQ(inventory().slots[0], Stack("Wood", 6));
+}
+
+TEST_F(Pickups, TheHintNamesTheItemAndCountsAStack) {
+    ItemDrop* drop = Place("PickupGeneric");
+    drop->SetContent(Stack("Berries", 1).item, 1);
+    ASSERT_TRUE(session.StepUntil([&] { return OnAlicesClient(drop) != nullptr; }));
+    ItemDrop* seen = OnAlicesClient(drop);
+    EXPECT_EQ(seen->GetInteractionText(), "Berries");
+    drop->amount = 3;
+    ASSERT_TRUE(session.StepUntil([&] { return seen->amount.get() == 3; }));
+    EXPECT_EQ(seen->GetInteractionText(), "Berries x 3");
+    EXPECT_EQ(drop->GetInteractionText(), "") << "the server has no local player";
+}
+
+TEST_F(Pickups, TakingTheLevelsKeyItemWakesItsSceneObject) {
+    GameObject* wolves = server().CreateObject("Wolves");
+    wolves->SetActive(false);
+    const auto key1 = nlohmann::json::parse(R"({"name": "Key",
+        "components": [{"type": "NetworkIdentity"}, {"type": "NetworkProximityGridChecker"},
+          {"type": "ItemDrop1", "proximityChecker": "@:NetworkProximityGridChecker",
+           "itemData": "Flint"},
+          {"type": "BoxCollider", "size": [0.3, 0.3, 0.3]}]})");
+    for (World* w : {&server(), &session.clientWorld(0), &session.clientWorld(1)})
+        w->templates().Add("Key", key1);
+    GameObject* object = server().Instantiate("Key", {1, 0, 1});
+    ASSERT_NE(object, nullptr);
+    auto* key = object->GetComponent<ItemDrop1>();
+    key->zliemobi = wolves;
+    ASSERT_TRUE(session.server->Spawn(*object));
+    EXPECT_EQ(key->item.get(), Stack("Flint", 1).item) << "a placed drop makes its item on start";
+    key->OnInteractServer(*alice);
+    EXPECT_TRUE(wolves->activeSelf());
+    EXPECT_EQ(inventory().Count(Stack("Flint", 1).item), 1);
+}
