@@ -384,6 +384,38 @@ TEST_F(MakingAndKeeping, TheSlotFrameworksDragMessagesReachTheChestAndTheFurnace
     EXPECT_EQ(mine->crafting->indices[2], -1);
 }
 
+// The reach of the chest and furnace commands is the interaction's: what the player can
+// use is what the player can fill and empty.
+TEST_F(MakingAndKeeping, TheChestAndFurnaceReachIsTheInteractionsRange) {
+    GameObject* chest = Place("Chest", 1, "Chest (Reach)");
+    GameObject* furnace = Place("Furnace", -1, "Furnace (Reach)");
+    GameObject* chestCopy = CopyOf(chest);
+    GameObject* furnaceCopy = CopyOf(furnace);
+    ASSERT_TRUE(chestCopy && furnaceCopy);
+    struct Case {
+        float range;  // of the server's interaction
+        bool reached;
+    };
+    for (Case c : {Case{1.0f, false}, Case{3.0f, true}}) {
+        SCOPED_TRACE(c.range);
+        ann->interaction->range = c.range;
+        serverLog().Clear();
+        mine->storageUsage->CmdSwapInventoryStorage(chestCopy, 0, 0);
+        mine->furnaceUsage->CmdSwapInventoryFurnaceFuel(furnaceCopy, 1);
+        if (!c.reached) {
+            ASSERT_TRUE(Refused("CmdSwapInventoryStorage"));
+            ASSERT_TRUE(Refused("CmdSwapInventoryFurnaceFuel"));
+            EXPECT_EQ(inventory()[0], Slot("Wood", 5));
+            EXPECT_EQ(inventory()[1], Slot("Fiber", 3));
+            continue;
+        }
+        ASSERT_TRUE(session.StepUntil([&] {
+            return chest->GetComponent<Storage>()->slots[0] == Slot("Wood", 5) &&
+                   furnace->GetComponent<Furnace>()->fuelSlot.get() == Slot("Fiber", 3);
+        }));
+    }
+}
+
 TEST_F(MakingAndKeeping, FurnaceCommandsWithBadInputAreRefusedAndCancelNothing) {
     GameObject* object = Place("Furnace", 1, "Furnace (Bad Input)");
     Furnace& furnace = *object->GetComponent<Furnace>();
