@@ -33,7 +33,8 @@ FurnaceSlots* PlayerFurnaceUsage::Checked(const char* command, GameObject* objec
     FurnaceSlots* furnace = object ? object->GetComponent<FurnaceSlots>() : nullptr;
     if (!furnace) return refuse("no furnace");
     if (!look || !health || !inventory || !interaction) return refuse("the player is incomplete");
-    if (!(math::Distance(look->headPosition(), object->transform().position()) <= interaction->range))
+    if (!(math::Distance(look->headPosition(), object->transform().position()) <=
+          interaction->range))
         return refuse("the furnace is out of reach");
     if (health->current() <= 0) return refuse("dead players cannot move items");
     if (inventoryIndex < 0 || inventoryIndex >= inventory->slots.size())

@@ -27,8 +27,8 @@ struct ItemSlot;
 
 class UICrafting : public Component, public GuiPanel {
   public:
-    GameObject* panel = nullptr;           // the window
-    GameObject* inventoryPanel = nullptr;  // the window is open while this one is
+    GameObject* panel = nullptr;                            // the window
+    GameObject* inventoryPanel = nullptr;                   // the window is open while this one is
     std::vector<UICraftingIngredientSlot> ingredientSlots;  // one per choice
     // What the chosen items make: its icon and tooltip; never dragged or dropped onto.
     UICraftingIngredientSlot resultSlot;

@@ -17,6 +17,7 @@
 #include "platform/engine/World.h"
 #include "platform/net/NetworkServer.h"
 #include "player/Player.h"
+#include "player/PlayerInteraction.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerStorageUsage.h"
 #include "world/Storage.h"
@@ -62,8 +63,8 @@ TEST(BotChores, ABotCraftsWhatItCanAndPutsItemsIntoAChestAndTakesThemOut) {
     GameObject* chestObject = server.Instantiate("Chest", player->transform().position());
     chestObject->SetName("Chest (Bots)");
     ASSERT_TRUE(NetworkManagerKestrow::Of(server)->server().Spawn(*chestObject));
-    player->storageUsage->range = 1000;
-    Player::localPlayer(bot.world())->storageUsage->range = 1000;
+    player->interaction->range = 1000;
+    Player::localPlayer(bot.world())->interaction->range = 1000;
     Storage& chest = *chestObject->GetComponent<Storage>();
     ASSERT_TRUE(stepUntil([&] { return chest.SlotsOccupied() > 0; }, 1500)) << "an item went in";
     const int32_t stored = chest.SlotsOccupied();

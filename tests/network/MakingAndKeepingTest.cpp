@@ -87,8 +87,8 @@ class MakingAndKeeping : public ::testing::Test {
     // (its collider's centre above its pivot) so the aim meets it.
     GameObject* PlaceInSight(const std::string& templateName, float centre,
                              const std::string& name) {
-        const Vector3 at = mine->look->headPosition() + mine->transform().forward() * 1.2f -
-                           Vector3{0, centre, 0};
+        const Vector3 at =
+            mine->look->headPosition() + mine->transform().forward() * 1.2f - Vector3{0, centre, 0};
         GameObject* object = server().Instantiate(templateName, at);
         object->SetName(name);
         EXPECT_TRUE(session.server().server().Spawn(*object));

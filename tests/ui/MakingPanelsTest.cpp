@@ -238,8 +238,8 @@ TEST_F(MakingPanels, ARefusedCraftTimesOutAndThePanelIsUsableAgain) {
         return session.serverLog().ContainsFragment(LogLevel::Warning, "CmdCraft refused for");
     }));
     EXPECT_FALSE(craftingPanel->craftButton.interactable);
-    ASSERT_TRUE(FramesUntil([&] { return ownCrafting().craftingState == CraftingState::None; },
-                            60 * 3));
+    ASSERT_TRUE(
+        FramesUntil([&] { return ownCrafting().craftingState == CraftingState::None; }, 60 * 3));
     EXPECT_TRUE(craftingPanel->resultText.empty());
     Put(1, Stack("Stone", 1));
     DragSlot(invSlot(1).lastCenter, ingredient(1).lastCenter);

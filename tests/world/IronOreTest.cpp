@@ -39,8 +39,8 @@ TEST(IronOre, AFelledRockMayDropTheOreTheFurnaceSmeltsIntoIngots) {
             const ScriptableItem* ingredient = ScriptableItem::dict().FindByName(ore);
             const ScriptableItem* burning = ScriptableItem::dict().FindByName(fuel);
             ASSERT_TRUE(ingredient && burning);
-            const FurnaceRecipe* recipe = FurnaceRecipe::Find(ItemSlot{Item(*ingredient), 1},
-                                                              ItemSlot{Item(*burning), 1});
+            const FurnaceRecipe* recipe =
+                FurnaceRecipe::Find(ItemSlot{Item(*ingredient), 1}, ItemSlot{Item(*burning), 1});
             smelted |= recipe && recipe->result && recipe->result->name() == "Iron Ingot";
         }
     EXPECT_TRUE(smelted) << "a rock's drop bakes into an Iron Ingot";
