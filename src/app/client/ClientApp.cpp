@@ -18,6 +18,7 @@
 #include "platform/render/client/Window.h"
 #include "platform/render/client/WindowService.h"
 #include "ui/ScriptedButtonPress.h"
+#include "ui/ScriptedLookDown.h"
 #include "ui/ScriptedStart.h"
 
 namespace kestrow {
@@ -63,6 +64,8 @@ void ClientApp::AddScreens(World& world) {
     script->classIndex = options_.classIndex;
     if (!options_.press.empty())
         screens->AddComponent<ScriptedButtonPress>()->buttons = options_.press;
+    if (options_.lookDown > 0)
+        screens->AddComponent<ScriptedLookDown>()->degrees = options_.lookDown;
 }
 
 bool ClientApp::LoadFirstScene(World& world) {
