@@ -111,15 +111,17 @@ bool PlayerInventory::Alive() const {
     return player && player->health && player->health->current() > 0;
 }
 
-bool PlayerInventory::ValidIndex(const char* command, int32_t index) const {
+bool PlayerInventory::ValidIndex(const char* command, int32_t index) {
     if (index >= 0 && index < slots.size()) return true;
-    world().log().Warning(std::string(command) + " refused for: " + gameObject().name() +
-                          " slot index " + std::to_string(index) + " is not in 0.." +
-                          std::to_string(slots.size() - 1));
+    const std::string& who = gameObject().name();
+    if (refusalLog_.Admit(world().log(), world().time(), who))
+        world().log().Warning(std::string(command) + " refused for: " + who + " slot index " +
+                              std::to_string(index) + " is not in 0.." +
+                              std::to_string(slots.size() - 1));
     return false;
 }
 
-bool PlayerInventory::ValidPair(const char* command, int32_t fromIndex, int32_t toIndex) const {
+bool PlayerInventory::ValidPair(const char* command, int32_t fromIndex, int32_t toIndex) {
     return ValidIndex(command, fromIndex) && ValidIndex(command, toIndex) && fromIndex != toIndex;
 }
 

@@ -23,7 +23,7 @@ struct ChatSingleton {
     WeakRef<UIChat> first;
 };
 
-int Resize(ImGuiInputTextCallbackData* data) {
+int ResizeChatText(ImGuiInputTextCallbackData* data) {
     if (data->EventFlag != ImGuiInputTextFlags_CallbackResize) return 0;
     auto* text = static_cast<std::string*>(data->UserData);
     text->resize(static_cast<size_t>(data->BufTextLen));
@@ -53,7 +53,7 @@ int InputCallback(ImGuiInputTextCallbackData* data) {
     auto* request = static_cast<CaretRequest*>(data->UserData);
     if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
         data->UserData = request->text;
-        Resize(data);
+        ResizeChatText(data);
         data->UserData = request;
         return 0;
     }

@@ -8,7 +8,7 @@ namespace kestrow {
 
 namespace {
 
-ImU32 Color(const glm::vec4& c) {
+ImU32 SlotColor(const glm::vec4& c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
 
@@ -27,7 +27,7 @@ void UIInventorySlot::Draw(World& world) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (!image.empty()) {
         draw->PushClipRect(min, max, true);
-        draw->AddText(ImVec2(min.x + 4, min.y + 4), Color(imageColor), image.c_str());
+        draw->AddText(ImVec2(min.x + 4, min.y + 4), SlotColor(imageColor), image.c_str());
         draw->PopClipRect();
     }
     if (cooldownFill > 0)

@@ -220,3 +220,17 @@ TEST_F(InventorySession, ADeadPlayersCommandsAreIgnored) {
     Settle();
     EXPECT_EQ(Contents(inventory().slots), (Names{"", "Woodx2", "", "", "", "", "", "", "", ""}));
 }
+
+TEST_F(InventorySession, AFloodOfBadIndicesWritesAFewLinesAndCountsTheRest) {
+    session.StepFor(1.1);
+    session.serverLog().Clear();
+    for (int i = 0; i < 40; ++i)
+        ownInventory().CmdUseItem(100 + i);
+    Settle();
+    EXPECT_EQ(session.serverLog().Count(LogLevel::Warning), 10u);
+    session.StepFor(1.1);
+    ownInventory().CmdUseItem(-5);
+    Settle();
+    EXPECT_TRUE(
+        session.serverLog().ContainsFragment(LogLevel::Warning, "Alice: 30 log line(s) dropped"));
+}

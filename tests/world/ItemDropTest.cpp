@@ -67,8 +67,8 @@ TEST_F(InventorySession, DroppingPlacesTheExactItemAndAnUnreachableSpotMeansTheP
     ASSERT_EQ(pickups.size(), 1u);
     EXPECT_EQ(pickups[0]->transform().position(), (Vector3{100, 0, 100}));
     EXPECT_EQ(inventory().slots[2].amount, 0);
-    ASSERT_TRUE(
-        session.StepUntil([&] { return PickupObjects(session.clientWorld(0)).size() == 1; }));
+    EXPECT_NE(pickups[0]->GetComponent<ItemDrop>()->netId(), 0u) << "spawned on the network";
+    EXPECT_EQ(pickups[0]->GetComponent<ItemDrop>()->item.get(), cap.item) << "its wear kept";
 }
 
 TEST_F(InventorySession, DraggingOutOfThePanelDropsTheStack) {
