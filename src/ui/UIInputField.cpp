@@ -8,7 +8,7 @@ namespace {
 
 // ImGui edits a char buffer; this lets it grow our string instead, so a field
 // has no length limit of its own (the rules that read it have theirs).
-int ResizeFieldText(ImGuiInputTextCallbackData* data) {
+int Resize(ImGuiInputTextCallbackData* data) {
     if (data->EventFlag != ImGuiInputTextFlags_CallbackResize) return 0;
     auto* text = static_cast<std::string*>(data->UserData);
     text->resize(static_cast<size_t>(data->BufTextLen));
@@ -25,7 +25,7 @@ bool UIInputField::Draw(const char* label, float width) {
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
     if (password) flags |= ImGuiInputTextFlags_Password;
     bool changed = ImGui::InputTextWithHint(label, hint.c_str(), text.data(), text.capacity() + 1,
-                                            flags, ResizeFieldText, &text);
+                                            flags, Resize, &text);
     ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     lastCenter = {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
     ImGui::EndDisabled();
