@@ -22,14 +22,20 @@ KESTROW_COMPONENT(UIFurnace) {
     type.Field("lowDurabilityThreshold", &UIFurnace::lowDurabilityThreshold);
 }
 
+// The screens of the next level may wake before these go: each clears only its own.
 void UIFurnace::Awake() {
-    Furnace::registry(world()).open = [this](Furnace&, Player&) {
+    auto& registry = Furnace::registry(world());
+    registry.openOwner = this;
+    registry.open = [this](Furnace&, Player&) {
         if (inventoryPanel) inventoryPanel->SetActive(true);
     };
 }
 
 void UIFurnace::OnDestroy() {
-    Furnace::registry(world()).open = nullptr;
+    auto& registry = Furnace::registry(world());
+    if (registry.openOwner != this) return;
+    registry.open = nullptr;
+    registry.openOwner = nullptr;
 }
 
 Furnace* UIFurnace::Target() {

@@ -23,14 +23,20 @@ KESTROW_COMPONENT(UIStorage) {
     type.Field("columns", &UIStorage::columns);
 }
 
+// The screens of the next level may wake before these go: each clears only its own.
 void UIStorage::Awake() {
-    Storage::registry(world()).open = [this](Storage&, Player&) {
+    auto& registry = Storage::registry(world());
+    registry.openOwner = this;
+    registry.open = [this](Storage&, Player&) {
         if (inventoryPanel) inventoryPanel->SetActive(true);
     };
 }
 
 void UIStorage::OnDestroy() {
-    Storage::registry(world()).open = nullptr;
+    auto& registry = Storage::registry(world());
+    if (registry.openOwner != this) return;
+    registry.open = nullptr;
+    registry.openOwner = nullptr;
 }
 
 Storage* UIStorage::Target() {

@@ -60,6 +60,7 @@ struct MakingPanels : InventorySession {
     UICrafting* craftingPanel = nullptr;
     UIStorage* storagePanel = nullptr;
     UIFurnace* furnacePanel = nullptr;
+    GameObject* screens = nullptr;
 
     void SetUp() override {
         recipes.Write("Knapping.json", R"({"kind": "CraftingRecipe", "result": "Flint",
@@ -80,8 +81,7 @@ struct MakingPanels : InventorySession {
         for (Player* p : {alice, alicesOwn})
             p->transform().SetPositionAndRotation({0, 0, 0}, math::Euler(0, 0, 0));
         ui = std::make_unique<HeadlessUiDriver>(session.clientWorld(0));
-        GameObject* screens =
-            session.clientWorld(0).InstantiateDefinition(nlohmann::json::parse(kPanels));
+        screens = session.clientWorld(0).InstantiateDefinition(nlohmann::json::parse(kPanels));
         ASSERT_NE(screens, nullptr);
         inventoryPanel = session.clientWorld(0).FindObjectOfType<UIInventory>();
         craftingPanel = session.clientWorld(0).FindObjectOfType<UICrafting>();
@@ -332,4 +332,20 @@ TEST_F(MakingPanels, TheFurnacePanelShowsItsSlotsAndTheBakesProgress) {
 
     LookAway();
     EXPECT_FALSE(furnacePanel->panel->activeSelf());
+}
+
+// A level change wakes the next screens before the old ones go: using a chest must still
+// open the inventory of the screens that stay.
+TEST_F(MakingPanels, UsingAChestOpensTheInventoryOfTheScreensThatStay) {
+    World& client = session.clientWorld(0);
+    GameObject* next = client.InstantiateDefinition(nlohmann::json::parse(kPanels));
+    ASSERT_NE(next, nullptr);
+    client.Destroy(screens);
+    Frames(2);
+    UIInventory* staying = client.FindObjectOfType<UIInventory>();
+    ASSERT_NE(staying, nullptr);
+    PlaceInSight("Chest", 0.35f, "Chest (Screens)");
+    ui->Tap(KeyCode::F);
+    Frames(2);
+    EXPECT_TRUE(staying->panel->activeSelf());
 }
