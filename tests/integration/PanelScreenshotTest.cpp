@@ -59,6 +59,12 @@ bool Progress(glm::ivec3 c) {
 bool Text(glm::ivec3 c) {
     return c.r > 200 && c.g > 200 && c.b > 200;
 }
+// The crafting result's "Success!" (green) or "Failed :(" (red).
+bool Outcome(glm::ivec3 c) {
+    const bool green = c.g > 180 && c.r < 80 && c.b < 80;
+    const bool red = c.r > 180 && c.g < 80 && c.b < 80;
+    return green || red;
+}
 
 struct PanelScreenshots : ::testing::Test {
     static inline std::unique_ptr<VirtualDisplay> display;
@@ -89,6 +95,16 @@ struct PanelScreenshots : ::testing::Test {
         place.bind(3, z);
         place.bind(4, yaw);
         ASSERT_EQ(place.exec(), 1);
+    }
+    void SetInventory(int slot, const std::string& item, int amount) {
+        SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READWRITE);
+        SQLite::Statement row(file,
+                              "UPDATE character_inventory SET name = ?, amount = ? "
+                              "WHERE character = 'Dana' AND slot = ?");
+        row.bind(1, item);
+        row.bind(2, amount);
+        row.bind(3, slot);
+        ASSERT_EQ(row.exec(), 1);
     }
     // Rows as the last save of a server left them in the table of `kind`.
     void Stored(const std::string& table, const std::string& column, const std::string& owner,
@@ -152,6 +168,23 @@ TEST_F(PanelScreenshots, AChestKeepsItsItemsAcrossAServerRestart) {
                               "'Level1 Chest (Cabin)'")
                   .getInt(),
               9);
+}
+
+// The crafting window opens with the inventory, below it; the scripted start chooses the
+// four fiber through the drag messages and presses the real button. A bandage is a
+// gamble: either outcome shows, and the fiber is gone either way.
+TEST_F(PanelScreenshots, ABandageCraftedFromThePanelShowsItsOutcome) {
+    CreateAndPlace(4.243f, 0.001f, 4.243f, 225);
+    SetInventory(1, "Fiber", 4);
+    ClientRun run =
+        RunClient(folder, Host({"--press", "inventory", "--craft", "Bandage", "--after", "3"}));
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    Keep(run);
+    EXPECT_TRUE(run.Logged("scripted start: crafting Bandage")) << run.log;
+    Shot shot(run.screenshot);
+    ASSERT_EQ(shot.width, kWidth);
+    EXPECT_GT(shot.Share(0.67f, 0.65f, 0.83f, 0.675f, TitleBar), 0.5) << "the crafting window";
+    EXPECT_GT(shot.Share(0.72f, 0.89f, 0.83f, 0.94f, Outcome), 0.01) << "its result text";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/render/client/Window.h"
 #include "platform/render/client/WindowService.h"
 #include "ui/ScriptedButtonPress.h"
+#include "ui/ScriptedCraft.h"
 #include "ui/ScriptedLookDown.h"
 #include "ui/ScriptedStart.h"
 
@@ -66,6 +67,7 @@ void ClientApp::AddScreens(World& world) {
         screens->AddComponent<ScriptedButtonPress>()->buttons = options_.press;
     if (options_.lookDown > 0)
         screens->AddComponent<ScriptedLookDown>()->degrees = options_.lookDown;
+    if (!options_.craft.empty()) screens->AddComponent<ScriptedCraft>()->recipe = options_.craft;
 }
 
 bool ClientApp::LoadFirstScene(World& world) {
