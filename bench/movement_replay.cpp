@@ -4,7 +4,9 @@
 // are 50,000 replays a second on one core. Each benchmark runs one server
 // frame of one physics step on level 1 with N players walking circles; the
 // baseline is the same number of bare controller moves, without the movement
-// component, its jitter buffer and its checks.
+// component, its jitter buffer and its checks. With a ParallelReplay the
+// moves run on worker threads (workers:-1 is without one, the client's way;
+// workers:0 the same batch on the main thread); real time is what counts there.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TerrainCollider.h"
+#include "player/ParallelReplay.h"
 #include "player/PlayerMovement.h"
 
 namespace kestrow {
@@ -63,6 +66,9 @@ struct LevelOneServer {
 
 void BM_ServerReplaysMoves(benchmark::State& state) {
     LevelOneServer level;
+    // A second argument: the replays run through a ParallelReplay of that many workers.
+    if (state.range(1) >= 0)
+        level.world.AddService<ParallelReplay>(static_cast<size_t>(state.range(1)));
     const int players = static_cast<int>(state.range(0));
     std::vector<PlayerMovement*> walkers;
     for (int i = 0; i < players; ++i) {
@@ -95,7 +101,17 @@ void BM_ServerReplaysMoves(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
     state.counters["resets"] = rubbered;
 }
-BENCHMARK(BM_ServerReplaysMoves)->Arg(100)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerReplaysMoves)
+    ->ArgNames({"players", "workers"})
+    ->Args({100, -1})
+    ->Args({200, -1})
+    ->Args({1000, -1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 3})
+    ->Args({1000, 7})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The baseline: the same controllers moved by the same steps, nothing else.
 void BM_BareControllerMoves(benchmark::State& state) {

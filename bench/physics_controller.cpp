@@ -2,7 +2,11 @@
 // replays every remote player's moves through the controller, so 1000 players
 // at 50 steps a second need 50,000 moves a second. The baseline is one raw
 // Bullet capsule sweep on the same level: a move costs a handful of them.
+// Run on one core (`taskset -c 2 build/.../bench_physics_controller`); the
+// thousand-player run reports moves/s and sweeps/move with every sweep made
+// (thrifty:0) and with the known answers left out (thrifty:1).
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <btBulletCollisionCommon.h>
 
@@ -79,8 +83,13 @@ BENCHMARK(BM_ControllerMove);
 void BM_ControllerMoveThousandPlayers(benchmark::State& state) {
     LevelOne level;
     std::vector<CharacterController*> players;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 1000; ++i) {
         players.push_back(level.AddPlayer(i, -60 + (i % 40) * 3.0f, -60 + (i / 40) * 5.0f));
+        players.back()->thriftySweeps = state.range(0) != 0;
+    }
+    uint64_t sweepsBefore = 0;
+    for (CharacterController* cc : players)
+        sweepsBefore += cc->sweepCount();
     PhysicsWorld& physics = PhysicsWorld::Of(level.world);
     int step = 0;
     for (auto _ : state) {
@@ -89,9 +98,67 @@ void BM_ControllerMoveThousandPlayers(benchmark::State& state) {
         physics.FixedStep(0.02f);
         ++step;
     }
+    const auto moves =
+        static_cast<double>(state.iterations()) * static_cast<double>(players.size());
+    uint64_t sweeps = 0;
+    for (CharacterController* cc : players)
+        sweeps += cc->sweepCount();
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(players.size()));
+    state.counters["moves/s"] = benchmark::Counter(moves, benchmark::Counter::kIsRate);
+    state.counters["sweeps/move"] = static_cast<double>(sweeps - sweepsBefore) / moves;
 }
-BENCHMARK(BM_ControllerMoveThousandPlayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerMoveThousandPlayers)
+    ->ArgName("thrifty")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The same thousand on a floor of boxes (a built structure, not terrain),
+// where a walk meets nothing side on and the step lift is left out.
+void BM_ControllerMoveThousandPlayersOnAFloor(benchmark::State& state) {
+    World world{{.name = "bench"}};
+    PhysicsWorld& physics = PhysicsWorld::Of(world);
+    for (int i = 0; i < 16; ++i) {
+        // Made from a definition, so the box has its size when it wakes.
+        world.InstantiateDefinition(
+            {{"name", "Tile"},
+             {"position", {-60 + (i % 4) * 40.0f, -0.5f, -60 + static_cast<float>(i / 4) * 40.0f}},
+             {"components", {{{"type", "BoxCollider"}, {"size", {40, 1, 40}}}}}});
+    }
+    std::vector<CharacterController*> players;
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* o = world.CreateObject("Player " + std::to_string(i));
+        o->SetLayer(LayerMask::kPlayer);
+        o->transform().SetPosition({-60 + (i % 40) * 3.0f, 0.05f, -60 + (i / 40) * 5.0f});
+        auto* cc = o->AddComponent<CharacterController>();
+        cc->thriftySweeps = state.range(0) != 0;
+        cc->Move({0, -0.1f, 0});
+        players.push_back(cc);
+    }
+    physics.FixedStep(0.02f);
+    uint64_t sweepsBefore = 0;
+    for (CharacterController* cc : players)
+        sweepsBefore += cc->sweepCount();
+    int step = 0;
+    for (auto _ : state) {
+        for (CharacterController* cc : players)
+            cc->Move(WalkStep(step, *cc));
+        physics.FixedStep(0.02f);
+        ++step;
+    }
+    const auto moves =
+        static_cast<double>(state.iterations()) * static_cast<double>(players.size());
+    uint64_t sweeps = 0;
+    for (CharacterController* cc : players)
+        sweeps += cc->sweepCount();
+    state.counters["moves/s"] = benchmark::Counter(moves, benchmark::Counter::kIsRate);
+    state.counters["sweeps/move"] = static_cast<double>(sweeps - sweepsBefore) / moves;
+}
+BENCHMARK(BM_ControllerMoveThousandPlayersOnAFloor)
+    ->ArgName("thrifty")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrow

@@ -3,8 +3,13 @@
 // renderer, widgets, window), the shipped level with its terrain, trees,
 // rocks, cabin and camp, seen from the login camera, with the login screen over
 // it as a player first sees it. The baseline is an empty frame of the same
-// client in the same run. Reported, never asserted: software rendering speed
-// depends on the machine's cores.
+// client in the same run.
+//
+// The crowd cases put 20 walking players (the shipped Survivor with its
+// figure) in front of the camera, drawn once in the detailed look and once in
+// the plain one (flat colours, one-colour sky, no shadows): the plain look is
+// the renderer as it was before the detailed one, the figure of the frame budget. Reported, never
+// asserted: software rendering speed depends on the machine's cores.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -13,13 +18,16 @@
 #include <memory>
 
 #include "BenchWindow.h"
+#include "platform/animation/Animator.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/render/client/ClientServices.h"
 #include "platform/render/client/SceneRenderer.h"
 #include "platform/render/client/Window.h"
 #include "platform/render/client/WindowService.h"
+#include "player/Player.h"
 
 using namespace kestrow;
 
@@ -51,20 +59,42 @@ struct Client {
         if (screens) world->Instantiate("ClientScreens");
     }
 
+    // Players walking in rows between the login camera and the campfire. Their
+    // own Player logic is off (there is no server), so the walk set here stays.
+    void AddWalkers(int count) {
+        const auto* ground = world->FindObjectOfType<TerrainCollider>();
+        for (int k = 0; k < count; ++k) {
+            float x = -7.0f + 3.0f * static_cast<float>(k % 5);
+            float z = -8.0f + 2.5f * static_cast<float>(k / 5);
+            float y = ground ? ground->HeightAt(x, z) : 0;
+            GameObject* o = world->Instantiate("Survivor", {x, y, z});
+            if (!o) continue;
+            if (auto* player = o->GetComponent<Player>()) player->SetEnabled(false);
+            if (auto* animator = o->GetComponent<Animator>()) {
+                animator->SetBool("OnGround", true);
+                animator->SetFloat("DirZ", k % 3 == 0 ? 7.5f : 3.0f);
+            }
+        }
+    }
+
     void Frame() {
         world->Step(1.0f / 60.0f);
         glFinish();  // count the drawing itself, not only handing it over
     }
 };
 
-void Run(benchmark::State& state, bool level, bool screens) {
+void Run(benchmark::State& state, bool level, bool screens, int walkers = 0, bool detailed = true) {
     Client client;
+    client.renderer->SetDetailed(detailed);
     if (level) client.LoadLevel(screens);
+    client.AddWalkers(walkers);
     // A window is measured in its first frame and drawn from the second.
     client.Frame();
     // KESTROW_BENCH_PNG=file.png saves the measured picture, to see what was timed.
     if (const char* png = std::getenv("KESTROW_BENCH_PNG"); png && level && screens)
         client.presenter->CaptureNextFrame(png);
+    if (const char* png = std::getenv("KESTROW_BENCH_CROWD_PNG"); png && walkers > 0)
+        client.presenter->CaptureNextFrame(std::string(detailed ? "detailed-" : "plain-") + png);
     client.Frame();
     for (auto _ : state)
         client.Frame();
@@ -73,6 +103,7 @@ void Run(benchmark::State& state, bool level, bool screens) {
     state.counters["draws"] = client.renderer->lastFrame().drawCalls;
     state.counters["culled"] = client.renderer->lastFrame().culled;
     state.counters["triangles"] = static_cast<double>(client.renderer->lastFrame().triangles);
+    state.counters["shadowCasters"] = client.renderer->lastFrame().shadowCasters;
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
@@ -87,8 +118,18 @@ void BM_Level1WithLoginScreen(benchmark::State& state) {
     Run(state, true, true);
 }
 
+void BM_Level1With20PlayersPlain(benchmark::State& state) {
+    Run(state, true, false, 20, false);
+}
+
+void BM_Level1With20Players(benchmark::State& state) {
+    Run(state, true, false, 20, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Level1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Level1WithLoginScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Level1With20PlayersPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Level1With20Players)->Unit(benchmark::kMillisecond)->UseRealTime();

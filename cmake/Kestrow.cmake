@@ -100,9 +100,11 @@ function(kestrow_tests name folder)
   add_executable(${name} ${sources})
   kestrow_link(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
-  # Test files are compiled one by one (their fixtures share names across files),
-  # so the test framework and the heaviest common headers are precompiled once.
+  # Test files compile in small batches too, over a precompiled test framework.
+  # A file whose local names clash with another's in its folder is listed in
+  # KESTROW_UNITY_SKIP and compiles on its own.
   if(KESTROW_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
       <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <algorithm>)
   endif()

@@ -2,12 +2,12 @@
 // One scripted player: a headless client world of its own that loads the
 // level, logs in with its own account ("bot" + index), creates its character
 // the first time and selects it, then plays with BotScript's keys through the
-// real movement component, picking up the items it passes (BotPickups),
-// eating and drinking from its inventory when its vitals run low (BotNeeds) and
-// doing its chores (crafting, chests, BotChores). When the connection drops it
-// waits and logs in again; while the server stays away each wait is twice the
-// last, up to maxReconnectDelay, so a swarm does not hammer a server that is
-// down. The world is stepped by whoever runs the bot (BotSwarm, a test).
+// real movement component, picking up the items it passes (BotPickups), eating
+// and drinking from its inventory when its vitals run low (BotNeeds) and doing
+// its chores (crafting, chests). When the connection drops it waits and logs in
+// again; while the server stays away each wait is twice the last, up to
+// maxReconnectDelay, so a swarm does not hammer a server that is down. The world
+// is stepped by whoever runs the bot (BotSwarm, a test).
 #include <filesystem>
 #include <functional>
 #include <memory>

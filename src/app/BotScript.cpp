@@ -32,6 +32,11 @@ const std::vector<Activity>& Activities() {
 }  // namespace
 
 void BotScript::Update(InputService& input, Random& random, double now) {
+    ReleaseTap(input);
+    if (now >= nextFight_) {
+        Fight(input, random);
+        nextFight_ = now + random.Range(0.3f, 2.0f);
+    }
     if (jumpHeld_) {
         input.ReleaseKey(KeyCode::Space);
         jumpHeld_ = false;
@@ -57,7 +62,31 @@ void BotScript::Choose(InputService& input, Random& random, double now) {
     nextJump_ = now;
 }
 
+// Mostly swings and shots (with the bare hands on an empty slot). The wheel picks the next or
+// previous slot (the number keys belong to the hotbar panel, which a headless bot does not have).
+void BotScript::Fight(InputService& input, Random& random) {
+    // The first act of a bot picks another slot, so every bot holds more than one.
+    const int pick = fights_++ == 0 ? 6 : random.Range(0, 10);
+    if (pick < 6) {
+        input.PressMouseButton(MouseButton::Left);
+        clickHeld_ = true;
+    } else if (pick < 9) {
+        input.Scroll(pick == 6 ? 1.0f : -1.0f);
+    } else {
+        tappedKey_ = KeyCode::R;
+        input.PressKey(tappedKey_);
+    }
+}
+
+void BotScript::ReleaseTap(InputService& input) {
+    if (clickHeld_) input.ReleaseMouseButton(MouseButton::Left);
+    if (tappedKey_ != KeyCode::None) input.ReleaseKey(tappedKey_);
+    clickHeld_ = false;
+    tappedKey_ = KeyCode::None;
+}
+
 void BotScript::Stop(InputService& input) {
+    ReleaseTap(input);
     for (KeyCode key : held_)
         input.ReleaseKey(key);
     held_.clear();

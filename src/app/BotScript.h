@@ -2,8 +2,9 @@
 // What a bot does with its keys: a few seconds of one activity (standing,
 // walking, running, walking in a curve, jumping on the spot or on the run),
 // then another, picked from the bot's own random source so that a swarm
-// spreads out instead of marching in step. It only presses keys on the bot
-// world's input, so every move goes through the real movement component.
+// spreads out instead of marching in step. Now and then it also picks a
+// hotbar slot, swings or shoots, and reloads. It only presses keys on the bot
+// world's input, so every move and use goes through the real components.
 #include <vector>
 
 #include "platform/input/KeyCode.h"
@@ -22,12 +23,19 @@ class BotScript {
 
   private:
     void Choose(InputService& input, Random& random, double now);
+    // One tap of a number key, the primary button or the reload key.
+    void Fight(InputService& input, Random& random);
+    void ReleaseTap(InputService& input);
 
     std::vector<KeyCode> held_;
     double nextChange_ = 0;
     double nextJump_ = 0;
     bool jumping_ = false;  // this activity taps the jump key now and then
     bool jumpHeld_ = false;
+    double nextFight_ = 0;
+    KeyCode tappedKey_ = KeyCode::None;
+    bool clickHeld_ = false;
+    int fights_ = 0;
 };
 
 }  // namespace kestrow

@@ -35,7 +35,7 @@ bool BotSwarm::Start() {
         return false;
     }
     for (int i = 0; i < options_.bots; ++i) {
-        bots_.push_back(std::make_unique<Bot>(i + 1, bot));
+        bots_.push_back(std::make_unique<Bot>(options_.firstBot + i, bot));
         if (!bots_.back()->Start()) return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #pragma once
-// `kestrow --bots N --connect HOST[:PORT]`: N scripted players in one process,
-// each its own headless client world, for load and soak tests of a server.
-// Prints how many of them are in the world when that changes, and every 10 s.
+// `kestrow --bots N [--first K] --connect HOST[:PORT]`: N scripted players in one
+// process (accounts botK and on), each its own headless client world, for load
+// and soak tests of a server. Prints how many of them are in the world when that
+// changes, and every 10 s.
 #include <memory>
 #include <string>
 #include <vector>

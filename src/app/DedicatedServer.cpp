@@ -10,6 +10,7 @@
 #include "platform/net/NetworkManager.h"
 #include "platform/net/NetworkServer.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "player/ParallelReplay.h"
 
 namespace kestrow {
 
@@ -18,6 +19,9 @@ DedicatedServer::DedicatedServer(const LaunchOptions& options) : options_(option
 bool DedicatedServer::Start(World& world) {
     // The services come first: the level's colliders and agents register with them.
     PhysicsWorld::Of(world);
+    world.AddService<ParallelReplay>(options_.replayWorkers < 0
+                                         ? ParallelReplay::DefaultWorkers()
+                                         : static_cast<size_t>(options_.replayWorkers));
     Navigation& navigation = Navigation::Of(world);
     if (!world.scenes().Load(options_.level) || !navigation.mesh()) {
         world.log().Error("server cannot start: level " + std::to_string(options_.level) +

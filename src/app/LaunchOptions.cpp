@@ -16,8 +16,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
     auto* serverFlag = cli.add_flag("--server", server, "run a dedicated server without a window");
     auto* hostFlag = cli.add_flag("--host", host, "run a server and play on it");
     auto* connect = cli.add_option("--connect", out.connectAddress, "connect to HOST[:PORT]");
-    cli.add_option("--bots", out.bots, "run N scripted players (with --connect)")
-        ->check(CLI::Range(1, 10000));
+    auto* bots = cli.add_option("--bots", out.bots, "run N scripted players (with --connect)")
+                     ->check(CLI::Range(1, 10000));
+    cli.add_option("--first", out.firstBot, "number of the first bot's account (with --bots)")
+        ->check(CLI::Range(1, 1000000))
+        ->needs(bots);
     cli.add_option("--port", out.port, "TCP port to listen on (server, host)")
         ->check(CLI::Range(1, 65535));
     cli.add_option("--data-dir", out.dataDir, "folder of the database and stored settings");
@@ -30,6 +33,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
         ->check(CLI::Range(1, 1000));
     cli.add_option("--bind", out.bindAddress,
                    "address to listen on (server, host); default: every interface");
+    cli.add_option("--replay-workers", out.replayWorkers,
+                   "threads replaying players' moves beside the server's own (default: cores - 1)")
+        ->check(CLI::Range(0, 256));
     cli.add_option("--account", out.account, "log in with this account");
     cli.add_option("--password", out.password, "password for --account");
     cli.add_option("--character", out.character, "create (when missing) and select this character");

@@ -16,6 +16,9 @@ struct LaunchOptions {
     std::string dataDir;         // empty: the user's data folder
     int level = 1;
     int bots = 0;
+    // The first bot's account number, so that several bot processes can share
+    // one server with accounts apart (bot1..bot500 here, bot501.. there).
+    int firstBot = 1;
     // Scripted starts for players, operators and tests.
     std::string account;
     std::string password;
@@ -29,6 +32,9 @@ struct LaunchOptions {
     double frameRate = 60;    // dedicated server frames per second
     int maxFrameRate = 0;     // client: frames per second at most when above the display's; 0 none
     std::string bindAddress;  // server and host: the address to listen on; empty: every interface
+    // Threads that replay players' moves beside the server's main thread;
+    // below 0: the core count minus one.
+    int replayWorkers = -1;
 };
 
 // Parses the command line. Returns an exit code when the program should stop

@@ -5,6 +5,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshShape.h"
+#include "player/PlayerEquipment.h"
 #include "player/PlayerLook.h"
 
 namespace kestrow {
@@ -12,6 +13,7 @@ namespace kestrow {
 KESTROW_COMPONENT(FirstPersonClipping) {
     type.Base<NetworkBehaviour>();
     type.Ref("look", &FirstPersonClipping::look);
+    type.Ref("equipment", &FirstPersonClipping::equipment);
     type.Ref("hideRenderers", &FirstPersonClipping::hideRenderers);
     type.Field("hideInFirstPersonLayer", &FirstPersonClipping::hideInFirstPersonLayer);
     type.Field("noDepthLayer", &FirstPersonClipping::noDepthLayer);
@@ -34,10 +36,7 @@ void FirstPersonClipping::Update() {
     const int noDepth = LayerNamed(noDepthLayer);
     if (hideLayer >= 0) {
         HideMeshes(firstPerson, hideLayer);
-        // The hidden layer is hidden only if the view leaves it out: the own head
-        // would otherwise fill the first-person view. Only the local player's own
-        // body is ever on it, so the main camera never draws it.
-        if (look->camera) look->camera->cullingMask &= ~(1 << hideLayer);
+        CullHiddenLayer(firstPerson, hideLayer);
     }
     if (noDepth >= 0) KeepArmsOnTop(firstPerson, noDepth);
 }
@@ -68,7 +67,19 @@ void FirstPersonClipping::KeepArmsOnTop(bool firstPerson, int noDepth) {
     if (weaponCamera) weaponCamera->SetEnabled(firstPerson);
     for (MeshShape* renderer : disableArmsDepthCheck)
         renderer->gameObject().SetLayer(noDepth);
-    // The equipment's weapon mount joins once the equipment is in the game.
+    if (!equipment || !equipment->weaponMount) return;
+    for (MeshShape* renderer :
+         equipment->weaponMount->gameObject().GetComponentsInChildren<MeshShape>(true))
+        renderer->gameObject().SetLayer(noDepth);
+}
+
+// The view's own camera leaves the hidden layer out while it is in the head;
+// the scenes' cameras draw every layer, so this does not wait for their setup.
+void FirstPersonClipping::CullHiddenLayer(bool firstPerson, int hideLayer) {
+    Camera* view = look->camera ? look->camera : Camera::Main(world());
+    if (!view) return;
+    const int32_t bit = int32_t{1} << hideLayer;
+    view->cullingMask = firstPerson ? (view->cullingMask & ~bit) : (view->cullingMask | bit);
 }
 
 }  // namespace kestrow

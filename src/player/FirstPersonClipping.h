@@ -38,6 +38,7 @@ class FirstPersonClipping : public NetworkBehaviourNonAlloc {
   private:
     void HideMeshes(bool firstPerson, int hideLayer);
     void KeepArmsOnTop(bool firstPerson, int noDepth);
+    void CullHiddenLayer(bool firstPerson, int hideLayer);
     int LayerNamed(const std::string& name);
 
     bool warned_ = false;

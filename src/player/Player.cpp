@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Extensions.h"
+#include "items/WeaponItem.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -11,7 +12,6 @@
 #include "platform/net/NetworkTime.h"
 #include "platform/physics/CharacterController.h"
 #include "player/CombatLogoutDelay.h"
-#include "player/Player.h"
 #include "player/PlayerChat.h"
 #include "player/PlayerCrafting.h"
 #include "player/PlayerEquipment.h"
@@ -23,9 +23,9 @@
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
 #include "player/PlayerRegistry.h"
+#include "player/PlayerReloading.h"
 #include "player/PlayerRespawning.h"
 #include "player/PlayerStorageUsage.h"
-#include <vector>
 #include "vitals/Combat.h"
 #include "vitals/Endurance.h"
 #include "vitals/Health.h"
@@ -36,7 +36,7 @@
 
 namespace kestrow {
 
-// construction and reloading join this list with their components.
+// construction joins this list with its component.
 KESTROW_COMPONENT(Player) {
     type.Base<Entity>();
     type.Ref("animator", &Player::animator);
@@ -52,6 +52,7 @@ KESTROW_COMPONENT(Player) {
     type.Ref("movement", &Player::movement);
     type.Ref("look", &Player::look);
     type.Ref("respawning", &Player::respawning);
+    type.Ref("reloading", &Player::reloading);
     type.Ref("heartbeat", &Player::heartbeat);
     type.Ref("interaction", &Player::interaction);
     type.Ref("chat", &Player::chat);
@@ -133,13 +134,15 @@ void Player::GatherMovement(PlayerAnimationFrame& frame) const {
     frame.lastFallY = movement->lastFall.y;
 }
 
-// The weapon's upper-body flag joins with WeaponItem; until then only the
-// hands flag says anything.
 void Player::GatherHotbar(PlayerAnimationFrame& frame) const {
     if (!hotbar) return;
     const int32_t selection = hotbar->selection;
-    if (selection >= 0 && selection < hotbar->slots.size())
-        frame.selectedAmount = hotbar->slots[selection].amount;
+    if (selection < 0 || selection >= hotbar->slots.size()) return;
+    const ItemSlot& slot = hotbar->slots[selection];
+    frame.selectedAmount = slot.amount;
+    if (slot.amount <= 0) return;
+    if (const auto* weapon = dynamic_cast<const WeaponItem*>(&slot.item.data()))
+        frame.weaponParameter = weapon->upperBodyAnimationParameter;
 }
 
 PlayerAnimationFrame Player::NextAnimationFrame() {

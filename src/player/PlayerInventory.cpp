@@ -12,6 +12,7 @@
 #include "platform/input/InputService.h"
 #include "platform/net/NetworkServer.h"
 #include "player/Player.h"
+#include "player/PlayerReloading.h"
 #include "vitals/Health.h"
 #include "vitals/ServerOnly.h"
 #include "world/ItemDropContent.h"
@@ -161,6 +162,11 @@ void PlayerInventory::UseItem(int32_t index) {
 void PlayerInventory::DropItemCommand(int32_t index) {
     if (!ValidIndex("CmdDropItem", index) || !Alive()) return;
     if (slots[index].amount > 0) DropItemAndClearSlot(index);
+}
+
+void PlayerInventory::ReloadWeaponInInventory(int32_t ammoIndex, int32_t weaponIndex) {
+    if (player && player->reloading)
+        player->reloading->ReloadWeapon(slots, ammoIndex, slots, weaponIndex);
 }
 
 void PlayerInventory::UsedItem(Item item) {

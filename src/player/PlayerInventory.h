@@ -66,12 +66,17 @@ class PlayerInventory : public Inventory {
     void InventoryMerge(int32_t fromIndex, int32_t toIndex);
     void UseItem(int32_t index);
     void DropItemCommand(int32_t index);
+    // Rounds from one inventory slot into a ranged weapon in another (see
+    // PlayerReloading).
+    void ReloadWeaponInInventory(int32_t ammoIndex, int32_t weaponIndex);
     Command<&Self::SwapInventoryInventory> CmdSwapInventoryInventory{this,
                                                                      "CmdSwapInventoryInventory"};
     Command<&Self::InventorySplit> CmdInventorySplit{this, "CmdInventorySplit"};
     Command<&Self::InventoryMerge> CmdInventoryMerge{this, "CmdInventoryMerge"};
     Command<&Self::UseItem> CmdUseItem{this, "CmdUseItem"};
     Command<&Self::DropItemCommand> CmdDropItem{this, "CmdDropItem"};
+    Command<&Self::ReloadWeaponInInventory> CmdReloadWeaponInInventory{
+        this, "CmdReloadWeaponInInventory"};
 
     // Every observer, the owner included: the used item's own effects.
     void UsedItem(Item item);

@@ -108,6 +108,7 @@ void PlayerMovement::FixedUpdate() {
         OwnerStep();
     } else if (isServer() || isClient()) {
         ReplayStep();
+        if (replayQueued_) return;  // the step ends once the queued replay is done
     }
     EndStep();
 }

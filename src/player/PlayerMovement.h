@@ -223,6 +223,19 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
     void UpdateJumpLeg();
 
     // Every other copy (PlayerMovementReplay.cpp).
+    friend class ParallelReplay;
+    // Where a replayed step goes: one owner move, or the second of two combined.
+    struct ReplayTarget {
+        Vector3 to{0, 0, 0};
+        Vector3 combinedFrom{0, 0, 0};
+        bool combined = false;
+        Vector3 moved{0, 0, 0};
+    };
+    void StartReplay(const ReplayTarget& target);
+    // On a worker: only the controller's move, reading the level.
+    void RunQueuedReplay();
+    // Main thread, in the order handed in: the pose, the checks, the step's end.
+    void FinishQueuedReplay();
     void ReplayStep();
     void ReplayOne();
     void ReplayCombined();
@@ -247,6 +260,8 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
     float dt() const;
 
     bool warped_ = false;  // placed by a reset since the controller last moved
+    ReplayTarget replay_;
+    bool replayQueued_ = false;  // with the server's ParallelReplay until it finishes
 };
 
 }  // namespace kestrow

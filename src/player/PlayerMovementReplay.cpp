@@ -10,6 +10,7 @@
 #include "platform/engine/World.h"
 #include "platform/physics/CharacterController.h"
 #include "player/MoveStateHeight.h"
+#include "player/ParallelReplay.h"
 #include "player/PlayerMovement.h"
 
 namespace kestrow {
@@ -148,8 +149,7 @@ void PlayerMovement::ReplayOne() {
     TakeReplayedState(m.state);
     transform().SetRotation(math::Euler(0, math::UnpackAngle(m.yRotation), 0));
     KeepGround();
-    velocity = ReplayTo(m.position);
-    if (isServer()) RubberbandCheck(m.position);
+    StartReplay({.to = m.position});
 }
 
 // Two owner steps in one: the controller's own velocity would be twice the
@@ -162,10 +162,41 @@ void PlayerMovement::ReplayCombined() {
     TakeReplayedState(b.state);
     transform().SetRotation(math::Euler(0, math::UnpackAngle(b.yRotation), 0));
     KeepGround();
-    ReplayTo(b.position);
-    velocity = (b.position - a.position) / dt();
-    ++combinedMoves;
-    if (isServer()) RubberbandCheck(b.position);
+    StartReplay({.to = b.position, .combinedFrom = a.position, .combined = true});
+}
+
+// The server with a ParallelReplay moves every copy at once after the
+// FixedUpdates; everywhere else the move is made here and now. Either way the
+// same code runs in the same order for this player.
+void PlayerMovement::StartReplay(const ReplayTarget& target) {
+    replay_ = target;
+    ParallelReplay* parallel = isServer() ? world().service<ParallelReplay>() : nullptr;
+    if (!parallel) {
+        RunQueuedReplay();
+        FinishQueuedReplay();
+        return;
+    }
+    controller->BeginDeferredMoves();
+    replayQueued_ = true;
+    parallel->Add(*this);
+}
+
+void PlayerMovement::RunQueuedReplay() {
+    replay_.moved = ReplayTo(replay_.to);
+}
+
+void PlayerMovement::FinishQueuedReplay() {
+    controller->EndDeferredMoves();
+    if (replay_.combined) {
+        velocity = (replay_.to - replay_.combinedFrom) / dt();
+        ++combinedMoves;
+    } else {
+        velocity = replay_.moved;
+    }
+    if (isServer()) RubberbandCheck(replay_.to);
+    if (!replayQueued_) return;
+    replayQueued_ = false;
+    EndStep();
 }
 
 // The step's own check compares with lastState, which the previous step's end

@@ -1,13 +1,16 @@
 #include "player/ShouldersLookAt.h"
 
+#include "items/UsableItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
 
 namespace kestrow {
 
 KESTROW_COMPONENT(ShouldersLookAt) {
     type.Ref("look", &ShouldersLookAt::look);
+    type.Ref("hotbar", &ShouldersLookAt::hotbar);
     type.Ref("leftShoulderBone", &ShouldersLookAt::leftShoulderBone);
     type.Field("leftShoulderRotationOffset", &ShouldersLookAt::leftShoulderRotationOffset);
     type.Ref("rightShoulderBone", &ShouldersLookAt::rightShoulderBone);
@@ -45,10 +48,9 @@ void ShouldersLookAt::Aim(const ShoulderInfo& shoulder, const Vector3& target) c
                                math::Euler(shoulder.rotationOffset));
 }
 
-// The hotbar is not in the game yet, so no held item asks for it: once it
-// is, this reads shoulderLookAtWhileHolding of its current usable item (or the hands).
 bool ShouldersLookAt::HeldItemWantsShoulders() const {
-    return false;
+    const UsableItem* held = hotbar ? hotbar->GetCurrentUsableItemOrHands() : nullptr;
+    return held && held->shoulderLookAtWhileHolding;
 }
 
 }  // namespace kestrow

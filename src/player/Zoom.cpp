@@ -1,14 +1,17 @@
 #include "player/Zoom.h"
 
+#include "items/RangedWeaponItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
 #include "platform/render/Camera.h"
+#include "player/PlayerHotbar.h"
 
 namespace kestrow {
 
 KESTROW_COMPONENT(Zoom) {
     type.Base<NetworkBehaviour>();
+    type.Ref("hotbar", &Zoom::hotbar);
 }
 
 void Zoom::Awake() {
@@ -27,10 +30,11 @@ void Zoom::Update() {
         camera->fieldOfView = fieldOfView;
 }
 
-// The hotbar is not in the game yet, so nothing is ever held: once it is,
-// this asks for its current usable item (or the hands) as a ranged weapon.
 float Zoom::HeldRangedWeaponZoom() const {
-    return 0;
+    const auto* ranged =
+        hotbar ? dynamic_cast<const RangedWeaponItem*>(hotbar->GetCurrentUsableItemOrHands())
+               : nullptr;
+    return ranged ? ranged->zoom : 0;
 }
 
 }  // namespace kestrow

@@ -336,7 +336,8 @@ void Monster::LateUpdate() {
     const bool moving = state.get() == kMoving && agent && agent->velocity() != Vector3(0);
     for (Animator* animator : gameObject().GetComponentsInChildren<Animator>()) {
         animator->SetBool("MOVING", moving);
-        animator->SetFloat("Speed", agent ? agent->speed : 0);
+        // The pace it really runs at, so a waiting wolf stands instead of trotting on the spot.
+        animator->SetFloat("Speed", moving ? glm::length(agent->velocity()) : 0);
         animator->SetBool("ATTACKING", state.get() == kAttacking);
         animator->SetBool("DEAD", state.get() == kDead);
     }
@@ -344,6 +345,8 @@ void Monster::LateUpdate() {
 
 void Monster::PlayAttackSound() {
     if (audioSource && !attackSound.empty()) audioSource->PlayOneShot(attackSound);
+    for (Animator* animator : gameObject().GetComponentsInChildren<Animator>())
+        animator->SetTrigger("Bite");
 }
 
 // ---- server events ----

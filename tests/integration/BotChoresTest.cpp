@@ -20,11 +20,11 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerStorageUsage.h"
 #include "world/Storage.h"
+#include "FrameStep.h"
 
 namespace kestrow::testing {
 namespace {
 
-constexpr float kFrame = 0.02f;
 
 TEST(BotChores, ABotCraftsWhatItCanAndPutsItemsIntoAChestAndTakesThemOut) {
     // Two fiber make one flint; the survivor starts with three fiber.

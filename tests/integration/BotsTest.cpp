@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "app/BotCountReport.h"
@@ -19,19 +20,19 @@
 #include "platform/engine/World.h"
 #include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkServer.h"
-
 #include "player/ChatLog.h"
 #include "player/Player.h"
+#include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerMovement.h"
 #include "vitals/Hydration.h"
 #include "world/ItemDrop.h"
 #include "world/Monster.h"
+#include "FrameStep.h"
 
 namespace kestrow::testing {
 namespace {
 
-constexpr float kFrame = 0.02f;
 
 struct Bots : ::testing::Test {
     TempFolder serverData;
@@ -81,10 +82,19 @@ TEST_F(Bots, LogInMoveAboutAndComeBackWhenDropped) {
     for (auto& [name, player] : Player::onlinePlayers(server))
         start[name] = player->transform().position();
     std::map<MoveState, int> seen;
+    std::map<std::string, std::set<int32_t>> selections;
+    std::map<std::string, int> uses;  // frames with a running item cooldown
     for (int i = 0; i < 500; ++i) {
         Step();
-        for (auto& [name, player] : Player::onlinePlayers(server))
+        for (auto& [name, player] : Player::onlinePlayers(server)) {
             ++seen[player->movement->state];
+            selections[name].insert(player->hotbar->selection.get());
+            uses[name] += player->itemCooldowns.size() > 0 ? 1 : 0;
+        }
+    }
+    for (auto& [name, player] : Player::onlinePlayers(server)) {
+        EXPECT_GT(selections[name].size(), 1u) << name << " picks other hotbar slots";
+        EXPECT_GT(uses[name], 0) << name << " swings or shoots";
     }
     for (auto& [name, player] : Player::onlinePlayers(server))
         EXPECT_GT(math::Distance(player->transform().position(), start[name]), 2) << name;
@@ -141,6 +151,59 @@ TEST(BotSwarm, LogsInEveryBotAtTheAddressGiven) {
     }
     EXPECT_EQ(swarm.inWorld(), 2);
     EXPECT_EQ(Player::onlinePlayers(server).count("bot2"), 1u);
+}
+
+// Two bot processes share one server only when their accounts differ.
+TEST(BotSwarm, FirstNumbersTheAccountsFromK) {
+    TempFolder serverData, botData;
+    World server(WorldOptions{.name = "server", .dataFolder = serverData.path()});
+    LaunchOptions serving;
+    serving.port = 0;
+    ASSERT_TRUE(DedicatedServer(serving).Start(server));
+    const std::string address =
+        "127.0.0.1:" + std::to_string(NetworkManagerKestrow::Of(server)->server().port());
+    const std::string folder = botData.path().string();
+    std::vector<std::string> words = {"kestrow",   "--bots", "2",          "--first", "7",
+                                      "--connect", address,  "--data-dir", folder};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    LaunchOptions options;
+    ASSERT_FALSE(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options));
+    ASSERT_EQ(options.mode, LaunchMode::Bots);
+    BotSwarm swarm(options);
+    ASSERT_TRUE(swarm.Start());
+    for (int i = 0; i < 1500 && swarm.inWorld() < 2; ++i) {
+        server.Step(kFrame);
+        swarm.Step(kFrame);
+    }
+    auto online = Player::onlinePlayers(server);
+    EXPECT_EQ(online.size(), 2u);
+    EXPECT_EQ(online.count("bot7"), 1u);
+    EXPECT_EQ(online.count("bot8"), 1u);
+}
+
+TEST(BotSwarm, FirstIsRefusedWithoutBotsOrBelowOne) {
+    struct Case {
+        std::vector<std::string> words;
+        bool refused;
+        int first;
+    };
+    for (Case c : {Case{{"--bots", "3", "--connect", "h"}, false, 1},
+                   Case{{"--bots", "3", "--first", "501", "--connect", "h"}, false, 501},
+                   Case{{"--first", "5", "--connect", "h"}, true, 0},
+                   Case{{"--bots", "3", "--first", "0", "--connect", "h"}, true, 0},
+                   Case{{"--bots", "3", "--first", "x", "--connect", "h"}, true, 0}}) {
+        c.words.insert(c.words.begin(), "kestrow");
+        std::vector<char*> argv;
+        for (std::string& w : c.words)
+            argv.push_back(w.data());
+        LaunchOptions options;
+        const bool refused =
+            ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options).has_value();
+        EXPECT_EQ(refused, c.refused) << c.words.size();
+        if (!c.refused) EXPECT_EQ(options.firstBot, c.first);
+    }
 }
 
 TEST(BotAddress, HostAndOptionalPort) {

@@ -48,6 +48,15 @@ struct Picture {
             }
         return total ? static_cast<double>(hits) / total : 0;
     }
+    // How many pixels of the rectangle pass `test`, looking at every one.
+    template <class Test>
+    int Count(float x0, float y0, float x1, float y1, Test test) const {
+        int hits = 0;
+        for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
+            for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x)
+                hits += test(At(x, y)) ? 1 : 0;
+        return hits;
+    }
     // How many clearly different colours it has: a blank or failed frame has one or two.
     size_t Colours() const {
         std::set<int> seen;
@@ -68,6 +77,16 @@ bool Window(glm::ivec3 c) {
     bool background = c.r < 30 && c.g < 30 && c.b < 30;
     bool title = std::abs(c.r - 41) < 12 && std::abs(c.g - 74) < 12 && std::abs(c.b - 122) < 14;
     return background || title;
+}
+
+bool HealthBar(glm::ivec3 c) {
+    return c.r > 150 && c.g < 90 && c.b < 90;
+}
+bool SelectionOutline(glm::ivec3 c) {
+    return c.r > 220 && c.g > 170 && c.g < 240 && c.b < 120;
+}
+bool Crosshair(glm::ivec3 c) {
+    return c.r > 200 && c.g > 200 && c.b > 200;
 }
 
 struct ClientScreenshots : ::testing::Test {
@@ -110,6 +129,11 @@ TEST_F(ClientScreenshots, AHostThatLogsInAndPicksACharacterStandsInTheWorld) {
     EXPECT_FALSE(run.Logged("s3cret!")) << "the password reached the log";
     // No screen is left over the world.
     EXPECT_LT(picture.Share(0.35f, 0.35f, 0.65f, 0.65f, Window), 0.05);
+    // The HUD: the health bar at the bottom left, the hotbar row with its
+    // selected slot outlined at the bottom centre, the crosshair in the middle.
+    EXPECT_GT(picture.Share(0.09f, 0.8f, 0.2f, 0.815f, HealthBar), 0.5) << "no health bar";
+    EXPECT_GT(picture.Count(0.25f, 0.88f, 0.75f, 1, SelectionOutline), 20) << "no hotbar";
+    EXPECT_GT(picture.Count(0.49f, 0.48f, 0.51f, 0.52f, Crosshair), 8) << "no crosshair";
     // The stored settings name servers, never a password.
     std::ifstream settings(folder.path() / "settings.json");
     std::string stored((std::istreambuf_iterator<char>(settings)), {});

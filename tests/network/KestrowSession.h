@@ -23,10 +23,10 @@
 #include "platform/net/NetworkIdentity.h"
 #include "platform/net/NetworkServer.h"
 #include "player/Player.h"
+#include "FrameStep.h"
 
 namespace kestrow::testing {
 
-constexpr float kFrame = 0.02f;
 constexpr int kFrameCap = 600;
 
 // One process of the test: its world, its log and its network manager object.

@@ -11,6 +11,7 @@
 #include "platform/net/RecordingManager.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshShape.h"
 #include "player/CombatLogoutDelay.h"
 #include "player/PlayerLook.h"
 #include "vitals/Combat.h"
@@ -277,9 +278,14 @@ TEST(FirstPersonBody, TheOwnHeadIsNeverDrawnInFirstPersonAndIsSeenInThirdPerson)
     session.StepFor(0.2);
     Transform* head = own->transform().Find("Body/Head");
     ASSERT_NE(head, nullptr);
+    // The head is drawn by the shapes the body model hangs below its joint.
+    const auto shapes = head->gameObject().GetComponentsInChildren<MeshShape>(true);
+    ASSERT_FALSE(shapes.empty());
     ASSERT_TRUE(look->InFirstPerson());
-    EXPECT_FALSE(camera->DrawsLayer(head->gameObject().layer())) << "first person";
+    for (MeshShape* shape : shapes)
+        EXPECT_FALSE(camera->DrawsLayer(shape->gameObject().layer())) << "first person";
     look->distance = 3;
     session.StepFor(0.2);
-    EXPECT_TRUE(camera->DrawsLayer(head->gameObject().layer())) << "third person";
+    for (MeshShape* shape : shapes)
+        EXPECT_TRUE(camera->DrawsLayer(shape->gameObject().layer())) << "third person";
 }

@@ -17,10 +17,10 @@
 #include "platform/net/NetworkIdentity.h"
 #include "platform/net/NetworkServer.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "FrameStep.h"
 
 namespace kestrow::testing {
 
-constexpr float kFrame = 0.02f;
 // Frames that are a power-of-two fraction of a second keep the clock exact,
 // so the n-th recovery tick falls inside n seconds instead of a hair after.
 constexpr float kExactFrame = 0.25f;

@@ -22,6 +22,7 @@ class Terrain:
         # Hills are given in world x, z around the middle; the collider wants them from its corner.
         self.hills = [[x - self.corner, z - self.corner, r, h] for x, z, r, h in hills]
         self.spacing = size / (resolution - 1)
+        self.shore = None  # the water line of a pond, for the sand around it
         self.samples = [[self.sample(i, j) for i in range(resolution)] for j in range(resolution)]
 
     def sample(self, i, j):
@@ -57,7 +58,9 @@ class Terrain:
             "components": [
                 {"type": "TerrainCollider", "size": [self.size, 1, self.size],
                  "resolution": self.res, "hills": [[round(v, 3) for v in h] for h in self.hills]},
-                {"type": "MeshShape", "kind": "terrain", "color": [0.35, 0.55, 0.25, 1]},
+                dict({"type": "MeshShape", "kind": "terrain", "color": [0.35, 0.55, 0.25, 1],
+                      "pattern": "noise"},
+                     **({"shoreHeight": round(self.shore, 3)} if self.shore is not None else {})),
             ],
         }
 
@@ -68,7 +71,9 @@ def environment():
             "components": [
                 {"type": "Light", "intensity": 1.0},
                 {"type": "RenderSettings", "fog": True, "fogColor": [0.72, 0.8, 0.86],
-                 "fogMode": 1, "fogStartDistance": 40, "fogEndDistance": 160},
+                 "fogMode": 1, "fogStartDistance": 40, "fogEndDistance": 160,
+                 "skyColor": [0.36, 0.56, 0.86], "horizonColor": [0.72, 0.8, 0.86],
+                 "ambientColor": [0.42, 0.45, 0.52], "groundColor": [0.26, 0.24, 0.18]},
             ]}
 
 
@@ -153,6 +158,8 @@ def camp(scene, x, z, starts=4):
 def pond(scene, x, z, radius, depth):
     """A hollow in the terrain (listed with the hills) and the water filling it."""
     surface = -depth * math.exp(-2.0 * (0.9 ** 2))  # where the hollow meets the water
+    scene.terrain.shore = surface
+    scene.objects[0] = scene.terrain.definition()
     scene.put("Water", x, z, y=surface - depth / 2, name="Pond",
               scale=[round(1.8 * radius, 2), round(depth, 2), round(1.8 * radius, 2)])
     scene.reserve(x, z, radius * 1.3)

@@ -14,6 +14,9 @@ KESTROW_COMPONENT(BodyPose) {
     type.Field("crouchingParameter", &BodyPose::crouchingParameter);
     type.Field("crawlingParameter", &BodyPose::crawlingParameter);
     type.Field("deadParameter", &BodyPose::deadParameter);
+    type.Field("swimmingParameter", &BodyPose::swimmingParameter);
+    type.Field("swimmingLift", &BodyPose::swimmingLift);
+    type.Field("swimmingPitch", &BodyPose::swimmingPitch);
     type.Field("crouchHeight", &BodyPose::crouchHeight);
     type.Field("lyingHeight", &BodyPose::lyingHeight);
     type.Field("blendSpeed", &BodyPose::blendSpeed);
@@ -38,6 +41,7 @@ void BodyPose::Awake() {
 BodyPoseKind BodyPose::wantedPose() const {
     if (!animator) return BodyPoseKind::Standing;
     if (animator->GetBool(deadParameter)) return BodyPoseKind::Dead;
+    if (animator->GetBool(swimmingParameter)) return BodyPoseKind::Swimming;
     if (animator->GetBool(crawlingParameter)) return BodyPoseKind::Crawling;
     if (animator->GetBool(crouchingParameter)) return BodyPoseKind::Crouching;
     return BodyPoseKind::Standing;
@@ -49,6 +53,8 @@ BodyPose::Shape BodyPose::Target() const {
             return {crouchHeight, 0, 0, 0};
         case BodyPoseKind::Crawling:
             return {1, 90, 0, lyingHeight};  // face down, head forward
+        case BodyPoseKind::Swimming:
+            return {1, swimmingPitch, 0, swimmingLift};  // leaning into the water, head up
         case BodyPoseKind::Dead:
             return {1, 0, 90, lyingHeight};  // on its side
         case BodyPoseKind::Standing:

@@ -1,6 +1,6 @@
 #pragma once
 // A simple procedural body: shapes one node (`body`, a child made of
-// MeshShapes) into standing, crouching, crawling or dead from the Animator's
+// MeshShapes) into standing, crouching, crawling, swimming or dead from the Animator's
 // bools, easing between them. It turns the body about the object's pivot (the
 // feet), so crouching squats in place and crawling and death lay it down
 // forwards and on its side. An optional `arms` node shows the upper body:
@@ -17,7 +17,7 @@ namespace kestrow {
 
 class Animator;
 
-enum class BodyPoseKind { Standing, Crouching, Crawling, Dead };
+enum class BodyPoseKind { Standing, Crouching, Crawling, Swimming, Dead };
 
 class BodyPose : public Component {
   public:
@@ -30,11 +30,15 @@ class BodyPose : public Component {
     std::string crouchingParameter = "CROUCHING";
     std::string crawlingParameter = "CRAWLING";
     std::string deadParameter = "DEAD";
+    std::string swimmingParameter = "SWIMMING";
     float crouchHeight = 0.65f;  // fraction of the standing height
     float lyingHeight = 0.3f;    // metres the lying body's axis stays above the feet
+    float swimmingLift = 0.9f;   // metres a swimmer's body floats above its feet
+    float swimmingPitch = 70;    // degrees a swimmer leans forward
     float blendSpeed = 4;        // pose changes per second
 
-    // What the parameters ask for now (dead wins over crawling over crouching).
+    // What the parameters ask for now (dead wins over swimming over crawling
+    // over crouching).
     BodyPoseKind wantedPose() const;
     // True while the upper body holds something (any holding parameter set).
     bool holding() const;

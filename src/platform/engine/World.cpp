@@ -152,6 +152,7 @@ void World::RunFixedSteps(int steps) {
         clock_.BeginFixedStep();
         RunPendingStarts();
         ForEachRunning([](Component& c) { c.FixedUpdate(); });
+        ForEachService(services_, [](WorldService& s) { s.AfterFixedUpdate(); });
         ForEachService(services_, [](WorldService& s) { s.FixedStep(Clock::kFixedDeltaTime); });
         clock_.EndFixedStep();
     }

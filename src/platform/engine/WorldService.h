@@ -12,6 +12,9 @@ class WorldService {
 
     // 1. Input and network receive.
     virtual void EarlyUpdate() {}
+    // 2a. After every component's FixedUpdate, before any service's FixedStep:
+    // work the components handed in during their FixedUpdate.
+    virtual void AfterFixedUpdate() {}
     // 2. After every component's FixedUpdate, once per fixed step: the physics step.
     virtual void FixedStep(float dt) {}
     // 4. After every component's LateUpdate: animation.

@@ -12,6 +12,7 @@
 #include "platform/engine/World.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TerrainCollider.h"
 
 namespace kestrow {
 
@@ -28,6 +29,10 @@ namespace {
 constexpr int kSlideIterations = 4;
 constexpr int kMaxParts = 8;
 constexpr float kTiny = 1e-5f;
+// Ground whose normal leans this much against the move rises ahead of it.
+constexpr float kUphill = 0.01f;
+// A landing this close to a full skin above the ground counts as a full skin.
+constexpr float kSkinTolerance = 0.25f;
 
 Vector3 Horizontal(const Vector3& v) {
     return {v.x, 0, v.z};
@@ -79,6 +84,7 @@ bool CharacterController::Sweep(const Vector3& from, const Vector3& to, RaycastH
         filter.area = {glm::min(from, to) - Vector3(r), glm::max(from, to) + Vector3(r)};
         filter.heightfieldsBelow = from.y - ScaledHalfSegment(s) - r;
     }
+    ++sweeps_;
     return physics()->ConvexSweep(*shape(), from, to, hit, filter);
 }
 
@@ -120,29 +126,69 @@ void CharacterController::SlideSides(Vector3& capsule, Vector3 motion, int& flag
     }
 }
 
+// A sweep straight down of `reach`. It goes a skin further than asked and is
+// remembered for the rest of the step, so that a probe a skin lower from where
+// the move left the capsule (a replay that ended just above the ground) needs
+// no sweep of its own.
+bool CharacterController::SweepDown(const Vector3& capsule, float reach, RaycastHit& hit) {
+    if (thriftySweeps && RemembersBelow(capsule, reach)) {
+        const float distance = below_.hit.distance - (below_.from.y - capsule.y);
+        if (!below_.found || distance > reach) return false;
+        hit = below_.hit;
+        hit.distance = distance;
+        return true;
+    }
+    const float length = reach + (thriftySweeps ? skinWidth : 0);
+    RaycastHit found;
+    const bool any = Sweep(capsule, capsule - Vector3(0, length, 0), found);
+    below_ = {
+        true, capsule, length, any, found, world().clock().frameCount(), world().clock().time()};
+    if (!any || found.distance > reach) return false;
+    hit = found;
+    return true;
+}
+
+// The remembered sweep answers, within the same step, for a capsule on the same
+// vertical that is no higher than where it started, still above what it met,
+// and whose reach it covered.
+bool CharacterController::RemembersBelow(const Vector3& capsule, float reach) const {
+    // A capsule put back where a move left it may differ in the last bit.
+    if (!below_.valid || std::abs(below_.from.x - capsule.x) > kTiny ||
+        std::abs(below_.from.z - capsule.z) > kTiny ||
+        below_.frame != world().clock().frameCount() || below_.time != world().clock().time())
+        return false;
+    const float drop = below_.from.y - capsule.y;
+    return drop >= 0 && drop + reach <= below_.length &&
+           (!below_.found || below_.hit.distance >= drop);
+}
+
 // Drops the capsule by `down`, landing on whatever is below; ground within a
 // further `snap` is stood on too when walkable (or when `stickToSteep`, while
 // sliding), so walking down steps and slopes does not leave the ground.
-void CharacterController::SettleDown(Vector3& capsule, float down, float snap, bool stickToSteep,
-                                     int& flags) {
+// Returns how far below the ground was found (infinity when it was not).
+float CharacterController::SettleDown(Vector3& capsule, float down, float snap, bool stickToSteep,
+                                      int& flags) {
+    constexpr float kNotFound = std::numeric_limits<float>::infinity();
     grounded_ = false;
     float reach = down + snap + skinWidth;
     RaycastHit hit;
-    if (!Sweep(capsule, capsule - Vector3(0, reach, 0), hit)) {
+    if (!SweepDown(capsule, reach, hit)) {
         capsule.y -= down;
-        return;
+        return kNotFound;
     }
     Vector3 normal = SurfaceNormal(hit);
     bool withinMove = hit.distance <= down + skinWidth;
     if (!withinMove && !Walkable(normal) && !stickToSteep) {
         capsule.y -= down;
-        return;
+        return kNotFound;
     }
     capsule.y -= std::max(0.0f, hit.distance - skinWidth);
     grounded_ = true;
     groundNormal_ = normal;
     groundPoint_ = hit.point;
+    onHeightfield_ = dynamic_cast<const TerrainCollider*>(hit.collider) != nullptr;
     flags |= kBelow;
+    return hit.distance;
 }
 
 // A capsule meeting an edge reports the edge's rounded normal; the face under
@@ -180,6 +226,35 @@ void CharacterController::UpdateSliding(const Vector3& motion) {
         sliding_ = isSliding() ? SlidingState::Stopping : SlidingState::None;
 }
 
+// On firm ground a move that meets nothing side on and lands on walkable
+// ground needs no step lift: lifted or not, it ends a skin above the same
+// ground. So it is tried without the lift first, and only a move that met
+// something (a step, a rise, a wall), left the ground or ended clearly less
+// than a skin above it (the lift would have left the full skin) pays for the
+// lifted one.
+bool CharacterController::TryFlatPart(Vector3& capsule, const Vector3& wanted, int& flags) {
+    Vector3 tried = capsule;
+    int sides = kNone;
+    SlideSides(tried, Horizontal(wanted), sides);
+    if (sides & kSides) return false;
+    const bool wasGrounded = grounded_;
+    const Vector3 normal = groundNormal_, point = groundPoint_;
+    const bool heightfield = onHeightfield_;
+    int triedFlags = flags;
+    const float gap =
+        SettleDown(tried, std::max(-wanted.y, 0.0f), stepOffset, isSliding(), triedFlags);
+    if (grounded_ && Walkable(groundNormal_) && gap >= skinWidth * (1 - kSkinTolerance)) {
+        capsule = tried;
+        flags = triedFlags;
+        return true;
+    }
+    grounded_ = wasGrounded;
+    groundNormal_ = normal;
+    groundPoint_ = point;
+    onHeightfield_ = heightfield;
+    return false;
+}
+
 // One lift, slide and landing; `capsule` is the shape's centre. A lift that
 // ends on something higher than a step, or on ground too steep to stand on,
 // was not a step: the part is done again without it.
@@ -188,10 +263,18 @@ void CharacterController::MovePart(Vector3& capsule, const Vector3& wanted, int&
     bool onFirmGround = grounded_ && Walkable(groundNormal_);
     bool stickToSteep = isSliding();
     Vector3 sideways = Horizontal(wanted);
+    bool stepping = onFirmGround && glm::length(sideways) > kTiny;
+    // Uphill the flat try would only meet the rise: straight to the lift. On
+    // a heightfield the lifted sweep side on clears the terrain and costs far
+    // less than one at the feet, so there the lift is the cheaper way.
+    bool uphill = glm::dot(groundNormal_, sideways) < -kUphill * glm::length(sideways);
+    if (thriftySweeps && stepping && !uphill && !onHeightfield_ && wanted.y <= 0 &&
+        TryFlatPart(capsule, wanted, flags))
+        return;
     float rise = std::max(wanted.y, 0.0f);
     float snap = wasGrounded && wanted.y <= 0 ? stepOffset : 0;
     float feet = capsule.y - (shapePosition().y - transform().position().y);
-    for (float lift : {onFirmGround && glm::length(sideways) > kTiny ? stepOffset : 0.0f, 0.0f}) {
+    for (float lift : {stepping ? stepOffset : 0.0f, 0.0f}) {
         Vector3 tried = capsule;
         int triedFlags = flags;
         float raised = SweepUp(tried, lift + rise, triedFlags);
@@ -212,12 +295,7 @@ void CharacterController::MovePart(Vector3& capsule, const Vector3& wanted, int&
 int CharacterController::Move(const Vector3& motion, float dt) {
     if (!physics()) return kNone;
     if (dt <= 0) dt = Clock::kFixedDeltaTime;
-    if (SyncPose() == PoseSync::Moved) {
-        // Put somewhere by code (a warp): what it stood on is no longer known.
-        physics()->dynamics().updateSingleAabb(collisionObject());
-        grounded_ = false;
-        sliding_ = SlidingState::None;
-    }
+    if (!deferring_) TakeInWarp();
     Vector3 startPivot = transform().position();
     Vector3 capsule = shapePosition();
     Vector3 wanted = motion;
@@ -233,9 +311,34 @@ int CharacterController::Move(const Vector3& motion, float dt) {
         MovePart(capsule, wanted / static_cast<float>(parts), flags);
     UpdateSliding(motion);
 
-    MoveTo(capsule - (shapePosition() - transform().position()));
+    const Vector3 pivot = capsule - (shapePosition() - transform().position());
+    if (deferring_)
+        transform().SetPosition(pivot);
+    else
+        MoveTo(pivot);
     velocity_ = (transform().position() - startPivot) / dt;
     return flags;
+}
+
+void CharacterController::TakeInWarp() {
+    if (SyncPose() != PoseSync::Moved) return;
+    // Put somewhere by code (a warp): what it stood on is no longer known.
+    physics()->dynamics().updateSingleAabb(collisionObject());
+    grounded_ = false;
+    sliding_ = SlidingState::None;
+}
+
+void CharacterController::BeginDeferredMoves() {
+    if (physics()) TakeInWarp();
+    deferring_ = true;
+}
+
+void CharacterController::EndDeferredMoves() {
+    if (!deferring_) return;
+    deferring_ = false;
+    if (!physics()) return;
+    SyncPose();
+    physics()->dynamics().updateSingleAabb(collisionObject());
 }
 
 bool CharacterController::TrySetHeight(float newHeight) {

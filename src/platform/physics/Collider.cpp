@@ -71,6 +71,15 @@ btTransform Collider::ShapeTransform() const {
 }
 
 void Collider::ConfigureObject(btCollisionObject& object) const {
+    // A shape that rides on a body without being its shape (the trigger of a
+    // flying projectile) moves with it: Bullet pairs two static or sleeping
+    // objects with nothing, so it is kinematic and awake, like the body.
+    if (movable()) {
+        object.setCollisionFlags(object.getCollisionFlags() |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
+        object.forceActivationState(DISABLE_DEACTIVATION);
+        return;
+    }
     object.setCollisionFlags(object.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
     // Static shapes are refreshed by SyncTransforms when they move; asleep,
     // Bullet's own per-step box update leaves them alone.

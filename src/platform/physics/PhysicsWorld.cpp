@@ -96,6 +96,78 @@ struct ContactCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Bullet's own ray and sweep queries walk the broadphase trees with a stack
+// that belongs to the broadphase (unless Bullet was built thread-safe, and
+// Debian's is not), so two threads querying at once would share it. This is
+// the same walk, in the same order, with a stack of each thread's own: any
+// number of threads may query a world that nobody writes to meanwhile.
+struct LeafVisitor : btDbvt::ICollide {
+    btBroadphaseRayCallback& callback;
+    explicit LeafVisitor(btBroadphaseRayCallback& c) : callback(c) {}
+    void Process(const btDbvtNode* leaf) override {
+        callback.process(static_cast<btBroadphaseProxy*>(leaf->data));
+    }
+};
+
+void WalkRay(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+             btBroadphaseRayCallback& callback, const btVector3& aabbMin = {0, 0, 0},
+             const btVector3& aabbMax = {0, 0, 0}) {
+    thread_local btAlignedObjectArray<const btDbvtNode*> stack;
+    LeafVisitor visitor(callback);
+    for (const btDbvt& tree : broadphase.m_sets)
+        tree.rayTestInternal(tree.m_root, from, to, callback.m_rayDirectionInverse,
+                             callback.m_signs, callback.m_lambda_max, aabbMin, aabbMax, stack,
+                             visitor);
+}
+
+void AimRay(btBroadphaseRayCallback& callback, const btVector3& from, const btVector3& to) {
+    const btVector3 ray = to - from;
+    const btVector3 direction = ray.fuzzyZero() ? btVector3(0, 0, 0) : ray.normalized();
+    for (int i = 0; i < 3; ++i) {
+        callback.m_rayDirectionInverse[i] =
+            direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+        callback.m_signs[i] = callback.m_rayDirectionInverse[i] < 0;
+    }
+    callback.m_lambda_max = direction.dot(ray);
+}
+
+struct RayWalk : btBroadphaseRayCallback {
+    btTransform from, to;
+    btCollisionWorld::RayResultCallback& result;
+    RayWalk(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& r)
+        : from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), b), result(r) {
+        AimRay(*this, a, b);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (result.needsCollision(object->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), result);
+        return true;
+    }
+};
+
+struct SweepWalk : btBroadphaseRayCallback {
+    const btConvexShape& shape;
+    btTransform from, to;
+    btCollisionWorld::ConvexResultCallback& result;
+    SweepWalk(const btConvexShape& s, const btTransform& a, const btTransform& b,
+              btCollisionWorld::ConvexResultCallback& r)
+        : shape(s), from(a), to(b), result(r) {
+        AimRay(*this, a.getOrigin(), b.getOrigin());
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (result.needsCollision(object->getBroadphaseHandle()))
+            btCollisionWorld::objectQuerySingle(&shape, from, to, object,
+                                                object->getCollisionShape(),
+                                                object->getWorldTransform(), result, 0);
+        return true;
+    }
+};
+
 void Fill(RaycastHit& hit, const btVector3& point, const btVector3& normal, float distance,
           const btCollisionObject* object) {
     hit.point = ToGlm(point);
@@ -213,7 +285,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     btVector3 to = ToBt(origin + direction / length * maxDistance);
     RayCallback callback(from, to);
     callback.accepts = [&](const Collider* c) { return Accepts(c, filter); };
-    bullet_->dynamics.rayTest(from, to, callback);
+    RayWalk walk(from, to, callback);
+    WalkRay(bullet_->broadphase, from, to, walk);
     if (!callback.hasHit()) return false;
     Fill(hit, callback.m_hitPointWorld, callback.m_hitNormalWorld,
          callback.m_closestHitFraction * maxDistance, callback.m_collisionObject);
@@ -255,8 +328,13 @@ bool PhysicsWorld::ConvexSweep(const btCollisionShape& shape, const Vector3& fro
     SweepCallback callback(a, b);
     callback.accepts = [&](const Collider* c) { return Accepts(c, filter); };
     btTransform start(btQuaternion::getIdentity(), a), end(btQuaternion::getIdentity(), b);
-    bullet_->dynamics.convexSweepTest(static_cast<const btConvexShape*>(&shape), start, end,
-                                      callback);
+    const auto& convex = static_cast<const btConvexShape&>(shape);
+    // The shape's box at the start, which the walk sweeps along the segment.
+    btVector3 boxMin, boxMax;
+    convex.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), btVector3(0, 0, 0),
+                                 1, boxMin, boxMax);
+    SweepWalk walk(convex, start, end, callback);
+    WalkRay(bullet_->broadphase, a, b, walk, boxMin, boxMax);
     if (!callback.hasHit()) return false;
     Fill(hit, callback.m_hitPointWorld, callback.m_hitNormalWorld,
          callback.m_closestHitFraction * (b - a).length(), callback.m_hitCollisionObject);

@@ -15,6 +15,8 @@ KESTROW_COMPONENT(MeshShape) {
     type.Field("center", &MeshShape::center);
     type.Field("color", &MeshShape::color);
     type.Field("castShadows", &MeshShape::castShadows);
+    type.Field("pattern", &MeshShape::pattern);
+    type.Field("shoreHeight", &MeshShape::shoreHeight);
 }
 
 bool MeshShape::ParseKind(std::string_view text, MeshKind& out) {
@@ -32,7 +34,26 @@ bool MeshShape::ParseKind(std::string_view text, MeshKind& out) {
     return false;
 }
 
+bool MeshShape::ParsePattern(std::string_view text, SurfacePattern& out) {
+    static constexpr std::array<std::pair<std::string_view, SurfacePattern>, 6> kPatterns = {{
+        {"", SurfacePattern::None},
+        {"noise", SurfacePattern::Noise},
+        {"planks", SurfacePattern::Planks},
+        {"stones", SurfacePattern::Stones},
+        {"water", SurfacePattern::Water},
+        {"glow", SurfacePattern::Glow},
+    }};
+    for (auto& [name, value] : kPatterns)
+        if (name == text) return (out = value, true);
+    return false;
+}
+
 void MeshShape::Awake() {
+    if (!ParsePattern(pattern, pattern_)) {
+        world().log().Error("MeshShape on " + gameObject().name() + ": unknown pattern \"" +
+                            pattern + "\"; drawn plain");
+        pattern_ = SurfacePattern::None;
+    }
     if (!ParseKind(kind, meshKind_)) {
         world().log().Error("MeshShape on " + gameObject().name() + ": unknown kind \"" + kind +
                             "\"; drawn as a box");

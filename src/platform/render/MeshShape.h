@@ -5,6 +5,12 @@
 // object from its samples, so the ground is described once.
 //
 //   {"type": "MeshShape", "kind": "box", "size": [2, 1, 2], "color": [0.5, 0.4, 0.3, 1]}
+//
+// `pattern` is a surface texture the renderer generates from the world
+// position, so a plain box reads as boards or masonry without any image file:
+// "noise" (mottled, the ground), "planks" (boards with seams and grain),
+// "stones" (laid blocks with mortar), "water" (moving ripples), "glow" (unlit
+// and flickering, a flame). Blank draws the flat colour.
 #include <string>
 #include <string_view>
 
@@ -14,6 +20,7 @@
 namespace kestrow {
 
 enum class MeshKind { Box, Sphere, Capsule, Cylinder, Cone, Plane, Terrain };
+enum class SurfacePattern { None = 0, Noise = 1, Planks = 2, Stones = 3, Water = 4, Glow = 5 };
 
 class MeshShape : public Component {
   public:
@@ -24,15 +31,22 @@ class MeshShape : public Component {
     Vector3 center{0, 0, 0};
     glm::vec4 color{0.8f, 0.8f, 0.8f, 1};
     bool castShadows = true;
+    std::string pattern;
+    // Kind "terrain" only: ground below this height (local to the object) is
+    // drawn as sand, the shore of the water that fills it.
+    float shoreHeight = -1e9f;
 
     MeshKind meshKind() const { return meshKind_; }
+    SurfacePattern surfacePattern() const { return pattern_; }
     static bool ParseKind(std::string_view text, MeshKind& out);
+    static bool ParsePattern(std::string_view text, SurfacePattern& out);
 
   protected:
     void Awake() override;
 
   private:
     MeshKind meshKind_ = MeshKind::Box;
+    SurfacePattern pattern_ = SurfacePattern::None;
 };
 
 }  // namespace kestrow

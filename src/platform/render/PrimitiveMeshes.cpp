@@ -138,8 +138,20 @@ glm::vec4 PrimitiveMeshes::HeightColor(float t) {
     return t < 0.6f ? glm::mix(low, mid, t / 0.6f) : glm::mix(mid, high, (t - 0.6f) / 0.4f);
 }
 
+glm::vec4 PrimitiveMeshes::TerrainColor(float t, float up, float shore) {
+    const glm::vec4 dirt{0.45f, 0.36f, 0.24f, 1}, rock{0.47f, 0.45f, 0.42f, 1},
+        sand{0.76f, 0.70f, 0.50f, 1};
+    glm::vec4 c = HeightColor(t);
+    // Cosines of about 25 and 40 degrees: grass holds on gentle slopes only.
+    c = glm::mix(c, dirt, math::Clamp01((0.92f - up) / 0.1f));
+    c = glm::mix(c, rock, math::Clamp01((0.8f - up) / 0.1f));
+    c = glm::mix(c, rock, math::Clamp01((t - 0.8f) / 0.2f) * 0.7f);
+    return glm::mix(c, sand, math::Clamp01(shore));
+}
+
 MeshData PrimitiveMeshes::Heightfield(const std::vector<float>& heights, int resolution,
-                                      const Vector3& size, const std::vector<glm::vec4>& colors) {
+                                      const Vector3& size, const std::vector<glm::vec4>& colors,
+                                      HeightfieldGround ground) {
     MeshData mesh;
     const size_t count = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
     if (resolution < 2 || heights.size() != count) return mesh;
@@ -159,8 +171,14 @@ MeshData PrimitiveMeshes::Heightfield(const std::vector<float>& heights, int res
             Vector3 normal = glm::normalize(Vector3((h(i - 1, j) - h(i + 1, j)) / (2 * dx), 1,
                                                     (h(i, j - 1) - h(i, j + 1)) / (2 * dz)));
             size_t k = static_cast<size_t>(j * resolution + i);
-            glm::vec4 color =
-                colors.size() == count ? colors[k] : HeightColor((heights[k] - *lowest) / range);
+            // Full sand up to 0.2 m above the water line, gone by 0.35 m: on
+            // a pond's gentle bank a beach of a few metres, and the flat land
+            // around stays grass.
+            float shore = math::Clamp01((ground.shoreHeight + 0.35f - heights[k]) / 0.15f);
+            float t = (heights[k] - *lowest) / range;
+            glm::vec4 color = colors.size() == count ? colors[k]
+                              : ground.slopes        ? TerrainColor(t, normal.y, shore)
+                                                     : HeightColor(t);
             mesh.AddVertex({dx * static_cast<float>(i), heights[k], dz * static_cast<float>(j)},
                            normal, color);
         }

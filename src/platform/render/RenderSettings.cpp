@@ -12,7 +12,12 @@ namespace kestrow {
 
 KESTROW_COMPONENT(RenderSettings) {
     type.Field("ambientColor", &RenderSettings::ambientColor);
+    type.Field("groundColor", &RenderSettings::groundColor);
     type.Field("skyColor", &RenderSettings::skyColor);
+    type.Field("horizonColor", &RenderSettings::horizonColor);
+    type.Field("sunSize", &RenderSettings::sunSize);
+    type.Field("shadowDistance", &RenderSettings::shadowDistance);
+    type.Field("shadowStrength", &RenderSettings::shadowStrength);
     type.Field("fog", &RenderSettings::fog);
     type.Field("fogColor", &RenderSettings::fogColor);
     type.Field("fogMode", &RenderSettings::fogMode);
@@ -36,6 +41,13 @@ float RenderSettings::FogAmount(float distance) const {
         }
     }
     return 0;
+}
+
+glm::vec3 RenderSettings::SkyColorTowards(const glm::vec3& direction) const {
+    // The square root keeps the pale band low, as a real sky's haze is.
+    if (horizonColor.r < 0) return skyColor;
+    float up = std::sqrt(math::Clamp01(direction.y));
+    return horizonColor + (skyColor - horizonColor) * up;
 }
 
 RenderSettings* RenderSettings::Find(const World& world) {

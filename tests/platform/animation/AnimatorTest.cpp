@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/animation/AnimationService.h"
@@ -134,4 +136,25 @@ TEST_F(Animation, ArmsComeUpWhileTheHandsHoldSomethingAndHangOtherwise) {
         world.Advance(1.0);
         EXPECT_NEAR(math::Forward(arms.localRotation()).z, 1, 1e-4f) << "hanging again";
     }
+}
+
+// A swimmer leans into the water and floats up from its feet; drowning still
+// ends in the dead pose, and leaving the water stands it up again.
+TEST_F(Animation, ASwimmerLeansForwardAndFloatsAndDeathStillWins) {
+    animator->SetBool("SWIMMING", true);
+    animator->SetBool("CRAWLING", true);
+    EXPECT_EQ(pose->wantedPose(), BodyPoseKind::Swimming);
+    world.Advance(1.0);
+    EXPECT_TRUE(pose->settled());
+    float lean = glm::degrees(std::acos(glm::clamp(body.up().y, -1.0f, 1.0f)));
+    EXPECT_NEAR(lean, pose->swimmingPitch, 0.5f);
+    EXPECT_GT(body.up().z, 0.5f) << "leaning forward, head first";
+    EXPECT_GT(body.position().y, pose->swimmingLift) << "floating above the feet";
+    animator->SetBool("DEAD", true);
+    EXPECT_EQ(pose->wantedPose(), BodyPoseKind::Dead);
+    animator->SetBool("DEAD", false);
+    animator->SetBool("SWIMMING", false);
+    animator->SetBool("CRAWLING", false);
+    world.Advance(1.0);
+    EXPECT_NEAR(body.up().y, 1, 1e-4f);
 }

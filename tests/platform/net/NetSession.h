@@ -15,10 +15,10 @@
 #include "platform/engine/World.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkServer.h"
+#include "FrameStep.h"
 
 namespace kestrow::testing {
 
-constexpr float kFrame = 0.02f;
 constexpr int kFrameCap = 500;
 
 // The templates every world of a test knows.

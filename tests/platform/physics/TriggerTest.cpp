@@ -110,4 +110,24 @@ TEST_F(Triggers, IgnoredPairsAndNonCollidingLayersNeverTrigger) {
     EXPECT_TRUE(Log(pond).calls.empty());
 }
 
+// A projectile is a trigger on a kinematic body that code moves: its only
+// shape is the trigger, and flying into a still wall must report the wall.
+TEST_F(Triggers, ATriggerCarriedByAKinematicBodyMeetsStillShapes) {
+    GameObject* wall = Box("Wall", {0, 1, -5}, {4, 2, 0.5f});
+    GameObject* dart = Spawn(R"({"name": "Dart", "position": [0, 1, -2],
+        "components": [{"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+                       {"type": "SphereCollider", "isTrigger": true, "radius": 0.05},
+                       {"type": "TriggerLog"}]})");
+    Steps(1);
+    EXPECT_TRUE(Log(dart).calls.empty());
+    for (int i = 0; i < 20 && Log(dart).calls.empty(); ++i) {
+        dart->transform().Translate({0, 0, -0.2f});
+        Steps(1);
+    }
+    ASSERT_FALSE(Log(dart).calls.empty());
+    EXPECT_EQ(Log(dart).calls.front(), "enter Wall");
+    EXPECT_NEAR(dart->transform().position().z, -4.8f, 0.25f);
+    world.Destroy(wall);
+}
+
 }  // namespace kestrow

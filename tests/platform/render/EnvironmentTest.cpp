@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/LogCapture.h"
 #include "platform/engine/World.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshShape.h"
+#include "platform/render/PointLight.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Vignette.h"
 
@@ -80,4 +84,70 @@ TEST(RenderSettings, SceneEnvironmentComesFromTemplates) {
     EXPECT_EQ(vignette->smoothness, 0.5f);
     vignette->SetEnabled(false);
     EXPECT_EQ(Vignette::Find(world), nullptr);
+}
+
+// A flame's light wavers but never goes negative or above its intensity, and
+// a steady light does not waver at all; the reach falls to nothing at range.
+TEST(PointLight, FlickerStaysWithinItsIntensityAndReachEndsAtRange) {
+    PointLight steady, fire;
+    steady.intensity = fire.intensity = 2;
+    fire.flicker = 0.4f;
+    float lowest = 2, highest = 0;
+    for (int k = 0; k < 400; ++k) {
+        double t = k * 0.037;
+        EXPECT_EQ(steady.IntensityAt(t), 2);
+        float f = fire.IntensityAt(t);
+        lowest = std::min(lowest, f);
+        highest = std::max(highest, f);
+    }
+    EXPECT_GE(lowest, 2 * (1 - 0.4f) - 1e-4f);
+    EXPECT_LE(highest, 2);
+    EXPECT_GT(highest - lowest, 0.3f) << "a flame that does not flicker";
+    // The same moment looks the same on every client.
+    EXPECT_EQ(fire.IntensityAt(12.5), fire.IntensityAt(12.5));
+    fire.range = 8;
+    struct Case {
+        float distance, falloff;
+    };
+    for (Case c : {Case{0, 1}, Case{4, 0.25f}, Case{8, 0}, Case{20, 0}})
+        EXPECT_FLOAT_EQ(fire.Falloff(c.distance), c.falloff) << c.distance;
+    fire.range = 0;
+    EXPECT_EQ(fire.Falloff(0), 0);
+}
+
+TEST(RenderSettings, TheSkyFadesFromTheHorizonUpwardsOrStaysOneColour) {
+    RenderSettings s;
+    EXPECT_EQ(s.SkyColorTowards({0, 1, 0}), s.skyColor) << "no horizon colour: one colour";
+    EXPECT_EQ(s.SkyColorTowards({1, 0, 0}), s.skyColor);
+    s.skyColor = {0, 0, 1};
+    s.horizonColor = {1, 1, 1};
+    EXPECT_EQ(s.SkyColorTowards({0, 1, 0}), glm::vec3(0, 0, 1));
+    EXPECT_EQ(s.SkyColorTowards({1, 0, 0}), glm::vec3(1, 1, 1));
+    EXPECT_EQ(s.SkyColorTowards({0, -1, 0}), glm::vec3(1, 1, 1)) << "below the horizon";
+    glm::vec3 low = s.SkyColorTowards(glm::normalize(glm::vec3(1, 0.2f, 0)));
+    glm::vec3 high = s.SkyColorTowards(glm::normalize(glm::vec3(1, 2, 0)));
+    EXPECT_GT(low.r, high.r);
+}
+
+TEST(MeshShape, SurfacePatternsAreReadByNameAndAnUnknownOneIsDrawnPlain) {
+    World world;
+    LogCapture capture(world.log());
+    struct Case {
+        const char* pattern;
+        SurfacePattern parsed;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"", SurfacePattern::None, 0},         {"noise", SurfacePattern::Noise, 0},
+        {"planks", SurfacePattern::Planks, 0}, {"stones", SurfacePattern::Stones, 0},
+        {"water", SurfacePattern::Water, 0},   {"glow", SurfacePattern::Glow, 0},
+        {"tartan", SurfacePattern::None, 1}};
+    for (const Case& c : cases) {
+        capture.Clear();
+        GameObject* o = world.InstantiateDefinition(nlohmann::json{
+            {"name", "Shape"}, {"components", {{{"type", "MeshShape"}, {"pattern", c.pattern}}}}});
+        world.Step(0.02f);
+        EXPECT_EQ(o->GetComponent<MeshShape>()->surfacePattern(), c.parsed) << c.pattern;
+        EXPECT_EQ(capture.Count(LogLevel::Error), c.errors) << c.pattern;
+    }
 }

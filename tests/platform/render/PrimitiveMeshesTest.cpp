@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "platform/render/PrimitiveMeshes.h"
@@ -115,4 +116,49 @@ TEST(PrimitiveMeshes, HeightfieldTakesGivenColoursAndRefusesMismatchedSamples) {
         EXPECT_EQ(v.color, glm::vec4(1, 0, 0, 1));
     EXPECT_TRUE(PrimitiveMeshes::Heightfield(flat, 3, {1, 1, 1}).vertices.empty());
     EXPECT_TRUE(PrimitiveMeshes::Heightfield({}, 1, {1, 1, 1}).vertices.empty());
+}
+
+// The ground's colour by where it lies: grass on the flat, dirt and then rock
+// as it steepens, rock on the high tops, sand along the shore.
+TEST(PrimitiveMeshes, TerrainIsGrassOnTheFlatRockOnSteepFacesAndSandByTheWater) {
+    auto green = [](glm::vec4 c) { return c.g > c.r + 0.05f && c.g > c.b + 0.05f; };
+    auto grey = [](glm::vec4 c) {
+        return std::abs(c.r - c.g) < 0.06f && std::abs(c.g - c.b) < 0.06f;
+    };
+    auto sandy = [](glm::vec4 c) { return c.r > 0.65f && c.g > 0.6f && c.b < c.g - 0.1f; };
+    auto brown = [](glm::vec4 c) { return c.r > c.g + 0.05f && c.g > c.b + 0.05f; };
+    struct Case {
+        float t, up, shore;
+        bool (*looks)(glm::vec4);
+        const char* what;
+    };
+    const Case cases[] = {
+        {0.1f, 1.0f, 0, green, "a low meadow"},
+        {0.5f, 0.97f, 0, green, "a gentle hillside"},
+        {0.3f, 0.81f, 0, brown, "a steeper bank of dirt"},
+        {0.3f, 0.6f, 0, grey, "a cliff"},
+        {1.0f, 1.0f, 0, grey, "a bare summit"},
+        {0.0f, 1.0f, 1, sandy, "the water line"},
+    };
+    for (const Case& c : cases) {
+        glm::vec4 color = PrimitiveMeshes::TerrainColor(c.t, c.up, c.shore);
+        EXPECT_TRUE(c.looks(color))
+            << c.what << ": " << color.r << "," << color.g << "," << color.b;
+        EXPECT_EQ(color.a, 1);
+    }
+}
+
+TEST(PrimitiveMeshes, AHeightfieldWithAShoreIsSandyBelowItAndGrassyAboveIt) {
+    // A low left column by the water, a shelf inland and one peak.
+    const int resolution = 3;
+    std::vector<float> heights{-1, 2, 2, -1, 2, 2, -1, 2, 6};
+    MeshData terrain = PrimitiveMeshes::Heightfield(heights, resolution, {40, 1, 40}, {},
+                                                    {.slopes = true, .shoreHeight = -0.8f});
+    ASSERT_EQ(terrain.vertices.size(), 9u);
+    glm::vec4 shore = terrain.vertices[3].color, inland = terrain.vertices[5].color;
+    EXPECT_GT(shore.r, 0.65f) << "sand at the water";
+    EXPECT_GT(inland.g, inland.r) << "grass up on the shelf";
+    // Without the ground look the old height colouring stays.
+    MeshData plain = PrimitiveMeshes::Heightfield(heights, resolution, {40, 1, 40});
+    EXPECT_EQ(plain.vertices[3].color, PrimitiveMeshes::HeightColor(0));
 }

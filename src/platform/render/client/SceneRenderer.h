@@ -9,6 +9,13 @@
 //
 // Meshes are made once: one per primitive kind in its unit size (the shape's
 // size scales it), one per capsule proportion, one per terrain.
+//
+// Two looks: the detailed one (the default) draws a sky gradient with the
+// sun, the sun's shadow map, hemisphere ambient light, point lights and the
+// shapes' surface patterns; the plain one draws flat-lit colours on a sky of
+// one colour, the cheapest picture, kept for slow machines and to measure
+// the detailed look against.
+#include <array>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -23,11 +30,13 @@
 #include "platform/render/client/GlMesh.h"
 #include "platform/render/client/GlProgram.h"
 #include "platform/render/client/OffscreenTarget.h"
+#include "platform/render/client/ShadowMap.h"
 
 namespace kestrow {
 
 class Camera;
 class MeshShape;
+class PointLight;
 class Window;
 class World;
 
@@ -38,6 +47,8 @@ class SceneRenderer : public WorldService {
         int drawCalls = 0;
         int culled = 0;  // shapes outside a camera's view
         size_t triangles = 0;
+        int shadowCasters = 0;  // shapes drawn into the shadow map
+        int pointLights = 0;
     };
 
     SceneRenderer(World& world, Window& window);
@@ -48,12 +59,22 @@ class SceneRenderer : public WorldService {
     void Shutdown() override;
     bool ready() const { return ready_; }
     const FrameStats& lastFrame() const { return stats_; }
+    bool detailed() const { return detailed_; }
+    void SetDetailed(bool detailed) { detailed_ = detailed; }
 
   private:
     struct Uniforms {
         int model, viewProjection, normalMatrix, color, toLight, lightColor, ambient,
             cameraPosition, fogColor, fogMode, fog;
         int scene, intensity, smoothness, aspect, vignetteColor, center;
+    };
+    struct DetailUniforms {
+        int model, viewProjection, normalMatrix, color, toLight, lightColor, ambient, ground,
+            cameraPosition, fogColor, fogMode, fog, pattern, time, lightViewProjection, shadowMap,
+            shadowOn, shadowStrength, shadowTexel, pointCount, pointPositions, pointColors;
+        int skyInverse, skyCamera, skyColor, skyHorizon, skyToLight, skyLightColor, skySunCos;
+        int shadowModel, shadowLightViewProjection;
+        int noise, pointPerPixel;
     };
     struct Draw {
         const GlMesh* mesh;
@@ -68,10 +89,20 @@ class SceneRenderer : public WorldService {
         Vector3 centre, half;
     };
 
+    void BuildDetail();
+    DetailUniforms DetailLocations(const GlProgram& program) const;
+    void UseDetail(int pattern);
+    void DrawPattern(const Camera& camera, const Frustum& view, bool transparent, int pattern);
     void CollectShapes();
     void CollectCameras();
     void DrawCamera(const Camera& camera, const glm::ivec2& target);
     void SetEnvironment(const Camera& camera);
+    void SetDetailEnvironment(const Camera& camera);
+    void SetPointLights(const Camera& camera);
+    void DrawSky(const Camera& camera, const glm::mat4& viewProjection);
+    void RenderShadows();
+    const RenderSettings& Environment() const;
+    bool PointLitPerPixel(const MeshShape& shape, const Draw& draw) const;
     void DrawShapes(const Camera& camera, const Frustum& view, bool transparent);
     bool Resolve(const MeshShape& shape, Draw& out);
     const GlMesh* Capsule(const MeshShape& shape);
@@ -81,8 +112,18 @@ class SceneRenderer : public WorldService {
     World& world_;
     Window& window_;
     bool ready_ = false;
-    GlProgram lit_, post_;
+    static constexpr int kPatterns = 6;  // SurfacePattern's values
+    GlProgram lit_, post_, sky_, shadow_;
+    std::array<GlProgram, kPatterns> details_;
     Uniforms u_{};
+    std::array<DetailUniforms, kPatterns> dp_{};
+    DetailUniforms d_{};  // of the detailed program in use
+    bool detailed_ = true;
+    ShadowMap shadowMap_;
+    static constexpr int kNoiseSize = 256;
+    unsigned noiseTexture_ = 0;
+    bool shadowsDrawn_ = false;  // this frame's map holds the sun's view
+    glm::mat4 lightViewProjection_{1};
     GlMesh box_, sphere_, cylinder_, cone_, plane_;
     std::map<int, GlMesh> capsules_;  // by height / width in hundredths
     std::unordered_map<const MeshShape*, TerrainMesh> terrains_;
@@ -90,6 +131,8 @@ class SceneRenderer : public WorldService {
     unsigned emptyVertexArray_ = 0;
     std::vector<Camera*> cameras_;
     std::vector<MeshShape*> shapes_;
+    std::vector<PointLight*> pointLights_;
+    std::vector<glm::vec4> drawnLights_;  // this camera's: position and range
     FrameStats stats_;
     const RenderSettings defaults_;  // for a scene without its own
     const Vignette noVignette_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -8,6 +9,7 @@
 
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/Vignette.h"
 #include "platform/render/client/ClientServices.h"
 #include "platform/render/client/SceneRenderer.h"
@@ -193,4 +195,126 @@ TEST_F(Rendering, WidgetsAreDrawnOverTheSceneAndNotDimmed) {
     });
     const Image& image = Frame("widgets");
     EXPECT_EQ(Rgb(image, 10, 10), glm::ivec3(255, 255, 0));
+}
+
+namespace {
+
+int Brightness(glm::ivec3 c) {
+    return c.r + c.g + c.b;
+}
+
+// A white floor lit by a low sun from behind the camera, a box hovering over
+// it, and a camera looking straight down.
+struct SunlitFloor : Rendering {
+    Camera* camera = nullptr;
+    void SetUp() override {
+        Rendering::SetUp();
+        camera = MainCamera();
+        camera->transform().SetPosition({0, 12, 0});
+        camera->transform().SetEulerAngles({90, 0, 0});
+        Build(R"({"name": "Sun", "rotation": [60, 0, 0], "components": [{"type": "Light"}]})");
+        Build(R"({"name": "Env", "components": [{"type": "RenderSettings", "fog": false,
+            "shadowStrength": 0.8}]})");
+        Build(R"({"name": "Floor", "components": [
+            {"type": "MeshShape", "kind": "box", "size": [14, 0.1, 14], "color": [1, 1, 1, 1]}]})");
+        Build(R"({"name": "Hover", "position": [0, 2, 0], "components": [
+            {"type": "MeshShape", "kind": "box", "size": [1, 1, 1], "color": [0.2, 0.2, 0.8, 1]}]})");
+    }
+    glm::ivec3 At(const Image& image, const Vector3& world) {
+        Vector3 p = camera->WorldToScreenPoint(world, {kWidth, kHeight});
+        return Rgb(image, static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+};
+
+}  // namespace
+
+// The sun travels along +Z and down at 60 degrees, so the box's shadow falls
+// 0.9 to 1.9 m beyond it on the floor, clear of the box itself in this view.
+TEST_F(SunlitFloor, TheSunCastsTheShadowOfABoxOnTheFloorInTheDetailedLookOnly) {
+    const Vector3 shade{0, 0.06f, 1.4f}, open{-3, 0.06f, -3};
+    const Image& detailed = Frame("shadow-detailed");
+    glm::ivec3 dark = At(detailed, shade), lit = At(detailed, open);
+    EXPECT_LT(Brightness(dark), Brightness(lit) * 3 / 4) << Show(dark) << " vs " << Show(lit);
+    EXPECT_GT(renderer->lastFrame().shadowCasters, 0);
+    renderer->SetDetailed(false);
+    const Image& plain = Frame("shadow-plain");
+    EXPECT_NEAR(Brightness(At(plain, shade)), Brightness(At(plain, open)), 6)
+        << "the plain look has no shadows";
+    EXPECT_EQ(renderer->lastFrame().shadowCasters, 0);
+}
+
+TEST_F(Rendering, TheSkyFadesUpFromTheHorizonWithTheSunInItAndThePlainSkyIsOneColour) {
+    Camera* camera = MainCamera();
+    camera->clearFlags = CameraClearFlags::Skybox;
+    // The light travels towards the camera and down, so the sun stands 20
+    // degrees up straight ahead.
+    Build(R"({"name": "Sun", "rotation": [20, 180, 0], "components": [{"type": "Light"}]})");
+    Build(R"({"name": "Env", "components": [{"type": "RenderSettings", "fog": false,
+        "skyColor": [0.1, 0.3, 0.9], "horizonColor": [0.8, 0.85, 0.9], "sunSize": 6}]})");
+    Vector3 sunDirection = -Light::Sun(*world)->direction();
+    Vector3 sun = camera->WorldToScreenPoint(sunDirection * 500.0f, {kWidth, kHeight});
+    ASSERT_GT(sun.z, 0);
+    const Image& image = Frame("sky");
+    glm::ivec3 top = Rgb(image, 10, 2), bottom = Rgb(image, 10, kHeight - 3);
+    glm::ivec3 disc = Rgb(image, static_cast<int>(sun.x), static_cast<int>(sun.y));
+    EXPECT_GT(top.b - top.r, bottom.b - bottom.r + 40) << Show(top) << " over " << Show(bottom);
+    EXPECT_GT(Brightness(disc), 700) << "the sun: " << Show(disc);
+    EXPECT_GT(disc.r, 230);
+    renderer->SetDetailed(false);
+    const Image& plain = Frame("sky-plain");
+    EXPECT_EQ(Rgb(plain, 10, 2), Rgb(plain, 10, kHeight - 3));
+    EXPECT_EQ(Rgb(plain, static_cast<int>(sun.x), static_cast<int>(sun.y)), Rgb(plain, 10, 2))
+        << "no sun in the plain sky";
+}
+
+// A campfire's light in the dark: the ground under it glows warm, the ground
+// out of its range stays dark.
+TEST_F(Rendering, APointLightLightsTheGroundWithinItsRange) {
+    Camera* camera = MainCamera();
+    camera->transform().SetPosition({0, 8, 0});
+    camera->transform().SetEulerAngles({90, 0, 0});
+    Build(R"({"name": "Env", "components": [{"type": "RenderSettings", "fog": false,
+        "ambientColor": [0.02, 0.02, 0.02], "groundColor": [0, 0, 0]}]})");
+    Build(R"({"name": "Floor", "components": [
+        {"type": "MeshShape", "kind": "box", "size": [20, 0.1, 20], "color": [1, 1, 1, 1]}]})");
+    Build(R"({"name": "Fire", "position": [1.5, 1, 0], "components": [{"type": "PointLight",
+        "color": [1, 0.6, 0.3], "intensity": 2, "range": 3}]})");
+    auto at = [&](const Image& image, const Vector3& p) {
+        Vector3 s = camera->WorldToScreenPoint(p, {kWidth, kHeight});
+        return Rgb(image, static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const Image& image = Frame("point-light");
+    glm::ivec3 under = at(image, {1.5f, 0.06f, 0}), away = at(image, {-4, 0.06f, 0});
+    EXPECT_GT(under.r, 150) << Show(under);
+    EXPECT_GT(under.r, under.b + 40) << "warm light: " << Show(under);
+    EXPECT_LT(Brightness(away), 30) << Show(away);
+    EXPECT_EQ(renderer->lastFrame().pointLights, 1);
+    renderer->SetDetailed(false);
+    EXPECT_LT(Brightness(at(Frame("point-light-plain"), {1.5f, 0.06f, 0})), 60);
+}
+
+// Boards show their seams and grain; the same wall without a pattern is one even colour.
+TEST_F(Rendering, APlanksPatternStripesAWallThatIsEvenWithoutIt) {
+    Camera* camera = MainCamera();
+    Build(R"({"name": "Env", "components": [{"type": "RenderSettings", "fog": false,
+        "ambientColor": [0.8, 0.8, 0.8]}]})");
+    GameObject* wall = Build(R"({"name": "Wall", "position": [0, 0, 3], "components": [
+        {"type": "MeshShape", "kind": "box", "size": [6, 6, 0.2], "color": [0.8, 0.55, 0.3, 1],
+         "pattern": "planks"}]})");
+    auto spread = [&](const Image& image) {
+        int lowest = 1000, highest = 0;
+        for (int y = kHeight / 4; y < kHeight * 3 / 4; ++y) {
+            int b = Brightness(Rgb(image, kWidth / 2, y));
+            lowest = std::min(lowest, b);
+            highest = std::max(highest, b);
+        }
+        return highest - lowest;
+    };
+    EXPECT_GT(spread(Frame("planks")), 60);
+    world->Destroy(wall);
+    Build(R"({"name": "Plain", "position": [0, 0, 3], "components": [
+        {"type": "MeshShape", "kind": "box", "size": [6, 6, 0.2], "color": [0.8, 0.55, 0.3, 1]}]})");
+    world->Step(0.02f);
+    EXPECT_LT(spread(Frame("plain-wall")), 6);
+    (void)camera;
 }

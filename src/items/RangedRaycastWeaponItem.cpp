@@ -1,0 +1,23 @@
+#include "items/RangedRaycastWeaponItem.h"
+
+#include "core/KindRegistry.h"
+#include "platform/physics/Collider.h"
+#include "player/Player.h"
+#include "vitals/Combat.h"
+#include "vitals/Entity.h"
+
+namespace kestrow {
+
+KESTROW_REGISTER_KIND(ScriptableItem, RangedRaycastWeaponItem);
+
+void RangedRaycastWeaponItem::UseHotbar(Player& player, int32_t hotbarIndex,
+                                        const Vector3& lookAt) const {
+    RaycastHit hit;
+    if (player.combat && RaycastToLookAt(player, lookAt, hit) && hit.collider) {
+        if (Entity* victim = hit.collider->gameObject().GetComponent<Entity>())
+            player.combat->DealDamageAt(*victim, damage, hit.point, hit.normal, hit.collider);
+    }
+    RangedWeaponItem::UseHotbar(player, hotbarIndex, lookAt);
+}
+
+}  // namespace kestrow

@@ -1,0 +1,57 @@
+#include "player/ParallelReplay.h"
+
+#include <algorithm>
+#include <future>
+#include <thread>
+
+#include "platform/engine/WorkerPool.h"
+#include "player/PlayerMovement.h"
+
+namespace kestrow {
+
+size_t ParallelReplay::DefaultWorkers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? cores - 1 : 0;
+}
+
+ParallelReplay::ParallelReplay(size_t workers) {
+    if (workers > 0) pool_ = std::make_unique<WorkerPool>(workers);
+}
+
+ParallelReplay::~ParallelReplay() = default;
+
+size_t ParallelReplay::workers() const {
+    return pool_ ? pool_->threads() : 0;
+}
+
+void ParallelReplay::Add(PlayerMovement& movement) {
+    queued_.push_back({&movement, movement.lifeToken()});
+}
+
+void ParallelReplay::RunRange(size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+        if (!queued_[i].life.expired()) queued_[i].movement->RunQueuedReplay();
+}
+
+void ParallelReplay::AfterFixedUpdate() {
+    if (queued_.empty()) return;
+    // Contiguous shares, one per worker and one for the main thread, which
+    // would only wait otherwise.
+    const size_t shares = std::min(workers() + 1, queued_.size());
+    const size_t size = (queued_.size() + shares - 1) / shares;
+    std::vector<std::future<void>> running;
+    for (size_t begin = size; begin < queued_.size(); begin += size) {
+        const size_t end = std::min(begin + size, queued_.size());
+        running.push_back(pool_->Run([this, begin, end] { RunRange(begin, end); }));
+    }
+    RunRange(0, std::min(size, queued_.size()));
+    for (auto& share : running)
+        share.get();
+    // Back on the main thread alone: poses and the rest of each step, in order.
+    std::vector<Queued> done;
+    done.swap(queued_);
+    for (const Queued& q : done)
+        if (!q.life.expired()) q.movement->FinishQueuedReplay();
+}
+
+}  // namespace kestrow

@@ -1,0 +1,39 @@
+#pragma once
+// The hotbar row at the bottom of the screen, always there while a local
+// player exists: one box per slot with the item, its stack count, a cooldown
+// sweep, a tint for worn-out items, the key that picks it and an outline
+// around the selected one. The number keys select a slot, or use an item
+// that is used directly (food) without selecting it.
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/input/KeyCode.h"
+#include "platform/ui/GuiPanel.h"
+
+namespace kestrow {
+
+class Player;
+struct ItemSlot;
+
+enum class SlotTint { White, Broken, Low };
+
+class UIHotbar : public Component, public GuiPanel {
+  public:
+    float lowDurabilityThreshold = 0.1f;
+
+    // The key's name without "Alpha": the digits 1 to 9 and 0.
+    static std::string HotkeyText(KeyCode key);
+    // White without durability, Broken at 0, Low below the threshold.
+    static SlotTint TintFor(const ItemSlot& slot, float lowThreshold);
+    // The remaining cooldown of the slot's category over the item's cooldown.
+    static float CooldownFill(const Player& player, const ItemSlot& slot);
+    // What the key of slot i does, sent from the local player: select the slot
+    // or use a directly used item. Nothing while reloading or typing.
+    static void KeyAction(Player& player, int32_t index);
+
+    void Update() override;
+    void OnGUI() override;
+};
+
+}  // namespace kestrow
