@@ -9,6 +9,7 @@
 #include "platform/net/NetworkTime.h"
 #include "player/Player.h"
 #include "player/PlayerFurnaceUsage.h"
+#include "ui/UIContainerOpening.h"
 #include "ui/UIWindow.h"
 #include "world/Furnace.h"
 
@@ -27,7 +28,7 @@ void UIFurnace::Awake() {
     auto& registry = Furnace::registry(world());
     registry.openOwner = this;
     registry.open = [this](Furnace&, Player&) {
-        if (inventoryPanel) inventoryPanel->SetActive(true);
+        UIContainerOpening::Open(world(), inventoryPanel);
     };
 }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/World.h"
 #include "player/Player.h"
 #include "player/PlayerStorageUsage.h"
+#include "ui/UIContainerOpening.h"
 #include "ui/UIUtils.h"
 #include "ui/UIWindow.h"
 #include "world/Storage.h"
@@ -28,7 +29,7 @@ void UIStorage::Awake() {
     auto& registry = Storage::registry(world());
     registry.openOwner = this;
     registry.open = [this](Storage&, Player&) {
-        if (inventoryPanel) inventoryPanel->SetActive(true);
+        UIContainerOpening::Open(world(), inventoryPanel);
     };
 }
 

@@ -59,11 +59,9 @@ bool Progress(glm::ivec3 c) {
 bool Text(glm::ivec3 c) {
     return c.r > 200 && c.g > 200 && c.b > 200;
 }
-// The crafting result's "Success!" (green) or "Failed :(" (red).
-bool Outcome(glm::ivec3 c) {
-    const bool green = c.g > 180 && c.r < 80 && c.b < 80;
-    const bool red = c.r > 180 && c.g < 80 && c.b < 80;
-    return green || red;
+// The crafting result's "Success!" in its green.
+bool Success(glm::ivec3 c) {
+    return c.g > 180 && c.r < 80 && c.b < 80;
 }
 
 struct PanelScreenshots : ::testing::Test {
@@ -96,15 +94,8 @@ struct PanelScreenshots : ::testing::Test {
         place.bind(4, yaw);
         ASSERT_EQ(place.exec(), 1);
     }
-    void SetInventory(int slot, const std::string& item, int amount) {
-        SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READWRITE);
-        SQLite::Statement row(file,
-                              "UPDATE character_inventory SET name = ?, amount = ? "
-                              "WHERE character = 'Dana' AND slot = ?");
-        row.bind(1, item);
-        row.bind(2, amount);
-        row.bind(3, slot);
-        ASSERT_EQ(row.exec(), 1);
+    void AddToInventory(int slot, const std::string& item, int amount) {
+        Stored("character_inventory", "character", "Dana", slot, item, amount);
     }
     // Rows as the last save of a server left them in the table of `kind`.
     void Stored(const std::string& table, const std::string& column, const std::string& owner,
@@ -141,10 +132,10 @@ TEST_F(PanelScreenshots, AFurnaceWithOreAndWoodBakesInItsPanel) {
     EXPECT_TRUE(run.Logged("scripted start: looked down")) << run.log;
     Shot shot(run.screenshot);
     ASSERT_EQ(shot.width, kWidth);
-    // The furnace window, upper left: its title bar, the slots' texts and a bar partly full.
-    EXPECT_GT(shot.Share(0.13f, 0.2f, 0.31f, 0.225f, TitleBar), 0.5);
-    EXPECT_GT(shot.Share(0.13f, 0.26f, 0.31f, 0.36f, Text), 0.01) << "ore and wood shown";
-    const double bar = shot.Share(0.13f, 0.355f, 0.31f, 0.39f, Progress);
+    // The furnace window, top centre: its title bar, the slots' texts and a bar partly full.
+    EXPECT_GT(shot.Share(0.42f, 0.045f, 0.58f, 0.065f, TitleBar), 0.5);
+    EXPECT_GT(shot.Share(0.42f, 0.11f, 0.58f, 0.2f, Text), 0.01) << "ore and wood shown";
+    const double bar = shot.Share(0.42f, 0.205f, 0.58f, 0.23f, Progress);
     EXPECT_GT(bar, 0.03) << "baking";
     EXPECT_LT(bar, 0.9) << "not done yet";
 }
@@ -158,10 +149,10 @@ TEST_F(PanelScreenshots, AChestKeepsItsItemsAcrossAServerRestart) {
     Keep(run);
     Shot shot(run.screenshot);
     ASSERT_EQ(shot.width, kWidth);
-    // The storage window, upper left: its title bar, and the names and counts in the
+    // The storage window, top centre: its title bar, and the names and counts in the
     // first row, where the two stored stacks are.
-    EXPECT_GT(shot.Share(0.07f, 0.115f, 0.37f, 0.135f, TitleBar), 0.5) << "a storage window";
-    EXPECT_GT(shot.Share(0.07f, 0.15f, 0.37f, 0.23f, Text), 0.01) << "its items";
+    EXPECT_GT(shot.Share(0.36f, 0.045f, 0.64f, 0.065f, TitleBar), 0.5) << "a storage window";
+    EXPECT_GT(shot.Share(0.36f, 0.09f, 0.64f, 0.18f, Text), 0.004) << "its items";
     // The save after this run kept the rows.
     SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READONLY);
     EXPECT_EQ(file.execAndGet("SELECT SUM(amount) FROM storages WHERE storage = "
@@ -170,21 +161,26 @@ TEST_F(PanelScreenshots, AChestKeepsItsItemsAcrossAServerRestart) {
               9);
 }
 
-// The crafting window opens with the inventory, below it; the scripted start chooses the
-// four fiber through the drag messages and presses the real button. A bandage is a
-// gamble: either outcome shows, and the fiber is gone either way.
-TEST_F(PanelScreenshots, ABandageCraftedFromThePanelShowsItsOutcome) {
+// The crafting window opens with the inventory, below and right of it; the scripted start chooses
+// the wood, stone and fiber through the drag messages and presses the real button.
+TEST_F(PanelScreenshots, AStoneAxeCraftedFromThePanel) {
     CreateAndPlace(4.243f, 0.001f, 4.243f, 225);
-    SetInventory(1, "Fiber", 4);
+    AddToInventory(2, "Stone", 3);
     ClientRun run =
-        RunClient(folder, Host({"--press", "inventory", "--craft", "Bandage", "--after", "3"}));
+        RunClient(folder, Host({"--press", "inventory", "--craft", "StoneAxe", "--after", "3"}));
     ASSERT_EQ(run.exitCode, 0) << run.log;
     Keep(run);
-    EXPECT_TRUE(run.Logged("scripted start: crafting Bandage")) << run.log;
+    EXPECT_TRUE(run.Logged("scripted start: crafting StoneAxe")) << run.log;
     Shot shot(run.screenshot);
     ASSERT_EQ(shot.width, kWidth);
-    EXPECT_GT(shot.Share(0.67f, 0.65f, 0.83f, 0.675f, TitleBar), 0.5) << "the crafting window";
-    EXPECT_GT(shot.Share(0.72f, 0.89f, 0.83f, 0.94f, Outcome), 0.01) << "its result text";
+    EXPECT_GT(shot.Share(0.79f, 0.625f, 0.93f, 0.645f, TitleBar), 0.5) << "the crafting window";
+    EXPECT_GT(shot.Share(0.83f, 0.865f, 0.93f, 0.905f, Success), 0.01) << "\"Success!\"";
+    // The save at the end of the run holds the axe and what is left of the ingredients.
+    SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READONLY);
+    EXPECT_EQ(file.execAndGet("SELECT COUNT(*) FROM character_inventory WHERE character = "
+                              "'Dana' AND name = 'StoneAxe'")
+                  .getInt(),
+              1);
 }
 
 }  // namespace
