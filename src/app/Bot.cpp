@@ -73,6 +73,12 @@ bool Bot::inWorld() const {
     return manager_ && manager_->state == NetworkState::World;
 }
 
+bool Bot::loggingIn() const {
+    if (!manager_) return false;
+    return manager_->state == NetworkState::Handshake ||
+           (manager_->state == NetworkState::Offline && manager_->client().active());
+}
+
 void Bot::Step(float dt) {
     if (!world_) return;
     Think();
@@ -102,6 +108,7 @@ void Bot::Think() {
             }
             Chat();
             chores_.Update(*world_, world_->time());
+            building_.Update(*world_, world_->time());
             return;
     }
 }

@@ -4,7 +4,8 @@
 // the first time and selects it, then plays with BotScript's keys through the
 // real movement component, picking up the items it passes (BotPickups), eating
 // and drinking from its inventory when its vitals run low (BotNeeds) and doing
-// its chores (crafting, chests). When the connection drops it waits and logs in
+// its chores (crafting, chests); now and then it places a building piece it
+// carries (BotBuilding). When the connection drops it waits and logs in
 // again; while the server stays away each wait is twice the last, up to
 // maxReconnectDelay, so a swarm does not hammer a server that is down. The world
 // is stepped by whoever runs the bot (BotSwarm, a test).
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/BotBuilding.h"
 #include "app/BotChores.h"
 #include "app/BotNeeds.h"
 #include "app/BotPickups.h"
@@ -55,6 +57,8 @@ class Bot {
     // One frame: the script's keys for it, then the world's frame.
     void Step(float dt);
     bool inWorld() const;
+    // Connecting or waiting for the server's answer to its login.
+    bool loggingIn() const;
     // How many times this bot has started logging in.
     int logins() const { return logins_; }
     // The wait before the next login after a failed one, in seconds.
@@ -62,6 +66,7 @@ class Bot {
     const std::string& account() const { return account_; }
     World& world() const { return *world_; }
     const BotChores& chores() const { return chores_; }
+    const BotBuilding& building() const { return building_; }
 
   private:
     void Think();
@@ -80,6 +85,7 @@ class Bot {
     InputService* input_ = nullptr;
     BotScript script_;
     BotChores chores_;
+    BotBuilding building_;
     BotNeeds needs_;
     BotPickups pickups_;
     double reconnectAt_ = -1;

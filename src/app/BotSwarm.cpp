@@ -1,5 +1,6 @@
 #include "app/BotSwarm.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -34,16 +35,26 @@ bool BotSwarm::Start() {
         Logger::Process().Error("--connect " + options_.connectAddress + " is not HOST[:PORT]");
         return false;
     }
-    for (int i = 0; i < options_.bots; ++i) {
+    for (int i = 0; i < options_.bots; ++i)
         bots_.push_back(std::make_unique<Bot>(options_.firstBot + i, bot));
-        if (!bots_.back()->Start()) return false;
-    }
+    return StartWave();
+}
+
+bool BotSwarm::StartWave() {
+    int loggingIn = 0;
+    for (int i = 0; i < started_; ++i)
+        loggingIn += bots_[static_cast<size_t>(i)]->loggingIn() ? 1 : 0;
+    for (; started_ < static_cast<int>(bots_.size()) && loggingIn < std::max(1, loginWave);
+         ++started_, ++loggingIn)
+        if (!bots_[static_cast<size_t>(started_)]->Start()) return false;
     return true;
 }
 
-void BotSwarm::Step(float dt) {
-    for (auto& bot : bots_)
-        bot->Step(dt);
+bool BotSwarm::Step(float dt) {
+    if (!StartWave()) return false;
+    for (int i = 0; i < started_; ++i)
+        bots_[static_cast<size_t>(i)]->Step(dt);
+    return true;
 }
 
 int BotSwarm::inWorld() const {
@@ -60,7 +71,7 @@ int BotSwarm::Run() {
     BotCountReport report;
     const auto start = std::chrono::steady_clock::now();
     while (!ShutdownSignal::Requested()) {
-        Step(pacer.NextDelta());
+        if (!Step(pacer.NextDelta())) return 1;
         const double now =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (auto line = report.Next(inWorld(), bots_.size(), now)) {

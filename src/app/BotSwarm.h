@@ -3,6 +3,10 @@
 // process (accounts botK and on), each its own headless client world, for load
 // and soak tests of a server. Prints how many of them are in the world when that
 // changes, and every 10 s.
+//
+// The bots start in waves of at most loginWave logins at a time: a server
+// closes connections from one address that have not logged in beyond its
+// bound (32 by default), and a whole swarm comes from one address.
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +22,17 @@ class BotSwarm {
 
     // Runs until SIGINT or SIGTERM; returns the process's exit code.
     int Run();
-    // Makes the bots and starts their logins; false when one cannot start.
+    // Logins under way at once, at most; below the server's bound per address.
+    static constexpr int kDefaultLoginWave = 16;
+    int loginWave = kDefaultLoginWave;
+
+    // Makes the bots and starts the first wave of logins; false when one cannot start.
     bool Start();
-    // One frame of every bot.
-    void Step(float dt);
+    // Starts the next bots while fewer than loginWave are logging in, then one
+    // frame of every started bot. False when a bot cannot start.
+    bool Step(float dt);
+    // Bots whose login has been started (the rest wait for their wave).
+    int started() const { return started_; }
     int inWorld() const;
     const std::vector<std::unique_ptr<Bot>>& bots() const { return bots_; }
     // HOST[:PORT] into its parts; the port stays `port` when none is given.
@@ -29,7 +40,10 @@ class BotSwarm {
 
   private:
     LaunchOptions options_;
+    bool StartWave();
+
     std::vector<std::unique_ptr<Bot>> bots_;
+    int started_ = 0;
 };
 
 }  // namespace kestrow

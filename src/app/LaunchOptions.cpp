@@ -45,6 +45,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
     cli.add_option("--look-down", out.lookDown, "degrees to tilt the view down once in the world")
         ->check(CLI::Range(0.0f, 90.0f));
     cli.add_option("--craft", out.craft, "recipe to craft from the crafting panel once it is open");
+    cli.add_option("--build", out.build, "host: place this building piece ahead once in the world");
     cli.add_option("--screenshot", out.screenshot, "save a PNG of the window and quit");
     cli.add_option("--after", out.screenshotAfter, "seconds before --screenshot")
         ->check(CLI::NonNegativeNumber);

@@ -27,6 +27,7 @@ struct LaunchOptions {
     std::vector<std::string> press;  // virtual buttons pressed once in the world
     float lookDown = 0;              // degrees the view is tilted down once in the world
     std::string craft;               // recipe crafted from the crafting panel once it is open
+    std::string build;               // host: a building piece placed ahead once in the world
     std::string screenshot;
     double screenshotAfter = 0;
     double frameRate = 60;    // dedicated server frames per second

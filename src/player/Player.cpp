@@ -13,6 +13,7 @@
 #include "platform/physics/CharacterController.h"
 #include "player/CombatLogoutDelay.h"
 #include "player/PlayerChat.h"
+#include "player/PlayerConstruction.h"
 #include "player/PlayerCrafting.h"
 #include "player/PlayerEquipment.h"
 #include "player/PlayerFurnaceUsage.h"
@@ -36,7 +37,6 @@
 
 namespace kestrow {
 
-// construction joins this list with its component.
 KESTROW_COMPONENT(Player) {
     type.Base<Entity>();
     type.Ref("animator", &Player::animator);
@@ -53,6 +53,7 @@ KESTROW_COMPONENT(Player) {
     type.Ref("look", &Player::look);
     type.Ref("respawning", &Player::respawning);
     type.Ref("reloading", &Player::reloading);
+    type.Ref("construction", &Player::construction);
     type.Ref("heartbeat", &Player::heartbeat);
     type.Ref("interaction", &Player::interaction);
     type.Ref("chat", &Player::chat);

@@ -100,7 +100,9 @@ bool NetworkNavMeshAgent::OnDeserialize(NetworkReader& reader, bool initialState
     // The server's own copy (a host) is the agent itself.
     if (isServer() || !agent) return true;
     agent->speed = speed;
-    bool onMesh = agent->isOnNavMesh();
+    // A copy that could not find the mesh where the scene put it takes the
+    // server's position, which the server's agent already found on the mesh.
+    bool onMesh = agent->isOnNavMesh() || agent->Warp(position);
     if (has) {
         if (onMesh) {
             agent->stoppingDistance = stopping;

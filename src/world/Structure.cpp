@@ -6,7 +6,7 @@
 namespace kestrow {
 
 KESTROW_COMPONENT(Structure) {
-    type.Base<NetworkBehaviour>();
+    type.Base<Entity>();
 }
 
 namespace {

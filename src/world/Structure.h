@@ -1,17 +1,18 @@
 #pragma once
-// A placed building piece (foundation, wall, door, ...). What is kept of it is its
-// template's name and its pose: the server saves the set of placed structures with
-// every periodic save and re-creates them from their templates when it starts. Placing
-// pieces is the construction's business; this is the part the world keeps.
+// A placed building piece (foundation, wall, doorway, door, stairs). It is an
+// entity, so weapons and monsters can wear it down and it falls when its health
+// runs out. What is kept of it is its template's name and its pose: the server
+// saves the set of placed structures with every periodic save and re-creates
+// them from their templates when it starts.
 #include <set>
 
-#include "core/NetworkBehaviourNonAlloc.h"
+#include "vitals/Entity.h"
 
 namespace kestrow {
 
 class World;
 
-class Structure : public NetworkBehaviourNonAlloc {
+class Structure : public Entity {
   public:
     // The object tag that marks a spawnable template as a structure.
     static constexpr const char* kTag = "Structure";

@@ -4,6 +4,7 @@
 // when the server drops them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,7 +18,9 @@
 #include "items/ScriptableItem.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/TempFolder.h"
+#include "platform/engine/LogCapture.h"
 #include "platform/engine/World.h"
+#include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkServer.h"
 #include "player/ChatLog.h"
@@ -151,6 +154,43 @@ TEST(BotSwarm, LogsInEveryBotAtTheAddressGiven) {
     }
     EXPECT_EQ(swarm.inWorld(), 2);
     EXPECT_EQ(Player::onlinePlayers(server).count("bot2"), 1u);
+}
+
+// Every bot of a swarm comes from one address: started all at once they would
+// pass the server's bound on connections from an address that have not logged
+// in, and the server would close some. In waves below it, none is closed.
+TEST(BotSwarm, LogsInInWavesBelowTheServersBoundPerAddress) {
+    TempFolder serverData, botData;
+    World server(WorldOptions{.name = "server", .dataFolder = serverData.path()});
+    LogCapture serverLog(server.log());
+    LaunchOptions serving;
+    serving.port = 0;
+    ASSERT_TRUE(DedicatedServer(serving).Start(server));
+    NetworkManagerKestrow::Of(server)->server().maxUnauthenticatedPerAddress = 2;
+    LaunchOptions options;
+    options.mode = LaunchMode::Bots;
+    options.bots = 4;
+    options.dataDir = botData.path().string();
+    options.connectAddress =
+        "127.0.0.1:" + std::to_string(NetworkManagerKestrow::Of(server)->server().port());
+    BotSwarm swarm(options);
+    swarm.loginWave = 2;
+    ASSERT_TRUE(swarm.Start());
+    EXPECT_EQ(swarm.started(), 2);
+    int mostAtOnce = 0;
+    for (int i = 0; i < 3000 && swarm.inWorld() < 4; ++i) {
+        server.Step(kFrame);
+        ASSERT_TRUE(swarm.Step(kFrame));
+        int loggingIn = 0;
+        for (int b = 0; b < swarm.started(); ++b)
+            loggingIn += swarm.bots()[static_cast<size_t>(b)]->loggingIn() ? 1 : 0;
+        mostAtOnce = std::max(mostAtOnce, loggingIn);
+    }
+    EXPECT_EQ(swarm.inWorld(), 4);
+    EXPECT_LE(mostAtOnce, 2);
+    EXPECT_FALSE(serverLog.ContainsFragment(LogLevel::Info, "have not logged in"));
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ(swarm.bots()[static_cast<size_t>(b)]->logins(), 1) << "bot" << b + 1;
 }
 
 // Two bot processes share one server only when their accounts differ.
@@ -330,6 +370,33 @@ TEST_F(Bots, ABotNextToAWolfOfTheLevelObservesItAndNotTheFarOnes) {
     for (Monster* monster : bots[0]->world().FindObjectsOfType<Monster>())
         if (monster->isClient()) seen.insert(monster->gameObject().name());
     EXPECT_EQ(seen, (std::set<std::string>{"Wolf 1"}));
+}
+
+// A bot's world holds copies only of the players its interest range shows: one
+// that walks away is dropped from it, one that comes near is added.
+TEST_F(Bots, ABotKeepsCopiesOnlyOfThePlayersNearIt) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    auto& online = Player::onlinePlayers(server);
+    auto copies = [&] {
+        std::set<std::string> names;
+        for (Player* player : bots[0]->world().FindObjectsOfType<Player>())
+            if (!player->isLocalPlayer()) names.insert(player->gameObject().name());
+        return names;
+    };
+    online["bot1"]->movement->Warp({-60, 30, -60});
+    online["bot2"]->movement->Warp({60, 30, 60});
+    online["bot3"]->movement->Warp({-55, 30, -60});
+    ASSERT_TRUE(StepUntil([&] { return copies() == std::set<std::string>{"bot3"}; }, 300))
+        << copies().size();
+    EXPECT_EQ(NetworkManagerKestrow::Of(bots[0]->world())
+                  ->client()
+                  .objects()
+                  .spawned()
+                  .count(online["bot2"]->netId()),
+              0u);
+    online["bot2"]->movement->Warp({-60, 30, -55});
+    online["bot3"]->movement->Warp({60, 30, 60});
+    EXPECT_TRUE(StepUntil([&] { return copies() == std::set<std::string>{"bot2"}; }, 300));
 }
 
 }  // namespace

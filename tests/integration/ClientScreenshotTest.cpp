@@ -163,6 +163,54 @@ TEST_F(ClientScreenshots, AHostWithoutAnAccountWaitsOnTheLoginScreen) {
     EXPECT_GT(picture.Share(0, 0.75f, 0.3f, 1, Ground), 0.5);
 }
 
+// A copy of a screenshot beside the render tests' pictures, to look at after a run.
+void Keep(const std::filesystem::path& screenshot, const std::string& name) {
+    std::error_code ignored;
+    std::filesystem::copy_file(
+        screenshot, std::filesystem::temp_directory_path() / ("kestrow-client-" + name + ".png"),
+        std::filesystem::copy_options::overwrite_existing, ignored);
+}
+
+// The shipped wall's wood in the level's light: brown, darker than bright wood.
+bool Wood(glm::ivec3 c) {
+    return c.r > c.g && c.g > c.b && c.r > 30 && c.r < 170 && c.r - c.b > 15;
+}
+
+// The building preview's red, half transparent over the sky.
+bool PreviewRed(glm::ivec3 c) {
+    return c.r > 120 && c.r > c.g + 50 && c.r > c.b + 20;
+}
+
+TEST_F(ClientScreenshots, AWallPlacedAheadIsStillThereAfterTheHostRestarts) {
+    const std::string port = std::to_string(FreePort());
+    ClientRun built =
+        RunClient(folder, {"--host", "--port", port, "--account", "cid", "--password", "pw",
+                           "--character", "Cid", "--build", "Wall", "--after", "3"});
+    EXPECT_EQ(built.exitCode, 0) << built.log;
+    EXPECT_TRUE(built.Logged("scripted build: placed Wall")) << built.log;
+    EXPECT_TRUE(built.Logged("saved 1 structure(s)")) << "kept on shutdown\n" << built.log;
+    Picture first = Picture::Load(built.screenshot);
+    Keep(built.screenshot, "AWallPlacedAheadBeforeTheRestart");  // the next run overwrites it
+    ASSERT_FALSE(first.rgb.empty()) << built.log;
+    EXPECT_GT(first.Share(0.45f, 0.3f, 0.55f, 0.6f, Wood), 0.8) << "the wall fills the view";
+    // The second piece stays selected: its preview floats at head height above
+    // the wall, tinted red over the sky, since it cannot be built in the air.
+    EXPECT_GT(first.Share(0.41f, 0.02f, 0.5f, 0.15f, PreviewRed), 0.7) << "no red preview";
+
+    ClientRun again = RunClient(folder, {"--host", "--port", port, "--account", "cid", "--password",
+                                         "pw", "--character", "Cid", "--after", "3"});
+    // The wall, its preview and the chat window cover much of the sky, so the
+    // general checks of Expect do not apply.
+    EXPECT_EQ(again.exitCode, 0) << again.log;
+    Picture second = Picture::Load(again.screenshot);
+    Keep(again.screenshot, "AWallStillThereAfterTheRestart");
+    EXPECT_FALSE(again.Logged("scripted build")) << "nothing built this time";
+    ASSERT_FALSE(second.rgb.empty()) << again.log;
+    EXPECT_GT(second.Colours(), 20u) << "a blank picture";
+    EXPECT_GT(second.Share(0.45f, 0.3f, 0.55f, 0.6f, Wood), 0.8) << "the wall is still there";
+    EXPECT_LT(second.Share(0.45f, 0.3f, 0.55f, 0.6f, Ground), 0.05);
+}
+
 }  // namespace
 }  // namespace kestrow::testing
 

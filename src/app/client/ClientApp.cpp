@@ -7,6 +7,7 @@
 #include "app/FrameRateCap.h"
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
+#include "app/client/ScriptedBuild.h"
 #include "campaign/ApplicationQuit.h"
 #include "network/NetworkManagerKestrow.h"
 #include "platform/animation/AnimationService.h"
@@ -68,6 +69,7 @@ void ClientApp::AddScreens(World& world) {
     if (options_.lookDown > 0)
         screens->AddComponent<ScriptedLookDown>()->degrees = options_.lookDown;
     if (!options_.craft.empty()) screens->AddComponent<ScriptedCraft>()->recipe = options_.craft;
+    if (!options_.build.empty()) screens->AddComponent<ScriptedBuild>()->piece = options_.build;
 }
 
 bool ClientApp::LoadFirstScene(World& world) {

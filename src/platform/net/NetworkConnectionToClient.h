@@ -39,6 +39,9 @@ class NetworkConnectionToClient : public NetworkConnection,
     double connectedAt() const { return connectedAt_; }
     // Messages the server has read from it (any kind, also refused ones).
     uint64_t messagesReceived() const { return messagesReceived_; }
+    // Observed objects whose changes were held back while the connection fell
+    // behind; each gets its whole state once it has caught up.
+    const std::unordered_set<NetworkIdentity*>& heldBack() const { return heldBack_; }
     // Connected and not yet past the authenticator.
     bool preLogin() const { return !isAuthenticated() && !disconnected() && !isLocal(); }
 
@@ -50,9 +53,11 @@ class NetworkConnectionToClient : public NetworkConnection,
     std::shared_ptr<LocalPipe> pipe_;
     std::vector<NetworkIdentity*> owned_;
     std::unordered_set<NetworkIdentity*> observing_;
+    std::unordered_set<NetworkIdentity*> heldBack_;  // a subset of observing_
     double connectedAt_ = 0;
     uint64_t messagesReceived_ = 0;
-    LogLimiter logLimiter_;  // the server's lines about this connection
+    LogLimiter logLimiter_;   // the server's lines about this connection
+    int transportSlot_ = -1;  // where the transport keeps its stream; -1: none (host, gone)
 };
 
 }  // namespace kestrow

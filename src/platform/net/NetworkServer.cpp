@@ -19,8 +19,8 @@ NetworkServer::NetworkServer(World& world)
       connectionWriter_(),
       broadcast_() {
     transport_.callbacks.onConnected = [this](int id) { OnTransportConnected(id); };
-    transport_.callbacks.onData = [this](int id, std::span<const uint8_t> message) {
-        OnTransportData(id, message);
+    transport_.callbacks.onSlotData = [this](int slot, int id, std::span<const uint8_t> message) {
+        OnTransportData(slot, id, message);
     };
     transport_.callbacks.onDisconnected = [this](int id) { OnTransportDisconnected(id); };
 }
@@ -58,6 +58,7 @@ void NetworkServer::Stop() {
     for (auto& [id, connection] : connections_)
         objects_.ForgetConnection(*connection);
     connections_.clear();
+    bySlot_.clear();
     evicted_.clear();
     newcomers_.clear();
     if (local_) local_->pipe_->Close();
@@ -138,6 +139,10 @@ void NetworkServer::OnTransportConnected(int connectionId) {
         }
         Evict(*victim, "the server is full");
     }
+    const int slot = transport_.SlotOf(connectionId);
+    connection->transportSlot_ = slot;
+    if (bySlot_.size() <= static_cast<size_t>(slot)) bySlot_.resize(static_cast<size_t>(slot) + 1);
+    bySlot_[static_cast<size_t>(slot)] = connection.get();
     Accept(connection);
     newcomers_.push_back(connectionId);
 }
@@ -153,9 +158,10 @@ void NetworkServer::Accept(const std::shared_ptr<Connection>& connection) {
     }
 }
 
-void NetworkServer::OnTransportData(int connectionId, std::span<const uint8_t> message) {
-    if (Connection* connection = FindConnection(connectionId); connection && !connection->isLocal())
-        Dispatch(*connection, message);
+void NetworkServer::OnTransportData(int slot, int connectionId, std::span<const uint8_t> message) {
+    Connection* connection =
+        static_cast<size_t>(slot) < bySlot_.size() ? bySlot_[static_cast<size_t>(slot)] : nullptr;
+    if (connection && connection->connectionId() == connectionId) Dispatch(*connection, message);
 }
 
 void NetworkServer::Dispatch(Connection& connection, std::span<const uint8_t> message) {
@@ -200,6 +206,10 @@ void NetworkServer::OnTransportDisconnected(int connectionId) {
 void NetworkServer::Drop(std::shared_ptr<Connection> keep) {
     connections_.erase(keep->connectionId());
     evicted_.erase(keep->connectionId());
+    if (const auto slot = static_cast<size_t>(keep->transportSlot_);
+        keep->transportSlot_ >= 0 && slot < bySlot_.size() && bySlot_[slot] == keep.get())
+        bySlot_[slot] = nullptr;
+    keep->transportSlot_ = -1;
     if (keep == local_) local_.reset();
     keep->MarkDisconnected();
     keep->logLimiter_.Flush(world_.log(), keep->ToString());
@@ -212,11 +222,34 @@ void NetworkServer::Drop(std::shared_ptr<Connection> keep) {
 }
 
 bool NetworkServer::SendTo(Connection& connection, std::span<const uint8_t> message) {
+    Outgoing outgoing(message);
+    return SendShared(connection, outgoing);
+}
+
+bool NetworkServer::SendShared(Connection& connection, Outgoing& outgoing) {
     if (connection.disconnected()) return false;
-    if (!connection.isLocal()) return transport_.Send(connection.connectionId(), message);
-    if (connection.pipe_->Push(LocalPipe::Direction::ToClient, message)) return true;
+    if (!connection.isLocal()) {
+        if (outgoing.refused) return false;
+        if (!outgoing.framed) outgoing.framed = transport_.Share(outgoing.message);
+        outgoing.refused = !outgoing.framed;
+        return !outgoing.refused &&
+               transport_.SendShared(connection.transportSlot_, outgoing.framed);
+    }
+    if (connection.pipe_->Push(LocalPipe::Direction::ToClient, outgoing.message)) return true;
     world_.log().Error("[Server] Send: the host client's queue is full; message dropped");
     return false;
+}
+
+size_t NetworkServer::PendingBytes(const Connection& connection) const {
+    return connection.isLocal() ? 0 : transport_.PendingBytes(connection.transportSlot_);
+}
+
+bool NetworkServer::IsBehind(const Connection& connection) const {
+    return PendingBytes(connection) > transport_.settings().maxPendingSendBytes / 2;
+}
+
+bool NetworkServer::HasCaughtUp(const Connection& connection) const {
+    return PendingBytes(connection) <= transport_.settings().maxPendingSendBytes / 4;
 }
 
 void NetworkServer::Disconnect(Connection& connection) {

@@ -70,6 +70,13 @@ class NetworkServer : public WorldService {
     int maxUnauthenticated = 0;
     // Log lines about one connection per second of world time; 0: no cap.
     int maxLogLinesPerConnection = 10;
+    // A connection whose socket does not take what the frames queue falls
+    // behind when half of maxPendingSendBytes waits: changes of objects farther
+    // than this from its player (or of any object, without a player) are then
+    // held back until a quarter is left, and at the limit it is closed. So a
+    // slow reader costs the server a bounded queue, and what it keeps getting is
+    // what is near it.
+    float nearWhileBehind = 12.0f;
 
     // A line about `connection`, within its per-second cap (the rest are counted).
     void LogFor(Connection& connection, LogLevel level, std::string_view text);
@@ -126,6 +133,20 @@ class NetworkServer : public WorldService {
     void NetworkSend() override;
     void Shutdown() override;
 
+    // One message for many connections: framed at most once, whatever their number.
+    struct Outgoing {
+        explicit Outgoing(std::span<const uint8_t> bytes) : message(bytes) {}
+        std::span<const uint8_t> message;
+        TcpServerTransport::Shared framed;
+        bool refused = false;  // too big: logged once
+    };
+    bool SendShared(Connection& connection, Outgoing& outgoing);
+    // Bytes queued for `connection` that its socket has not taken yet.
+    size_t PendingBytes(const Connection& connection) const;
+    // Falling behind; once behind, until it has caught up (see nearWhileBehind).
+    bool IsBehind(const Connection& connection) const;
+    bool HasCaughtUp(const Connection& connection) const;
+
     // Plumbing for connections.
     bool SendTo(Connection& connection, std::span<const uint8_t> message);
     void Disconnect(Connection& connection);
@@ -135,7 +156,7 @@ class NetworkServer : public WorldService {
 
     void RegisterBuiltInHandlers();
     void OnTransportConnected(int connectionId);
-    void OnTransportData(int connectionId, std::span<const uint8_t> message);
+    void OnTransportData(int slot, int connectionId, std::span<const uint8_t> message);
     void OnTransportDisconnected(int connectionId);
     void Accept(const std::shared_ptr<Connection>& connection);
     void Dispatch(Connection& connection, std::span<const uint8_t> message);
@@ -151,6 +172,7 @@ class NetworkServer : public WorldService {
     MessageHandlers<Connection> handlers_;
     ServerObjects objects_;
     std::map<int, std::shared_ptr<Connection>> connections_;
+    std::vector<Connection*> bySlot_;  // the connections by transport slot
     std::shared_ptr<Connection> local_;
     std::unordered_set<int> evicted_;  // closed for room, not yet reaped
     std::vector<int> newcomers_;       // accepted in this poll, checked against the bounds after it
@@ -164,8 +186,9 @@ template <NetworkMessageType M>
 void NetworkServer::SendToAll(const M& message, bool onlyReady) {
     broadcast_.Reset();
     if (!WriteMessage(broadcast_, message)) return;
+    Outgoing outgoing(broadcast_.ToSpan());
     for (auto& [id, connection] : connections_)
-        if (!onlyReady || connection->isReady()) connection->SendBytes(broadcast_.ToSpan());
+        if (!onlyReady || connection->isReady()) SendShared(*connection, outgoing);
 }
 
 }  // namespace kestrow

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/MathUtil.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetworkBehaviour.h"
 #include "platform/net/NetworkIdentity.h"
@@ -214,6 +215,7 @@ void ServerObjects::RemoveObserver(NetworkIdentity& identity, NetworkConnectionT
                                    bool hide) {
     if (!identity.observers_.Remove(&connection)) return;
     connection.observing_.erase(&identity);
+    connection.heldBack_.erase(&identity);
     if (connection.isLocal()) {
         for (NetworkBehaviour* behaviour : identity.behaviours())
             behaviour->OnSetHostVisibility(false);
@@ -268,6 +270,7 @@ void ServerObjects::OnDirty(NetworkIdentity& identity) {
 // Objects that change while the pass writes (a component's OnSerialize may
 // touch another object) join the list for the next pass.
 void ServerObjects::Replicate(double now) {
+    CatchUp();
     replicating_.swap(dirty_);
     for (NetworkIdentity* identity : replicating_) {
         if (!identity) continue;  // unspawned during the pass
@@ -308,15 +311,85 @@ bool ServerObjects::ReplicateOne(NetworkIdentity& identity, double now, bool for
     if (payload_.Position() > 0) {
         message_.Reset();
         if (WriteMessage(message_, EntityStateMsg{identity.netId_, payload_.ToSpan()}))
-            SendToObservers(identity, message_.ToSpan(), false);
+            SendChange(identity, message_.ToSpan());
     }
     return !waiting;
 }
 
 void ServerObjects::SendToObservers(NetworkIdentity& identity, std::span<const uint8_t> message,
                                     bool includeLocal) {
+    NetworkServer::Outgoing outgoing(message);
     for (NetworkConnectionToClient* connection : identity.observers_)
-        if (includeLocal || !connection->isLocal()) connection->SendBytes(message);
+        if (includeLocal || !connection->isLocal()) server_.SendShared(*connection, outgoing);
+}
+
+void ServerObjects::SendChange(NetworkIdentity& identity, std::span<const uint8_t> message) {
+    NetworkServer::Outgoing outgoing(message);
+    for (NetworkConnectionToClient* connection : identity.observers_) {
+        if (connection->isLocal()) continue;
+        // Once held back, always until its whole state goes: a change on top
+        // of a state the client never got could be applied wrongly.
+        if (!connection->heldBack_.empty() && connection->heldBack_.contains(&identity)) continue;
+        if (server_.IsBehind(*connection) && IsFar(identity, *connection)) {
+            HoldBack(identity, *connection);
+            continue;
+        }
+        server_.SendShared(*connection, outgoing);
+    }
+}
+
+bool ServerObjects::IsFar(const NetworkIdentity& identity,
+                          const NetworkConnectionToClient& connection) const {
+    if (identity.owner_.get() == &connection) return false;
+    const NetworkIdentity* player = connection.identity();
+    if (!player) return true;
+    return math::Distance(identity.gameObject().transform().position(),
+                          player->gameObject().transform().position()) > server_.nearWhileBehind;
+}
+
+void ServerObjects::HoldBack(NetworkIdentity& identity, NetworkConnectionToClient& connection) {
+    if (connection.heldBack_.empty()) {
+        behind_.push_back(&connection);
+        server_.LogFor(connection, LogLevel::Warning,
+                       connection.ToString() +
+                           " is falling behind: changes of far objects wait until it catches up");
+    }
+    connection.heldBack_.insert(&identity);
+}
+
+// Sending the changes still owed to others may hold objects back from other
+// connections, which then join behind_: the list is walked as a copy.
+void ServerObjects::CatchUp() {
+    if (behind_.empty()) return;
+    std::vector<NetworkConnectionToClient*> behind;
+    behind.swap(behind_);
+    for (NetworkConnectionToClient* connection : behind) {
+        if (connection->disconnected() || connection->heldBack_.empty()) {
+            connection->heldBack_.clear();
+            continue;
+        }
+        if (!server_.HasCaughtUp(*connection)) {
+            behind_.push_back(connection);
+            continue;
+        }
+        std::vector<NetworkIdentity*> held(connection->heldBack_.begin(),
+                                           connection->heldBack_.end());
+        std::sort(held.begin(), held.end(), [](const NetworkIdentity* a, const NetworkIdentity* b) {
+            return a->netId_ < b->netId_;
+        });
+        for (NetworkIdentity* identity : held) {
+            if (!connection->heldBack_.contains(identity)) continue;  // gone meanwhile
+            // Changes still waiting go to the others first, as for a new observer.
+            if (identity->queuedDirty_) ReplicateOne(*identity, world_.time(), true);
+            connection->heldBack_.erase(identity);
+            SendSpawn(*identity, *connection);
+        }
+    }
+}
+
+void ServerObjects::ForgetHeldBack(NetworkConnectionToClient& connection) {
+    connection.heldBack_.clear();
+    std::erase(behind_, &connection);
 }
 
 void ServerObjects::SendRpc(const NetworkBehaviour& behaviour, int32_t hash,
@@ -385,8 +458,10 @@ void ServerObjects::Release(NetworkIdentity& identity) {
     for (NetworkBehaviour* behaviour : identity.behaviours())
         behaviour->OnStopServer();
     if (identity.client_) identity.ReleaseClientCopy();
-    for (NetworkConnectionToClient* connection : identity.observers_)
+    for (NetworkConnectionToClient* connection : identity.observers_) {
         connection->observing_.erase(&identity);
+        connection->heldBack_.erase(&identity);
+    }
     identity.observers_.Clear();
     if (NetworkConnectionToClient* owner = identity.owner_.get()) {
         std::erase(owner->owned_, &identity);
@@ -408,6 +483,7 @@ void ServerObjects::ForgetConnection(NetworkConnectionToClient& connection) {
     for (NetworkIdentity* identity : connection.observing_)
         identity->observers_.Remove(&connection);
     connection.observing_.clear();
+    ForgetHeldBack(connection);
 }
 
 void ServerObjects::Clear() {
@@ -420,6 +496,9 @@ void ServerObjects::Clear() {
     }
     spawned_.clear();
     dirty_.clear();
+    for (NetworkConnectionToClient* connection : behind_)
+        connection->heldBack_.clear();
+    behind_.clear();
     lastNetId_ = 0;
 }
 

@@ -78,6 +78,13 @@ class ServerObjects {
     bool HasRemoteObserver(const NetworkIdentity& identity) const;
     void SendToObservers(NetworkIdentity& identity, std::span<const uint8_t> message,
                          bool includeLocal);
+    // A change for the remote observers, held back from those behind when it is far from them.
+    void SendChange(NetworkIdentity& identity, std::span<const uint8_t> message);
+    bool IsFar(const NetworkIdentity& identity, const NetworkConnectionToClient& connection) const;
+    void HoldBack(NetworkIdentity& identity, NetworkConnectionToClient& connection);
+    // Whole states for what was held back from connections that have caught up.
+    void CatchUp();
+    void ForgetHeldBack(NetworkConnectionToClient& connection);
     void Release(NetworkIdentity& identity);
 
     NetworkServer& server_;
@@ -87,6 +94,7 @@ class ServerObjects {
     std::vector<NetworkIdentity*> dirty_;
     std::vector<NetworkIdentity*> replicating_;
     std::vector<uint32_t> readying_;
+    std::vector<NetworkConnectionToClient*> behind_;  // those with objects held back
     ObserverSet rebuilt_;
     std::vector<NetworkConnectionToClient*> leaving_;
     std::vector<NetworkConnectionToClient*> joining_;

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/engine/Logger.h"
+#include "platform/net/MessageFrame.h"
 
 namespace kestrow {
 
@@ -93,7 +94,10 @@ bool TcpServerTransport::ListenOn(uint16_t port, const std::string& bindAddress)
 }
 
 void TcpServerTransport::Stop() {
-    streams_.clear();
+    slots_.clear();
+    freeSlots_.clear();
+    slotById_.clear();
+    shared_.clear();
     backlog_.clear();
     closed_.clear();
     listener_.Close();
@@ -109,6 +113,28 @@ void TcpServerTransport::Poll() {
     ReapClosed();
 }
 
+int TcpServerTransport::TakeSlot() {
+    if (freeSlots_.empty()) {
+        slots_.emplace_back();
+        return static_cast<int>(slots_.size() - 1);
+    }
+    const int slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    return slot;
+}
+
+TcpServerTransport::Entry* TcpServerTransport::Live(int slot) {
+    if (slot < 0 || static_cast<size_t>(slot) >= slots_.size()) return nullptr;
+    Entry& entry = slots_[static_cast<size_t>(slot)];
+    return entry.stream ? &entry : nullptr;
+}
+
+// Null when the connection the key was made for has gone, even if its slot is taken again.
+TcpServerTransport::Entry* TcpServerTransport::At(uint64_t key) {
+    Entry* entry = Live(static_cast<int>(static_cast<uint32_t>(key)));
+    return entry && entry->id == static_cast<int>(key >> 32) ? entry : nullptr;
+}
+
 void TcpServerTransport::AcceptAll() {
     for (;;) {
         Socket client(::accept4(listener_.fd(), nullptr, nullptr, SOCK_CLOEXEC));
@@ -118,12 +144,18 @@ void TcpServerTransport::AcceptAll() {
         }
         if (!client.ApplyConnectionOptions(settings_)) continue;
         const int id = ++lastConnectionId_;
+        const int slot = TakeSlot();
         epoll_event event{};
         event.events = EPOLLIN | EPOLLRDHUP;
-        event.data.u64 = static_cast<uint64_t>(id);
-        if (epoll_ctl(epoll_.fd(), EPOLL_CTL_ADD, client.fd(), &event) != 0) continue;
-        streams_[id] = Entry{std::make_unique<TcpStream>(std::move(client), settings_)};
-        if (events_.size() < streams_.size()) events_.resize(streams_.size() * 2);
+        event.data.u64 = Key(slot, id);
+        if (epoll_ctl(epoll_.fd(), EPOLL_CTL_ADD, client.fd(), &event) != 0) {
+            freeSlots_.push_back(slot);
+            continue;
+        }
+        slots_[static_cast<size_t>(slot)] =
+            Entry{std::make_unique<TcpStream>(std::move(client), settings_), id, 0};
+        slotById_[id] = slot;
+        if (events_.size() < slotById_.size()) events_.resize(slotById_.size() * 2);
         if (callbacks.onConnected) callbacks.onConnected(id);
     }
 }
@@ -134,70 +166,113 @@ void TcpServerTransport::ReadReady() {
     if (!events_.empty()) {
         const int ready =
             epoll_wait(epoll_.fd(), events_.data(), static_cast<int>(events_.size()), 0);
-        for (int i = 0; i < ready; ++i)
-            toRead_.push_back(static_cast<int>(events_[static_cast<size_t>(i)].data.u64));
+        for (int i = 0; i < ready; ++i) {
+            const uint64_t key = events_[static_cast<size_t>(i)].data.u64;  // packed: copy it
+            toRead_.push_back(key);
+        }
     }
-    for (int id : toRead_) {
-        auto it = streams_.find(id);
-        if (it == streams_.end() || it->second.polledIn == pollCount_) continue;
-        it->second.polledIn = pollCount_;
-        ReadOne(id, it->second);
+    for (uint64_t key : toRead_) {
+        Entry* entry = At(key);
+        if (!entry || entry->polledIn == pollCount_) continue;
+        entry->polledIn = pollCount_;
+        ReadOne(static_cast<int>(static_cast<uint32_t>(key)), *entry);
     }
     toRead_.clear();
 }
 
-void TcpServerTransport::ReadOne(int id, Entry& entry) {
+void TcpServerTransport::ReadOne(int slot, Entry& entry) {
     TcpStream& stream = *entry.stream;
+    const int id = entry.id;
     if (stream.closed()) return;
     const auto result = stream.Receive([&](std::span<const uint8_t> message) {
-        if (callbacks.onData) callbacks.onData(id, message);
+        if (callbacks.onSlotData) {
+            callbacks.onSlotData(slot, id, message);
+        } else if (callbacks.onData) {
+            callbacks.onData(id, message);
+        }
     });
     switch (result) {
         case TcpStream::ReceiveResult::Drained:
             return;
         case TcpStream::ReceiveResult::LimitReached:
-            backlog_.push_back(id);
+            backlog_.push_back(Key(slot, id));
             return;
         case TcpStream::ReceiveResult::BadHeader:
             log_.Warning("[Server]: possible allocation attack with a header of: " +
                          std::to_string(stream.badLength()) + " bytes  from connectionId: " +
                          std::to_string(id) + " IP: " + stream.address());
             stream.Close();
-            closed_.push_back(id);
             return;
         case TcpStream::ReceiveResult::Closed:
             stream.Close();
-            closed_.push_back(id);
             return;
     }
 }
 
+// Reported in the order they arrived. A handler may also have closed streams of
+// other connections while we read.
 void TcpServerTransport::ReapClosed() {
-    // A handler may have closed streams of other connections while we read.
-    for (auto& [id, entry] : streams_)
-        if (entry.stream->closed() &&
-            std::find(closed_.begin(), closed_.end(), id) == closed_.end())
-            closed_.push_back(id);
-    std::sort(closed_.begin(), closed_.end());
-    for (int id : closed_) {
-        streams_.erase(id);
+    for (size_t slot = 0; slot < slots_.size(); ++slot)
+        if (slots_[slot].stream && slots_[slot].stream->closed())
+            closed_.push_back(static_cast<int>(slot));
+    if (closed_.empty()) return;
+    std::sort(closed_.begin(), closed_.end(), [&](int a, int b) {
+        return slots_[static_cast<size_t>(a)].id < slots_[static_cast<size_t>(b)].id;
+    });
+    for (int slot : closed_) {
+        Entry& entry = slots_[static_cast<size_t>(slot)];
+        const int id = entry.id;
+        entry = Entry{};
+        slotById_.erase(id);
+        freeSlots_.push_back(slot);
         if (callbacks.onDisconnected) callbacks.onDisconnected(id);
     }
     closed_.clear();
 }
 
+int TcpServerTransport::SlotOf(int id) const {
+    auto it = slotById_.find(id);
+    return it == slotById_.end() ? kNoSlot : it->second;
+}
+
+TcpServerTransport::Shared TcpServerTransport::Share(std::span<const uint8_t> message) {
+    if (message.size() > static_cast<size_t>(settings_.maxMessageSize)) {
+        log_.Error("[Server] Send: message too big: " + std::to_string(message.size()) +
+                   ". Limit: " + std::to_string(settings_.maxMessageSize));
+        return {};
+    }
+    const size_t offset = shared_.size();
+    if (!FrameMessage(message, shared_)) return {};
+    return Shared{offset, shared_.size() - offset};
+}
+
+std::span<const uint8_t> TcpServerTransport::Message(Shared shared) const {
+    if (!shared) return {};
+    return std::span<const uint8_t>(shared_).subspan(shared.offset + kFrameHeaderSize,
+                                                     shared.size - kFrameHeaderSize);
+}
+
 bool TcpServerTransport::Send(int id, std::span<const uint8_t> message) {
-    auto it = streams_.find(id);
-    if (it == streams_.end() || it->second.stream->closed()) return false;
-    switch (it->second.stream->Send(message)) {
+    const int slot = SlotOf(id);
+    if (slot == kNoSlot || slots_[static_cast<size_t>(slot)].stream->closed()) return false;
+    const Shared shared = Share(message);
+    return shared && Queue(slot, shared);
+}
+
+bool TcpServerTransport::SendShared(int slot, Shared shared) {
+    return shared && Queue(slot, shared);
+}
+
+bool TcpServerTransport::Queue(int slot, Shared shared) {
+    Entry* entry = Live(slot);
+    if (!entry || entry->stream->closed()) return false;
+    switch (entry->stream->QueueShared(shared.offset, shared.size)) {
         case TcpStream::SendResult::Queued:
             return true;
         case TcpStream::SendResult::TooBig:
-            log_.Error("[Server] Send: message too big: " + std::to_string(message.size()) +
-                       ". Limit: " + std::to_string(settings_.maxMessageSize));
             return false;
         case TcpStream::SendResult::Overflow:
-            CloseForWrite(id, "its send buffer is full");
+            CloseForWrite(*entry, "its send buffer is full");
             return false;
         case TcpStream::SendResult::Closed:
             return false;
@@ -205,28 +280,33 @@ bool TcpServerTransport::Send(int id, std::span<const uint8_t> message) {
     return false;
 }
 
-void TcpServerTransport::Flush() {
-    for (auto& [id, entry] : streams_)
-        if (entry.stream->pendingSendBytes() > 0 && !entry.stream->Flush())
-            CloseForWrite(id, "the socket failed");
+size_t TcpServerTransport::PendingBytes(int slot) const {
+    if (slot < 0 || static_cast<size_t>(slot) >= slots_.size()) return 0;
+    const Entry& entry = slots_[static_cast<size_t>(slot)];
+    return entry.stream ? entry.stream->pendingSendBytes() : 0;
 }
 
-void TcpServerTransport::CloseForWrite(int id, const char* reason) {
-    auto it = streams_.find(id);
-    if (it == streams_.end()) return;
-    log_.Warning("[Server] Send: closing connectionId: " + std::to_string(id) + " because " +
+void TcpServerTransport::Flush() {
+    for (Entry& entry : slots_)
+        if (entry.stream && !entry.stream->closed() && entry.stream->pendingSendBytes() > 0 &&
+            !entry.stream->Flush(shared_))
+            CloseForWrite(entry, "the socket failed");
+    shared_.clear();
+}
+
+void TcpServerTransport::CloseForWrite(Entry& entry, const char* reason) {
+    log_.Warning("[Server] Send: closing connectionId: " + std::to_string(entry.id) + " because " +
                  reason);
-    it->second.stream->Close();
+    entry.stream->Close();
 }
 
 void TcpServerTransport::Disconnect(int id) {
-    auto it = streams_.find(id);
-    if (it != streams_.end()) it->second.stream->Close();
+    if (Entry* entry = Live(SlotOf(id))) entry->stream->Close();
 }
 
 std::string TcpServerTransport::GetAddress(int id) const {
-    auto it = streams_.find(id);
-    return it == streams_.end() ? std::string() : it->second.stream->address();
+    const int slot = SlotOf(id);
+    return slot == kNoSlot ? std::string() : slots_[static_cast<size_t>(slot)].stream->address();
 }
 
 }  // namespace kestrow

@@ -4,6 +4,12 @@
 // frame loop (no threads): Poll accepts, reads and reports, Flush writes what
 // the frame queued. Every limit of TransportSettings is enforced here, with
 // the log lines the operators grep for.
+//
+// A connection lives in a slot of a vector; its user keeps the slot (SlotOf)
+// and sends through it, so the frame's thousands of sends look nothing up.
+// Slots are reused; the connection id stays unique. A message meant for many
+// connections is framed once into the frame's shared buffer (Share) and each
+// connection queues only where it lies (SendShared).
 #include <sys/epoll.h>
 
 #include <cstdint>
@@ -29,6 +35,9 @@ class TcpServerTransport {
         std::function<void(int connectionId)> onConnected;
         // The view is valid during the call only.
         std::function<void(int connectionId, std::span<const uint8_t> message)> onData;
+        // Instead of onData when set: also the connection's slot.
+        std::function<void(int slot, int connectionId, std::span<const uint8_t> message)>
+            onSlotData;
         // Also after Disconnect and after a refused frame or failed write.
         std::function<void(int connectionId)> onDisconnected;
     };
@@ -40,6 +49,7 @@ class TcpServerTransport {
 
     Callbacks callbacks;
     TransportSettings& settings() { return settings_; }
+    const TransportSettings& settings() const { return settings_; }
 
     // Listens on every interface; port 0 picks a free one (see port()).
     // `bindAddress`: a numeric IPv4 or IPv6 address to listen on; empty: every interface.
@@ -51,28 +61,57 @@ class TcpServerTransport {
 
     // Accepts waiting connections, reads every readable one, reports closes.
     void Poll();
+    // A framed message in the frame's shared buffer; valid until the next Flush.
+    struct Shared {
+        size_t offset = 0;
+        size_t size = 0;  // with the header; 0: nothing was framed
+        explicit operator bool() const { return size > 0; }
+    };
+    static constexpr int kNoSlot = -1;
+
     // Queues a message; false (logged) when it is too big or the connection is gone.
     bool Send(int connectionId, std::span<const uint8_t> message);
+    // The slot of a connection (kNoSlot when it is gone); stable while it lives.
+    int SlotOf(int connectionId) const;
+    // Frames a message once for many connections; empty (logged) when it is too big.
+    Shared Share(std::span<const uint8_t> message);
+    // The message of a Shared, without its header.
+    std::span<const uint8_t> Message(Shared shared) const;
+    // Queues a shared message on the connection in `slot`; false when it is gone,
+    // or when its queue is full (the connection is then closed, with a log line).
+    bool SendShared(int slot, Shared shared);
+    // Bytes queued for the connection in `slot` and not yet written.
+    size_t PendingBytes(int slot) const;
     // Writes every connection's queue; a connection whose socket fails is closed.
     void Flush();
     // Closes at once; reported as disconnected at the next Poll.
     void Disconnect(int connectionId);
     std::string GetAddress(int connectionId) const;
-    size_t connectionCount() const { return streams_.size(); }
+    size_t connectionCount() const { return slotById_.size(); }
 
   private:
     struct Entry {
-        std::unique_ptr<TcpStream> stream;
+        std::unique_ptr<TcpStream> stream;  // null: a free slot
+        int id = 0;
         uint64_t polledIn = 0;  // the Poll that last read it, so it is read once
     };
+    // What epoll and the backlog remember: the slot, and the id that was in it.
+    static uint64_t Key(int slot, int id) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) |
+               static_cast<uint32_t>(slot);
+    }
+    Entry* At(uint64_t key);
+    Entry* Live(int slot);
+    int TakeSlot();
+    bool Queue(int slot, Shared shared);
 
     bool Listen(uint16_t port);
     bool ListenOn(uint16_t port, const std::string& bindAddress);
     void AcceptAll();
     void ReadReady();
-    void ReadOne(int connectionId, Entry& entry);
+    void ReadOne(int slot, Entry& entry);
     void ReapClosed();
-    void CloseForWrite(int connectionId, const char* reason);
+    void CloseForWrite(Entry& entry, const char* reason);
 
     TransportSettings settings_;
     Logger& log_;
@@ -81,10 +120,13 @@ class TcpServerTransport {
     uint16_t port_ = 0;
     int lastConnectionId_ = 0;
     uint64_t pollCount_ = 0;
-    std::unordered_map<int, Entry> streams_;
-    std::vector<int> backlog_;  // hit the per-update limit: read again next Poll
-    std::vector<int> toRead_;
-    std::vector<int> closed_;
+    std::vector<Entry> slots_;
+    std::vector<int> freeSlots_;
+    std::unordered_map<int, int> slotById_;  // for the calls that name a connection by id
+    std::vector<uint8_t> shared_;            // this frame's messages for many connections
+    std::vector<uint64_t> backlog_;          // hit the per-update limit: read again next Poll
+    std::vector<uint64_t> toRead_;
+    std::vector<int> closed_;          // slots
     std::vector<epoll_event> events_;  // grown on accept, never per poll
 };
 

@@ -1,6 +1,11 @@
 #include "platform/net/TcpStream.h"
 
 #include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
 
 #include <cerrno>
 #include <cstring>
@@ -8,6 +13,10 @@
 #include "platform/net/MessageFrame.h"
 
 namespace kestrow {
+
+namespace {
+constexpr size_t kMaxPieces = IOV_MAX;
+}
 
 TcpStream::TcpStream(Socket socket, const TransportSettings& settings)
     : socket_(std::move(socket)),
@@ -38,19 +47,19 @@ TcpStream::SendResult TcpStream::Send(std::span<const uint8_t> message) {
     return SendResult::Queued;
 }
 
-bool TcpStream::Flush() {
-    while (!closed_ && sent_ < send_.size()) {
-        const ssize_t n =
-            ::send(socket_.fd(), send_.data() + sent_, send_.size() - sent_, MSG_NOSIGNAL);
-        if (n > 0) {
-            sent_ += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        Close();
-        return false;
-    }
+TcpStream::SendResult TcpStream::QueueShared(size_t offset, size_t size) {
+    if (closed_) return SendResult::Closed;
+    if (size > static_cast<size_t>(settings_.maxMessageSize) + kFrameHeaderSize)
+        return SendResult::TooBig;
+    if (pendingSendBytes() + size > settings_.maxPendingSendBytes) return SendResult::Overflow;
+    slices_.push_back({offset, size});
+    sharedBytes_ += size;
+    return SendResult::Queued;
+}
+
+bool TcpStream::Flush(std::span<const uint8_t> shared) {
+    const bool ok = WriteGathered(shared);
+    KeepUnsentSlices(shared);
     if (sent_ == send_.size()) {
         send_.clear();
         sent_ = 0;
@@ -59,7 +68,66 @@ bool TcpStream::Flush() {
         send_.erase(send_.begin(), send_.begin() + static_cast<std::ptrdiff_t>(sent_));
         sent_ = 0;
     }
+    return ok && !closed_;
+}
+
+// One sendmsg for the whole queue; only a queue of more than IOV_MAX pieces
+// needs a second one.
+bool TcpStream::WriteGathered(std::span<const uint8_t> shared) {
+    std::array<iovec, kMaxPieces> pieces;
+    while (!closed_ && pendingSendBytes() > 0) {
+        size_t count = 0;
+        if (sent_ < send_.size()) pieces[count++] = {send_.data() + sent_, send_.size() - sent_};
+        for (size_t i = firstSlice_; i < slices_.size() && count < pieces.size(); ++i) {
+            const size_t skip = i == firstSlice_ ? sliceSent_ : 0;
+            auto* start = const_cast<uint8_t*>(shared.data() + slices_[i].offset + skip);
+            pieces[count++] = {start, slices_[i].size - skip};
+        }
+        msghdr header{};
+        header.msg_iov = pieces.data();
+        header.msg_iovlen = count;
+        const ssize_t n = ::sendmsg(socket_.fd(), &header, MSG_NOSIGNAL);
+        if (n > 0) {
+            Consume(static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        Close();
+        return false;
+    }
     return !closed_;
+}
+
+void TcpStream::Consume(size_t written) {
+    const size_t own = std::min(written, send_.size() - sent_);
+    sent_ += own;
+    written -= own;
+    sharedBytes_ -= written;
+    while (written > 0) {
+        const size_t left = slices_[firstSlice_].size - sliceSent_;
+        if (written < left) {
+            sliceSent_ += written;
+            return;
+        }
+        written -= left;
+        ++firstSlice_;
+        sliceSent_ = 0;
+    }
+}
+
+// The shared buffer is emptied after the flush: what is left of it moves here.
+void TcpStream::KeepUnsentSlices(std::span<const uint8_t> shared) {
+    if (!closed_)
+        for (size_t i = firstSlice_; i < slices_.size(); ++i) {
+            const size_t skip = i == firstSlice_ ? sliceSent_ : 0;
+            const auto* start = shared.data() + slices_[i].offset + skip;
+            send_.insert(send_.end(), start, start + (slices_[i].size - skip));
+        }
+    slices_.clear();
+    sharedBytes_ = 0;
+    firstSlice_ = 0;
+    sliceSent_ = 0;
 }
 
 void TcpStream::Close() {

@@ -3,6 +3,12 @@
 // queue of framed messages waiting to be written. Messages queued during a
 // frame leave in one write when the transport flushes, so a frame's traffic to
 // one peer costs one system call however many messages it holds.
+//
+// A server sends the same message to many peers: it frames it once into a
+// buffer shared by every stream and queues only where it lies (QueueShared).
+// The gathered write takes the bytes from there; only what the kernel does not
+// take is copied into the stream's own queue, since the shared buffer is
+// emptied after every flush.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -29,14 +35,18 @@ class TcpStream {
 
     // Frames and queues one message; nothing is written before Flush.
     SendResult Send(std::span<const uint8_t> message);
+    // Queues `size` framed bytes at `offset` of the buffer the next Flush is
+    // given; they go after everything queued before.
+    SendResult QueueShared(size_t offset, size_t size);
     // Writes what is queued; false when the socket failed (the stream closes).
     // What the kernel does not take stays queued for the next flush.
-    bool Flush();
+    // `shared`: the buffer the offsets of QueueShared refer to.
+    bool Flush(std::span<const uint8_t> shared = {});
 
     bool closed() const { return closed_; }
     void Close();
     bool HasBufferedBytes() const { return parser_.HasBufferedBytes(); }
-    size_t pendingSendBytes() const { return send_.size() - sent_; }
+    size_t pendingSendBytes() const { return send_.size() - sent_ + sharedBytes_; }
     int32_t badLength() const { return parser_.badLength(); }
     const std::string& address() const { return address_; }
     int fd() const { return socket_.fd(); }
@@ -46,6 +56,15 @@ class TcpStream {
     // empty for now (the poller says when more comes), so no second call.
     enum class Fill { Received, Drained, WouldBlock, Closed };
     Fill ReceiveSome();
+    struct Slice {
+        size_t offset;
+        size_t size;
+    };
+    // Gathers the own queue and the shared slices and writes as much as the
+    // kernel takes; false on a failed socket.
+    bool WriteGathered(std::span<const uint8_t> shared);
+    void Consume(size_t written);
+    void KeepUnsentSlices(std::span<const uint8_t> shared);
 
     Socket socket_;
     const TransportSettings& settings_;
@@ -53,6 +72,10 @@ class TcpStream {
     FrameParser parser_;
     std::vector<uint8_t> send_;  // framed messages; the first sent_ bytes are written
     size_t sent_ = 0;
+    std::vector<Slice> slices_;  // after send_: framed messages in the shared buffer
+    size_t sharedBytes_ = 0;     // their unsent bytes
+    size_t firstSlice_ = 0;      // slices before it are written
+    size_t sliceSent_ = 0;       // bytes of slices_[firstSlice_] written
     bool closed_ = false;
 };
 

@@ -1,0 +1,313 @@
+// The load of N players on a dedicated server, as an operator sees it: the
+// server runs in a process of its own at 50 frames a second, the bots in
+// others (100 per process), all over loopback. Once every bot is in the world
+// the players are spread over level 1 and the server's frames are measured:
+// frame time p50 and p99 (wall clock), CPU per frame (its thread's), bytes its
+// sockets sent per player per second (the kernel's count), its RSS per player,
+// and how many logins and disconnects it saw. The bots report how many objects
+// each keeps a copy of (the interest grid limits that) and their RSS per bot.
+//
+// Bots connect in waves of at most kLoginWave logins at a time per process (as
+// BotSwarm does). All bot processes share one address, so the server's bound on
+// connections from one address that have not logged in yet is raised to the
+// waves of all of them (it is 32 by default; the default is not changed).
+#include <benchmark/benchmark.h>
+
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Bot.h"
+#include "app/DedicatedServer.h"
+#include "network/NetworkManagerKestrow.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/World.h"
+#include "platform/net/NetworkClient.h"
+#include "platform/net/NetworkServer.h"
+#include "player/Player.h"
+#include "player/PlayerMovement.h"
+
+namespace kestrow {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 0.02f;  // 50 frames, one physics step each, a second
+constexpr int kBotsPerProcess = 100;
+constexpr int kLoginWave = 16;
+constexpr double kLoginTimeout = 240;  // seconds of wall clock for every bot to get in
+constexpr int kMeasuredFrames = 500;
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double RssMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// Bytes sent and acknowledged on the server's side of every connection.
+uint64_t ServerBytesSent(uint16_t port) {
+    uint64_t total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_storage local{};
+        socklen_t length = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) continue;
+        uint16_t localPort = 0;
+        if (local.ss_family == AF_INET)
+            localPort = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
+        else if (local.ss_family == AF_INET6)
+            localPort = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
+        if (localPort != port) continue;
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0)
+            total += info.tcpi_bytes_acked;
+    }
+    return total;
+}
+
+std::filesystem::path Folder(const std::string& name) {
+    auto path = std::filesystem::temp_directory_path() /
+                ("kestrow-load-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+void WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0) return text;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+}
+
+// Sleeps away what is left of a 20 ms frame that began at `start`.
+void Pace(Clock::time_point start) {
+    std::this_thread::sleep_until(start + std::chrono::microseconds(20000));
+}
+
+// The server process: "port P" at once, then one line of figures.
+[[noreturn]] void RunServer(int count, int processes, int out) {
+    const auto data = Folder("server");
+    World world(WorldOptions{.name = "server", .dataFolder = data});
+    LaunchOptions options;
+    options.port = 0;
+    if (!DedicatedServer(options).Start(world)) _exit(2);
+    NetworkManagerKestrow& manager = *NetworkManagerKestrow::Of(world);
+    NetworkServer& server = manager.server();
+    const uint16_t port = server.port();
+    server.maxUnauthenticatedPerAddress =
+        std::max(server.maxUnauthenticatedPerAddress, kLoginWave * processes);
+    server.maxUnauthenticated = std::max(server.maxUnauthenticated, kLoginWave * processes);
+    WriteAll(out, "port " + std::to_string(port) + "\n");
+    int disconnects = 0;
+    auto previous = server.onDisconnected;
+    server.onDisconnected = [&](NetworkConnectionToClient& connection) {
+        ++disconnects;
+        if (previous) previous(connection);
+    };
+    int connects = 0;
+    auto previousConnect = server.onConnected;
+    server.onConnected = [&](NetworkConnectionToClient& connection) {
+        ++connects;
+        if (previousConnect) previousConnect(connection);
+    };
+
+    const auto began = Clock::now();
+    auto online = [&] { return static_cast<int>(Player::onlinePlayers(world).size()); };
+    while (online() < count &&
+           std::chrono::duration<double>(Clock::now() - began).count() < kLoginTimeout) {
+        const auto start = Clock::now();
+        world.Step(kFrame);
+        Pace(start);
+    }
+    const double loginSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+    const int inWorld = online();
+    Random& random = world.random();
+    for (auto& [name, player] : Player::onlinePlayers(world))
+        player->movement->Warp({random.Range(-70.0f, 70.0f), 30, random.Range(-70.0f, 70.0f)});
+    for (int i = 0; i < 150; ++i) {  // landing and the new neighbourhoods
+        const auto start = Clock::now();
+        world.Step(kFrame);
+        Pace(start);
+    }
+    const int disconnectsBefore = disconnects;
+    std::vector<double> frames;
+    double cpu = 0;
+    const uint64_t sentBefore = ServerBytesSent(port);
+    const auto measured = Clock::now();
+    for (int i = 0; i < kMeasuredFrames; ++i) {
+        const auto start = Clock::now();
+        const double cpuBefore = ThreadSeconds();
+        world.Step(kFrame);
+        cpu += ThreadSeconds() - cpuBefore;
+        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        Pace(start);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - measured).count();
+    const double sent = static_cast<double>(ServerBytesSent(port) - sentBefore);
+    std::sort(frames.begin(), frames.end());
+    const double players = std::max(1, inWorld);
+    std::ostringstream line;
+    line << "p50 " << frames[frames.size() / 2] << " p99 " << frames[frames.size() * 99 / 100]
+         << " cpu " << cpu * 1000 / kMeasuredFrames << " bytes " << sent / players / seconds
+         << " rss " << RssMegabytes() / players << " rssTotal " << RssMegabytes() << " inWorld "
+         << inWorld << " connects " << connects << " disconnects " << disconnects
+         << " measuredDisconnects " << disconnects - disconnectsBefore << " loginSeconds "
+         << loginSeconds << "\n";
+    WriteAll(out, line.str());
+    _exit(0);
+}
+
+std::atomic<bool> stopBots{false};
+
+// A bot process: bots first..first+count-1, logging in a wave at a time, until
+// SIGTERM; then one line: bots, in world, mean copies held, RSS.
+[[noreturn]] void RunBots(int first, int count, uint16_t port, int out) {
+    signal(SIGTERM, [](int) { stopBots = true; });
+    const auto data = Folder("bots" + std::to_string(first));
+    BotOptions options;
+    options.port = port;
+    options.dataFolder = data;
+    options.chatInterval = 0;
+    std::vector<std::unique_ptr<Bot>> bots;
+    int started = 0;
+    while (!stopBots) {
+        const auto start = Clock::now();
+        int loggingIn = 0;
+        for (auto& bot : bots)
+            loggingIn += bot->inWorld() ? 0 : 1;
+        while (started < count && loggingIn < kLoginWave) {
+            bots.push_back(std::make_unique<Bot>(first + started, options));
+            ++started;
+            ++loggingIn;
+            if (!bots.back()->Start()) _exit(3);
+        }
+        for (auto& bot : bots)
+            bot->Step(kFrame);
+        Pace(start);
+    }
+    size_t copies = 0;
+    int inWorld = 0;
+    for (auto& bot : bots) {
+        inWorld += bot->inWorld() ? 1 : 0;
+        if (auto* manager = NetworkManagerKestrow::Of(bot->world()))
+            copies += manager->client().objects().spawned().size();
+    }
+    std::ostringstream line;
+    line << "bots " << bots.size() << " inWorld " << inWorld << " copies "
+         << static_cast<double>(copies) / std::max<size_t>(1, bots.size()) << " rss "
+         << RssMegabytes() << "\n";
+    WriteAll(out, line.str());
+    _exit(0);
+}
+
+double Field(const std::string& line, const std::string& name) {
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        if (word == name) {
+            double value = 0;
+            in >> value;
+            return value;
+        }
+    return -1;
+}
+
+void BM_LoadSwarm(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    int serverPipe[2];
+    if (pipe(serverPipe) != 0) return state.SkipWithError("no pipe");
+    const pid_t server = fork();
+    if (server == 0) {
+        close(serverPipe[0]);
+        RunServer(count, (count + kBotsPerProcess - 1) / kBotsPerProcess, serverPipe[1]);
+    }
+    close(serverPipe[1]);
+    std::string first;
+    for (char c = 0; ::read(serverPipe[0], &c, 1) == 1 && c != '\n';)
+        first += c;
+    const auto port = static_cast<uint16_t>(Field(first, "port"));
+    if (port == 0) return state.SkipWithError("the server did not start");
+
+    struct Child {
+        pid_t pid;
+        int pipe;
+    };
+    std::vector<Child> bots;
+    for (int from = 1; from <= count; from += kBotsPerProcess) {
+        int p[2];
+        if (pipe(p) != 0) return state.SkipWithError("no pipe");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(p[0]);
+            RunBots(from, std::min(kBotsPerProcess, count - from + 1), port, p[1]);
+        }
+        close(p[1]);
+        bots.push_back({pid, p[0]});
+    }
+    std::string figures;
+    for (auto _ : state)
+        figures = ReadAll(serverPipe[0]);
+    waitpid(server, nullptr, 0);
+    double botRss = 0, copies = 0, botCount = 0;
+    for (Child& child : bots) {
+        kill(child.pid, SIGTERM);
+        const std::string line = ReadAll(child.pipe);
+        waitpid(child.pid, nullptr, 0);
+        const double n = Field(line, "bots");
+        botRss += Field(line, "rss");
+        copies += Field(line, "copies") * n;
+        botCount += n;
+    }
+    for (const char* name : {"p50", "p99", "cpu", "bytes", "rss", "rssTotal", "inWorld", "connects",
+                             "disconnects", "measuredDisconnects", "loginSeconds"})
+        state.counters[name] = Field(figures, name);
+    state.counters["bot copies"] = copies / std::max(1.0, botCount);
+    state.counters["bot MB"] = botRss / std::max(1.0, botCount);
+    state.SetLabel("server ms p50/p99, cpu ms/frame, bytes/player/s, server MB/player");
+}
+BENCHMARK(BM_LoadSwarm)
+    ->Arg(200)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace kestrow

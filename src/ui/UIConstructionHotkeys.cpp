@@ -1,0 +1,37 @@
+#include "ui/UIConstructionHotkeys.h"
+
+#include <imgui.h>
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/World.h"
+#include "platform/input/KeyCode.h"
+#include "player/Player.h"
+#include "player/PlayerConstruction.h"
+
+namespace kestrow {
+
+KESTROW_COMPONENT(UIConstructionHotkeys) {}
+
+bool UIConstructionHotkeys::Hint(const Player& player, std::string& rotationText) {
+    const PlayerConstruction* construction = player.construction;
+    if (!construction || !construction->GetCurrentStructure()) return false;
+    rotationText = std::string(KeyCodeName(construction->rotationKey)) + " - Rotate";
+    return true;
+}
+
+void UIConstructionHotkeys::OnGUI() {
+    const Player* player = Player::localPlayer(world());
+    std::string rotationText;
+    if (!player || !Hint(*player, rotationText)) return;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x - 16, display.y - 96), ImGuiCond_Always, ImVec2(1, 1));
+    ImGui::SetNextWindowBgAlpha(0.45f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                   ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
+    if (ImGui::Begin("##construction", nullptr, flags))
+        ImGui::TextUnformatted(rotationText.c_str());
+    ImGui::End();
+}
+
+}  // namespace kestrow
