@@ -11,6 +11,7 @@
 #include "platform/engine/World.h"
 #include "player/Player.h"
 #include "player/PlayerCrafting.h"
+#include "player/PlayerInteraction.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerStorageUsage.h"
@@ -76,11 +77,11 @@ bool BotChores::Craft(Player& player) {
 
 bool BotChores::UseChest(Player& player) {
     PlayerStorageUsage* usage = player.storageUsage;
-    if (!usage || !usage->look || !player.inventory) return false;
-    // The nearest chest within reach.
+    if (!usage || !usage->look || !usage->interaction || !player.inventory) return false;
+    // The nearest chest within reach, which is the interaction's.
     const Vector3 head = usage->look->headPosition();
     Storage* chest = nullptr;
-    float nearest = usage->range;
+    float nearest = usage->interaction->range;
     for (Storage* candidate : player.world().FindObjectsOfType<Storage>()) {
         const float distance = math::Distance(head, candidate->transform().position());
         if (distance <= nearest) {

@@ -108,6 +108,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
     cli.add_option("--class", out.classIndex, "player class of a created --character")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--press", out.press, "virtual buttons to press once in the world (inventory)");
+    cli.add_option("--look-down", out.lookDown, "degrees to tilt the view down once in the world")
+        ->check(CLI::Range(0.0f, 90.0f));
+    cli.add_option("--craft", out.craft, "recipe to craft from the crafting panel once it is open");
     cli.add_option("--build", out.build, "host: place this building piece ahead once in the world");
     auto* spawnAt = cli.add_option_function<std::string>(
         "--spawn-at",

@@ -27,6 +27,8 @@ struct LaunchOptions {
     std::string character;
     int classIndex = 0;
     std::vector<std::string> press;  // virtual buttons pressed once in the world
+    float lookDown = 0;              // degrees the view is tilted down once in the world
+    std::string craft;               // recipe crafted from the crafting panel once it is open
     std::string build;               // host: a building piece placed ahead once in the world
     // A host's own player only, placed and equipped for an operator's check or a
     // test's picture: the server does this for itself, a client never asks it.

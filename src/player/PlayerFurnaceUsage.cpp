@@ -8,6 +8,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/World.h"
+#include "player/Interactable.h"
+#include "player/PlayerInteraction.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "vitals/Health.h"
@@ -18,8 +20,8 @@ KESTROW_COMPONENT(PlayerFurnaceUsage) {
     type.Base<NetworkBehaviour>();
     type.Ref("health", &PlayerFurnaceUsage::health);
     type.Ref("look", &PlayerFurnaceUsage::look);
+    type.Ref("interaction", &PlayerFurnaceUsage::interaction);
     type.Ref("inventory", &PlayerFurnaceUsage::inventory);
-    type.Field("range", &PlayerFurnaceUsage::range);
 }
 
 FurnaceSlots* PlayerFurnaceUsage::Checked(const char* command, GameObject* object,
@@ -30,8 +32,9 @@ FurnaceSlots* PlayerFurnaceUsage::Checked(const char* command, GameObject* objec
     };
     FurnaceSlots* furnace = object ? object->GetComponent<FurnaceSlots>() : nullptr;
     if (!furnace) return refuse("no furnace");
-    if (!look || !health || !inventory) return refuse("the player is incomplete");
-    if (!(math::Distance(look->headPosition(), object->transform().position()) <= range))
+    if (!look || !health || !inventory || !interaction) return refuse("the player is incomplete");
+    if (!(math::Distance(look->headPosition(), object->transform().position()) <=
+          interaction->range))
         return refuse("the furnace is out of reach");
     if (health->current() <= 0) return refuse("dead players cannot move items");
     if (inventoryIndex < 0 || inventoryIndex >= inventory->slots.size())
@@ -102,11 +105,18 @@ void PlayerFurnaceUsage::MoveFurnaceResultInventory(GameObject* object, int32_t 
     furnace->SetSlot(FurnaceSlots::Result, ItemSlot{});
 }
 
+GameObject* PlayerFurnaceUsage::Target() const {
+    Interactable* aimed = interaction ? interaction->current() : nullptr;
+    auto* networked = dynamic_cast<NetworkBehaviour*>(aimed);
+    if (!networked || !networked->gameObject().GetComponent<FurnaceSlots>()) return nullptr;
+    return &networked->gameObject();
+}
+
 void PlayerFurnaceUsage::Awake() {
     using Pair = std::array<int, 2>;
     auto route = [this](void (Self::*handler)(GameObject&, int32_t, int32_t)) {
         return [this, handler](const Pair& p) {
-            if (GameObject* furnace = shown.get()) (this->*handler)(*furnace, p[0], p[1]);
+            if (GameObject* furnace = Target()) (this->*handler)(*furnace, p[0], p[1]);
         };
     };
     HandleMessage<Pair>("OnDragAndDrop_InventorySlot_FurnaceIngredientSlot",

@@ -2,14 +2,16 @@
 // The player's side of a furnace: the server commands that move items between the
 // inventory and the furnace's ingredient, fuel and result slots, and the drag handlers
 // of the furnace panel that choose among them. The server accepts a command only while
-// the player's head is within reach of the furnace; every command that can change the
+// the player's head is within the interaction's reach of the furnace (the furnace need
+// not be what the player aims at: distance alone decides); the drag handlers act on the
+// furnace the player aims at, which is the one the furnace panel shows. Every command
+// that can change the
 // ingredient or the fuel cancels the running bake first, even when its move then does
 // nothing. A refused command leaves a log line and changes nothing.
 #include <cstdint>
 
 #include "core/NetworkBehaviourNonAlloc.h"
 #include "items/ItemSlot.h"
-#include "platform/engine/WeakRef.h"
 #include "platform/net/RemoteCall.h"
 
 namespace kestrow {
@@ -40,10 +42,10 @@ class PlayerFurnaceUsage : public NetworkBehaviourNonAlloc {
     PlayerLook* look = nullptr;
     PlayerInteraction* interaction = nullptr;
     PlayerInventory* inventory = nullptr;
-    float range = 3;  // metres from the head, as far as the player can reach to use things
-    // Owning client: the furnace the player last opened, which the furnace panel shows and
-    // the slot framework's drag messages act on.
-    WeakRef<GameObject> shown;
+
+    // Owning client: the furnace under the player's aim (the interaction's current
+    // target), which the furnace panel shows and the drag messages act on; or null.
+    GameObject* Target() const;
 
     // Command bodies (server).
     void SwapInventoryFurnaceIngredient(GameObject* furnaceGameObject, int32_t inventoryIndex);

@@ -10,6 +10,8 @@
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
+#include "player/Interactable.h"
+#include "player/PlayerInteraction.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "vitals/Health.h"
@@ -20,9 +22,9 @@ KESTROW_COMPONENT(PlayerStorageUsage) {
     type.Base<NetworkBehaviour>();
     type.Ref("health", &PlayerStorageUsage::health);
     type.Ref("look", &PlayerStorageUsage::look);
+    type.Ref("interaction", &PlayerStorageUsage::interaction);
     type.Ref("inventory", &PlayerStorageUsage::inventory);
     type.Field("splitKeys", &PlayerStorageUsage::splitKeys);
-    type.Field("range", &PlayerStorageUsage::range);
 }
 
 namespace {
@@ -46,10 +48,10 @@ ItemContainer* PlayerStorageUsage::Checked(const char* command, GameObject* stor
     };
     StorageSlots* storage = StorageOf(storageGameObject);
     if (!storage) return refuse("no storage");
-    if (!look || !health || !inventory) return refuse("the player is incomplete");
+    if (!look || !health || !inventory || !interaction) return refuse("the player is incomplete");
     const float distance =
         math::Distance(look->headPosition(), storageGameObject->transform().position());
-    if (!(distance <= range)) return refuse("the storage is out of reach");
+    if (!(distance <= interaction->range)) return refuse("the storage is out of reach");
     if (health->current() <= 0) return refuse("dead players cannot move items");
     ItemContainer& slots = storage->storageSlots();
     for (int32_t i : storageIndices)
@@ -123,11 +125,18 @@ void PlayerStorageUsage::MergeStorageInventory(GameObject* object, int32_t stora
     }
 }
 
+GameObject* PlayerStorageUsage::Target() const {
+    Interactable* aimed = interaction ? interaction->current() : nullptr;
+    auto* networked = dynamic_cast<NetworkBehaviour*>(aimed);
+    if (!networked || !networked->gameObject().GetComponent<StorageSlots>()) return nullptr;
+    return &networked->gameObject();
+}
+
 void PlayerStorageUsage::Awake() {
     using Pair = std::array<int, 2>;
     auto route = [this](void (Self::*handler)(GameObject&, int32_t, int32_t)) {
         return [this, handler](const Pair& p) {
-            if (GameObject* storage = shown.get()) (this->*handler)(*storage, p[0], p[1]);
+            if (GameObject* storage = Target()) (this->*handler)(*storage, p[0], p[1]);
         };
     };
     HandleMessage<Pair>("OnDragAndDrop_StorageSlot_StorageSlot",

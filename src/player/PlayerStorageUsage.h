@@ -2,14 +2,15 @@
 // The player's side of a storage chest: the server commands that rearrange a chest
 // and move items between it and the inventory, and the drag handlers of the storage
 // panel that choose among them. The server accepts a command only while the player's
-// head is within reach of the chest; every refused command leaves a log line and
+// head is within the interaction's reach of the chest (distance alone decides, the chest
+// need not be under the aim); the drag handlers act on the chest under the aim, which
+// is the one the storage panel shows. Every refused command leaves a log line and
 // changes nothing.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/NetworkBehaviourNonAlloc.h"
-#include "platform/engine/WeakRef.h"
 #include "platform/input/KeyCode.h"
 #include "platform/net/RemoteCall.h"
 
@@ -40,10 +41,10 @@ class PlayerStorageUsage : public NetworkBehaviourNonAlloc {
     PlayerInventory* inventory = nullptr;
     // While one is held, a drag inside the storage splits.
     std::vector<KeyCode> splitKeys{KeyCode::LeftShift, KeyCode::RightShift};
-    float range = 3;  // metres from the head, as far as the player can reach to use things
-    // Owning client: the chest the player last opened, which the storage panel shows and
-    // the slot framework's drag messages act on.
-    WeakRef<GameObject> shown;
+
+    // Owning client: the chest under the player's aim (the interaction's current
+    // target), which the storage panel shows and the drag messages act on; or null.
+    GameObject* Target() const;
 
     // Command bodies (server).
     void SwapStorageStorage(GameObject* storageGameObject, int32_t fromIndex, int32_t toIndex);

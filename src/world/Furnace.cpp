@@ -53,7 +53,6 @@ void Furnace::OnInteractClient(Player& player) {
         world().log().Warning("OnInteractClient called on the server");
         return;
     }
-    if (player.furnaceUsage) player.furnaceUsage->shown = &gameObject();
     if (auto& open = registry(world()).open) open(*this, player);
 }
 

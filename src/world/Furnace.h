@@ -40,6 +40,7 @@ class Furnace : public NetworkBehaviourNonAlloc, public Interactable, public Fur
         // then stays unregistered, so no save overwrites the stored ones).
         std::function<bool(Furnace&)> load;
         std::function<void(Furnace&, Player&)> open;  // client: shows the furnace panel
+        const void* openOwner = nullptr;              // who set `open`, so only it clears it again
     };
     static Registry& registry(World& world);
     static std::map<std::string, Furnace*>& furnaces(World& world) {

@@ -48,7 +48,6 @@ void Storage::OnInteractClient(Player& player) {
         world().log().Warning("OnInteractClient called on the server");
         return;
     }
-    if (player.storageUsage) player.storageUsage->shown = &gameObject();
     if (auto& open = registry(world()).open) open(*this, player);
 }
 

@@ -31,6 +31,7 @@ class Storage : public Inventory, public Interactable, public StorageSlots {
         std::function<bool(Storage&)> load;
         // Client: opens the panel that shows the storage (the game's screens set it).
         std::function<void(Storage&, Player&)> open;
+        const void* openOwner = nullptr;  // who set `open`, so only it clears it again
     };
     static Registry& registry(World& world);
     static std::map<std::string, Storage*>& storages(World& world) {

@@ -44,7 +44,21 @@ TEST(BotChores, ABotCraftsWhatItCanAndPutsItemsIntoAChestAndTakesThemOut) {
     botOptions.dataFolder = botData.path();
     Bot bot(1, botOptions);
     ASSERT_TRUE(bot.Start());
+    // A chest that goes with the bot wherever it wanders, on both sides, always within
+    // the bot's reach (the interaction's); none until the test places it.
+    GameObject* chestObject = nullptr;
+    auto follow = [&] {
+        Player* own = Player::localPlayer(bot.world());
+        if (!chestObject || !own) return;
+        const Vector3 aside{1.5f, 0, 0};
+        chestObject->transform().SetPosition(
+            Player::onlinePlayers(server).at("bot1")->transform().position() + aside);
+        for (Storage* copy : bot.world().FindObjectsOfType<Storage>())
+            if (copy->gameObject().name() == chestObject->name())
+                copy->transform().SetPosition(own->transform().position() + aside);
+    };
     auto step = [&] {
+        follow();
         server.Step(kFrame);
         bot.Step(kFrame);
     };
@@ -58,12 +72,9 @@ TEST(BotChores, ABotCraftsWhatItCanAndPutsItemsIntoAChestAndTakesThemOut) {
     const Item flint(*ScriptableItem::dict().FindByName("Flint"));
     ASSERT_TRUE(stepUntil([&] { return player->inventory->Count(flint) == 1; }, 600));
 
-    // A chest the bot can reach wherever it wanders.
-    GameObject* chestObject = server.Instantiate("Chest", player->transform().position());
+    chestObject = server.Instantiate("Chest", player->transform().position());
     chestObject->SetName("Chest (Bots)");
     ASSERT_TRUE(NetworkManagerKestrow::Of(server)->server().Spawn(*chestObject));
-    player->storageUsage->range = 1000;
-    Player::localPlayer(bot.world())->storageUsage->range = 1000;
     Storage& chest = *chestObject->GetComponent<Storage>();
     ASSERT_TRUE(stepUntil([&] { return chest.SlotsOccupied() > 0; }, 1500)) << "an item went in";
     const int32_t stored = chest.SlotsOccupied();

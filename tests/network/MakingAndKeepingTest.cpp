@@ -14,8 +14,10 @@
 #include "items/ScriptableItem.h"
 #include "items/SlotMoves.h"
 #include "platform/engine/Random.h"
+#include "platform/input/InputService.h"
 #include "player/PlayerCrafting.h"
 #include "player/PlayerFurnaceUsage.h"
+#include "player/PlayerInteraction.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerStorageUsage.h"
@@ -56,6 +58,8 @@ class MakingAndKeeping : public ::testing::Test {
                 {{"name", "Ground"},
                  {"components",
                   {{{"type", "BoxCollider"}, {"size", {200, 1, 200}}, {"center", {0, -0.5, 0}}}}}});
+        // The aim (what the drag messages act on) is found only where input is read.
+        session.client(0).world->AddService<InputService>(*session.client(0).world);
         ASSERT_TRUE(session.StartServer());
         ASSERT_TRUE(session.LogIn(0, "alice"));
         ASSERT_TRUE(session.Create(0, "Ann"));
@@ -78,6 +82,22 @@ class MakingAndKeeping : public ::testing::Test {
         object->SetName(name);
         EXPECT_TRUE(session.server().server().Spawn(*object));
         return object;
+    }
+    // A world object straight ahead of the client's eyes, 1.2 m away, lowered by `centre`
+    // (its collider's centre above its pivot) so the aim meets it.
+    GameObject* PlaceInSight(const std::string& templateName, float centre,
+                             const std::string& name) {
+        const Vector3 at =
+            mine->look->headPosition() + mine->transform().forward() * 1.2f - Vector3{0, centre, 0};
+        GameObject* object = server().Instantiate(templateName, at);
+        object->SetName(name);
+        EXPECT_TRUE(session.server().server().Spawn(*object));
+        return object;
+    }
+    // The object under the client's aim.
+    GameObject* Aimed() {
+        auto* aimed = dynamic_cast<Component*>(mine->interaction->current());
+        return aimed ? &aimed->gameObject() : nullptr;
     }
     GameObject* CopyOf(GameObject* object) {
         const uint32_t id = object->GetComponent<NetworkIdentity>()->netId();
@@ -334,31 +354,66 @@ TEST_F(MakingAndKeeping, ThePeriodicSaveLogsEachGroupAndAChestKeepsItsItemsOverA
 }
 
 // The slot framework sends its drags as messages to the local player's object; they act on
-// the chest or furnace the player opened last.
-TEST_F(MakingAndKeeping, TheSlotFrameworksDragMessagesReachTheChestAndTheFurnaceOpened) {
-    GameObject* chest = Place("Chest", 1, "Chest (Messages)");
-    GameObject* furnace = Place("Furnace", -1, "Furnace (Messages)");
-    GameObject* chestCopy = CopyOf(chest);
-    GameObject* furnaceCopy = CopyOf(furnace);
-    ASSERT_TRUE(chestCopy && furnaceCopy);
+// the chest or furnace under the player's aim, which is the one its panel shows.
+TEST_F(MakingAndKeeping, TheSlotFrameworksDragMessagesReachTheChestAndTheFurnaceAimedAt) {
     using Pair = std::array<int, 2>;
+    GameObject* aside = Place("Chest", 1, "Chest (Aside)");
+    ASSERT_NE(CopyOf(aside), nullptr);
     mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_StorageSlot", Pair{0, 3});
     session.StepFor(0.5);
-    EXPECT_EQ(chest->GetComponent<Storage>()->slots[3].amount, 0) << "no chest opened yet";
+    EXPECT_EQ(aside->GetComponent<Storage>()->slots[3].amount, 0) << "a chest beside, not aimed at";
 
-    chestCopy->GetComponent<Storage>()->OnInteractClient(*mine);
-    furnaceCopy->GetComponent<Furnace>()->OnInteractClient(*mine);
-    mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_StorageSlot", Pair{0, 3});
+    GameObject* chest = PlaceInSight("Chest", 0.35f, "Chest (Messages)");
+    ASSERT_TRUE(session.StepUntil([&] { return Aimed() == CopyOf(chest); }));
     mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_FurnaceFuelSlot", Pair{1, 0});
-    ASSERT_TRUE(session.StepUntil([&] {
-        return chest->GetComponent<Storage>()->slots[3] == Slot("Wood", 5) &&
-               furnace->GetComponent<Furnace>()->fuelSlot.get() == Slot("Fiber", 3);
-    }));
+    mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_StorageSlot", Pair{0, 3});
+    ASSERT_TRUE(session.StepUntil(
+        [&] { return chest->GetComponent<Storage>()->slots[3] == Slot("Wood", 5); }));
+    EXPECT_EQ(inventory()[1], Slot("Fiber", 3)) << "no furnace is aimed at";
+
+    session.server().server().Destroy(*chest);
+    GameObject* furnace = PlaceInSight("Furnace", 0.7f, "Furnace (Messages)");
+    ASSERT_TRUE(session.StepUntil([&] { return Aimed() == CopyOf(furnace); }));
+    mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_FurnaceFuelSlot", Pair{1, 0});
+    ASSERT_TRUE(session.StepUntil(
+        [&] { return furnace->GetComponent<Furnace>()->fuelSlot.get() == Slot("Fiber", 3); }));
     mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_CraftingIngredientSlot",
                                    Pair{4, 2});
     EXPECT_EQ(mine->crafting->indices[2], 4);
     mine->gameObject().SendMessage("OnDragAndClear_CraftingIngredientSlot", 2);
     EXPECT_EQ(mine->crafting->indices[2], -1);
+}
+
+// The reach of the chest and furnace commands is the interaction's: what the player can
+// use is what the player can fill and empty.
+TEST_F(MakingAndKeeping, TheChestAndFurnaceReachIsTheInteractionsRange) {
+    GameObject* chest = Place("Chest", 1, "Chest (Reach)");
+    GameObject* furnace = Place("Furnace", -1, "Furnace (Reach)");
+    GameObject* chestCopy = CopyOf(chest);
+    GameObject* furnaceCopy = CopyOf(furnace);
+    ASSERT_TRUE(chestCopy && furnaceCopy);
+    struct Case {
+        float range;  // of the server's interaction
+        bool reached;
+    };
+    for (Case c : {Case{1.0f, false}, Case{3.0f, true}}) {
+        SCOPED_TRACE(c.range);
+        ann->interaction->range = c.range;
+        serverLog().Clear();
+        mine->storageUsage->CmdSwapInventoryStorage(chestCopy, 0, 0);
+        mine->furnaceUsage->CmdSwapInventoryFurnaceFuel(furnaceCopy, 1);
+        if (!c.reached) {
+            ASSERT_TRUE(Refused("CmdSwapInventoryStorage"));
+            ASSERT_TRUE(Refused("CmdSwapInventoryFurnaceFuel"));
+            EXPECT_EQ(inventory()[0], Slot("Wood", 5));
+            EXPECT_EQ(inventory()[1], Slot("Fiber", 3));
+            continue;
+        }
+        ASSERT_TRUE(session.StepUntil([&] {
+            return chest->GetComponent<Storage>()->slots[0] == Slot("Wood", 5) &&
+                   furnace->GetComponent<Furnace>()->fuelSlot.get() == Slot("Fiber", 3);
+        }));
+    }
 }
 
 TEST_F(MakingAndKeeping, FurnaceCommandsWithBadInputAreRefusedAndCancelNothing) {

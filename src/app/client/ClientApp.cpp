@@ -19,6 +19,8 @@
 #include "platform/render/client/Window.h"
 #include "platform/render/client/WindowService.h"
 #include "ui/ScriptedButtonPress.h"
+#include "ui/ScriptedCraft.h"
+#include "ui/ScriptedLookDown.h"
 #include "ui/ScriptedStart.h"
 #include "ui/ScriptedStartActions.h"
 
@@ -65,6 +67,9 @@ void ClientApp::AddScreens(World& world) {
     script->classIndex = options_.classIndex;
     if (!options_.press.empty())
         screens->AddComponent<ScriptedButtonPress>()->buttons = options_.press;
+    if (options_.lookDown > 0)
+        screens->AddComponent<ScriptedLookDown>()->degrees = options_.lookDown;
+    if (!options_.craft.empty()) screens->AddComponent<ScriptedCraft>()->recipe = options_.craft;
     if (!options_.build.empty()) screens->AddComponent<ScriptedBuild>()->piece = options_.build;
     AddActions(*screens);
 }
