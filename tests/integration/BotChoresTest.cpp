@@ -3,28 +3,19 @@
 // same commands a person's drags send.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
-
-#include "app/Bot.h"
-#include "app/DedicatedServer.h"
+#include "ServerWithOneBot.h"
 #include "items/CraftingRecipe.h"
 #include "items/DefinitionFolder.h"
 #include "items/Item.h"
 #include "items/ScriptableItem.h"
 #include "network/NetworkManagerKestrow.h"
-#include "persistence/TempFolder.h"
-#include "platform/engine/World.h"
 #include "platform/net/NetworkServer.h"
-#include "player/Player.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerStorageUsage.h"
 #include "world/Storage.h"
-#include "FrameStep.h"
 
 namespace kestrow::testing {
 namespace {
-
 
 TEST(BotChores, ABotCraftsWhatItCanAndPutsItemsIntoAChestAndTakesThemOut) {
     // Two fiber make one flint; the survivor starts with three fiber.
@@ -34,29 +25,13 @@ TEST(BotChores, ABotCraftsWhatItCanAndPutsItemsIntoAChestAndTakesThemOut) {
     RecipeRegistry<CraftingRecipe> registry(recipes.path());
     RecipeRegistry<CraftingRecipe>::Scope scope(registry);
 
-    TempFolder serverData, botData;
-    World server{WorldOptions{.name = "server", .dataFolder = serverData.path()}};
-    LaunchOptions options;
-    options.port = 0;
-    ASSERT_TRUE(DedicatedServer(options).Start(server));
-    BotOptions botOptions;
-    botOptions.port = NetworkManagerKestrow::Of(server)->server().port();
-    botOptions.dataFolder = botData.path();
-    Bot bot(1, botOptions);
-    ASSERT_TRUE(bot.Start());
-    auto step = [&] {
-        server.Step(kFrame);
-        bot.Step(kFrame);
-    };
-    auto stepUntil = [&](auto done, int cap) {
-        for (int i = 0; i < cap && !done(); ++i)
-            step();
-        return done();
-    };
-    ASSERT_TRUE(stepUntil([&] { return bot.inWorld() && Player::localPlayer(bot.world()); }, 1500));
-    Player* player = Player::onlinePlayers(server).at("bot1");
+    ServerWithOneBot session;
+    ASSERT_NO_FATAL_FAILURE(session.Start());
+    World& server = session.server;
+    Bot& bot = *session.bot;
+    Player* player = session.player;
     const Item flint(*ScriptableItem::dict().FindByName("Flint"));
-    ASSERT_TRUE(stepUntil([&] { return player->inventory->Count(flint) == 1; }, 600));
+    ASSERT_TRUE(session.StepUntil([&] { return player->inventory->Count(flint) == 1; }, 600));
 
     // A chest the bot can reach wherever it wanders.
     GameObject* chestObject = server.Instantiate("Chest", player->transform().position());
@@ -65,9 +40,10 @@ TEST(BotChores, ABotCraftsWhatItCanAndPutsItemsIntoAChestAndTakesThemOut) {
     player->storageUsage->range = 1000;
     Player::localPlayer(bot.world())->storageUsage->range = 1000;
     Storage& chest = *chestObject->GetComponent<Storage>();
-    ASSERT_TRUE(stepUntil([&] { return chest.SlotsOccupied() > 0; }, 1500)) << "an item went in";
+    ASSERT_TRUE(session.StepUntil([&] { return chest.SlotsOccupied() > 0; }, 1500))
+        << "an item went in";
     const int32_t stored = chest.SlotsOccupied();
-    ASSERT_TRUE(stepUntil([&] { return chest.SlotsOccupied() < stored; }, 1500))
+    ASSERT_TRUE(session.StepUntil([&] { return chest.SlotsOccupied() < stored; }, 1500))
         << "and came out again";
     EXPECT_GE(bot.chores().craftsSent(), 1);
     EXPECT_GE(bot.chores().chestMovesSent(), 2);
