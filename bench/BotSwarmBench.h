@@ -3,11 +3,13 @@
 // bytes its sockets sent as the kernel counts them, a scratch folder per
 // process, and a dedicated server on level 1 with N bots in this process,
 // stepped in turn on their virtual clocks.
+#include <benchmark/benchmark.h>
 #include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -113,6 +115,22 @@ class ServerWithBots {
         for (int i = 0; i < 3000 && Player::onlinePlayers(*server).size() < bots.size(); ++i)
             Frame(ignored);
         return static_cast<double>(Player::onlinePlayers(*server).size());
+    }
+
+    // The timed run: 250 frames (5 s of the server's clock) per iteration, with the
+    // server's CPU per frame and the bytes it sent per player in the world per second.
+    void Measure(benchmark::State& state, double inWorld) {
+        const int frames = 250;
+        double serverSeconds = 0;
+        const uint64_t sentBefore = ServerBytesSent(port);
+        for (auto _ : state)
+            for (int i = 0; i < frames; ++i)
+                Frame(serverSeconds);
+        const double sent = static_cast<double>(ServerBytesSent(port) - sentBefore);
+        const double seconds = frames * kFrame;
+        state.counters["in world"] = inWorld;
+        state.counters["server ms/frame"] = serverSeconds * 1000 / frames;
+        state.counters["bytes/player/s"] = sent / std::max(1.0, inWorld) / seconds;
     }
 
     std::unique_ptr<World> server;

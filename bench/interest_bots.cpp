@@ -6,9 +6,6 @@
 // kernel (TCP_INFO).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <vector>
-
 #include "BotSwarmBench.h"
 #include "platform/engine/Random.h"
 #include "player/PlayerMovement.h"
@@ -17,9 +14,7 @@
 namespace kestrow {
 namespace {
 
-using bench::ServerBytesSent;
 using bench::ServerWithBots;
-constexpr float kFrame = ServerWithBots::kFrame;
 
 void BM_SpreadBots(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -29,27 +24,15 @@ void BM_SpreadBots(benchmark::State& state) {
     World& server = *swarm.server;
     // One cell of 10 km: every player is everybody's neighbour.
     if (!grid) NetworkProximityGridChecker::grids(server).visRange = 30000;
-    const uint16_t port = swarm.port;
-    auto frame = [&](double& serverSeconds) { swarm.Frame(serverSeconds); };
-    double ignored = 0;
     const double inWorld = swarm.WaitInWorld();
     Random& random = server.random();
     for (auto& [name, player] : Player::onlinePlayers(server))
         player->movement->Warp({random.Range(-70.0f, 70.0f), 30, random.Range(-70.0f, 70.0f)});
+    double ignored = 0;
     for (int i = 0; i < 150; ++i)  // landing and the new neighbourhoods
-        frame(ignored);
+        swarm.Frame(ignored);
 
-    const int frames = 250;  // 5 s of the server's clock
-    double serverSeconds = 0;
-    const uint64_t sentBefore = ServerBytesSent(port);
-    for (auto _ : state)
-        for (int i = 0; i < frames; ++i)
-            frame(serverSeconds);
-    const double sent = static_cast<double>(ServerBytesSent(port) - sentBefore);
-    const double seconds = frames * kFrame;
-    state.counters["in world"] = inWorld;
-    state.counters["server ms/frame"] = serverSeconds * 1000 / frames;
-    state.counters["bytes/player/s"] = sent / std::max(1.0, inWorld) / seconds;
+    swarm.Measure(state, inWorld);
     state.SetLabel(grid ? "grid" : "everyone sees everyone");
 }
 BENCHMARK(BM_SpreadBots)->Args({200, 1})->Args({200, 0})->Iterations(1)->Unit(benchmark::kSecond);
