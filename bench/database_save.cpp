@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "SaveBench.h"
 #include "core/Extensions.h"
 #include "items/ItemRegistry.h"
 #include "persistence/Database.h"
@@ -34,44 +35,15 @@ using Clock = std::chrono::steady_clock;
 constexpr int kInventory = 30;
 constexpr int kEquipment = 6;
 constexpr int kHotbar = 4;  // 40 filled slots per character
-const char* const kItems[] = {"Wood", "Stone", "Hatchet", "Rifle", "Berries", "Bandage"};
-
-std::filesystem::path BenchFolder(const std::string& name) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("kestrow-bench-" + std::to_string(getpid()) + "-" + name);
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
-}
+constexpr const char* kPrefix = "kestrow-bench-";
 
 // Item definitions of its own, so the bench does not depend on the shipped content.
-class Definitions {
-  public:
-    Definitions() : folder_(BenchFolder("items")), registry_(folder_) {
-        for (const char* name : kItems)
-            std::ofstream(folder_ / (std::string(name) + ".json"))
-                << R"({"kind": "ScriptableItem", "maxStack": 50, "maxDurability": 1000})";
-        registry_.Build();
-        scope_ = std::make_unique<ItemRegistry::Scope>(registry_);
-    }
-    ~Definitions() {
-        scope_.reset();
-        std::filesystem::remove_all(folder_);
-    }
-
-  private:
-    std::filesystem::path folder_;
-    ItemRegistry registry_;
-    std::unique_ptr<ItemRegistry::Scope> scope_;
+struct Definitions : bench::SaveDefinitions {
+    Definitions() : SaveDefinitions(kPrefix) {}
 };
 
 std::vector<ItemSlot> Slots(int count, int seed) {
-    std::vector<ItemSlot> slots;
-    for (int i = 0; i < count; ++i) {
-        const char* name = kItems[(seed + i) % 6];
-        slots.push_back({Item(Extensions::GetStableHashCode(name), i % 3, 100 + i), 1 + i % 20});
-    }
-    return slots;
+    return bench::FilledSlots(count, seed);
 }
 
 std::vector<CharacterSnapshot> Players(int count) {
@@ -92,51 +64,15 @@ std::vector<CharacterSnapshot> Players(int count) {
     return players;
 }
 
-// A server world with a connected Database on a file of its own.
-struct Server {
-    explicit Server(const std::string& name)
-        : folder(BenchFolder(name)), world(WorldOptions{.name = name, .dataFolder = folder}) {
-        db = world.CreateObject("Database")->AddComponent<Database>();
-        db->Connect();
-    }
-    ~Server() {
-        world.Shutdown();
-        std::filesystem::remove_all(folder);
-    }
-    std::filesystem::path folder;
-    World world;
-    Database* db = nullptr;
+struct Server : bench::SaveServer {
+    explicit Server(const std::string& name) : SaveServer(kPrefix, name) {}
 };
 
 // The same writes as Database::CharacterSaveMany, by hand: one prepared statement per
 // kind of write, one transaction.
-class RawSave {
+class RawSave : bench::RawStatements {
   public:
-    explicit RawSave(const std::filesystem::path& file) {
-        sqlite3_open((file).c_str(), &db_);
-        Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=FULL");
-        character_ = Prepare(
-            "INSERT OR REPLACE INTO characters (name, account, classname, x, y, z, yrotation, "
-            "health, hydration, nutrition, temperature, endurance, online, lastsaved, deleted) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (const char* table :
-             {"character_inventory", "character_equipment", "character_hotbar"}) {
-            std::string t = table;
-            deletes_.push_back(Prepare("DELETE FROM " + t + " WHERE character = ?"));
-            inserts_.push_back(Prepare("INSERT INTO " + t +
-                                       " (character, slot, name, amount, ammo, durability) "
-                                       "VALUES (?, ?, ?, ?, ?, ?)"));
-        }
-        selection_ = Prepare(
-            "INSERT OR REPLACE INTO character_hotbar_selection (character, selection) VALUES (?, "
-            "?)");
-    }
-    ~RawSave() {
-        for (sqlite3_stmt* s : all_)
-            sqlite3_finalize(s);
-        sqlite3_close(db_);
-    }
+    using RawStatements::RawStatements;
 
     void Save(const std::vector<CharacterSnapshot>& players,
               const std::vector<std::string>& names) {
@@ -151,64 +87,10 @@ class RawSave {
                     WriteSlot(inserts_[c], p.row.name, static_cast<int>(i), (*containers[c])[i],
                               names[n++ % names.size()]);
             }
-            Step(selection_, [&](sqlite3_stmt* s) {
-                Text(s, 1, p.row.name);
-                sqlite3_bind_int(s, 2, p.hotbarSelection);
-            });
+            WriteSelection(p.row.name, p.hotbarSelection);
         }
         Exec("COMMIT");
     }
-
-  private:
-    void WriteCharacter(const Database::characters& r) {
-        Step(character_, [&](sqlite3_stmt* s) {
-            Text(s, 1, r.name);
-            Text(s, 2, r.account);
-            Text(s, 3, r.classname);
-            sqlite3_bind_double(s, 4, r.x);
-            sqlite3_bind_double(s, 5, r.y);
-            sqlite3_bind_double(s, 6, r.z);
-            sqlite3_bind_double(s, 7, r.yrotation);
-            int32_t vitals[] = {r.health, r.hydration, r.nutrition, r.temperature, r.endurance};
-            for (int i = 0; i < 5; ++i)
-                sqlite3_bind_int(s, 8 + i, vitals[i]);
-            sqlite3_bind_int(s, 13, 1);
-            sqlite3_bind_int64(s, 14, DateTime::UtcNow().ticks);
-            sqlite3_bind_int(s, 15, 0);
-        });
-    }
-    void WriteSlot(sqlite3_stmt* insert, const std::string& owner, int index, const ItemSlot& slot,
-                   const std::string& name) {
-        Step(insert, [&](sqlite3_stmt* s) {
-            Text(s, 1, owner);
-            sqlite3_bind_int(s, 2, index);
-            Text(s, 3, name);
-            sqlite3_bind_int(s, 4, slot.amount);
-            sqlite3_bind_int(s, 5, slot.item.ammo);
-            sqlite3_bind_int(s, 6, slot.item.durability);
-        });
-    }
-    template <class Bind>
-    static void Step(sqlite3_stmt* s, Bind bind) {
-        bind(s);
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
-    static void Text(sqlite3_stmt* s, int i, const std::string& v) {
-        sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-    }
-    sqlite3_stmt* Prepare(const std::string& sql) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
-        all_.push_back(s);
-        return s;
-    }
-    void Exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
-
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* character_ = nullptr;
-    sqlite3_stmt* selection_ = nullptr;
-    std::vector<sqlite3_stmt*> deletes_, inserts_, all_;
 };
 
 // The names the raw baseline writes: the mapper looks each up from the item's hash, the

@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "BotSwarmBench.h"
 #include "app/Bot.h"
 #include "app/DedicatedServer.h"
 #include "network/NetworkManagerKestrow.h"
@@ -53,12 +54,6 @@ constexpr int kLoginWave = 16;
 constexpr double kLoginTimeout = 240;  // seconds of wall clock for every bot to get in
 constexpr int kMeasuredFrames = 500;
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double RssMegabytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -66,34 +61,11 @@ double RssMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
-// Bytes sent and acknowledged on the server's side of every connection.
-uint64_t ServerBytesSent(uint16_t port) {
-    uint64_t total = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        const int fd = std::atoi(entry.path().filename().c_str());
-        sockaddr_storage local{};
-        socklen_t length = sizeof local;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) continue;
-        uint16_t localPort = 0;
-        if (local.ss_family == AF_INET)
-            localPort = ntohs(reinterpret_cast<const sockaddr_in&>(local).sin_port);
-        else if (local.ss_family == AF_INET6)
-            localPort = ntohs(reinterpret_cast<const sockaddr_in6&>(local).sin6_port);
-        if (localPort != port) continue;
-        tcp_info info{};
-        socklen_t size = sizeof info;
-        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0)
-            total += info.tcpi_bytes_acked;
-    }
-    return total;
-}
+using bench::ServerBytesSent;
+using bench::ThreadSeconds;
 
 std::filesystem::path Folder(const std::string& name) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("kestrow-load-" + std::to_string(getpid()) + "-" + name);
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
+    return bench::ScratchFolder("kestrow-load-", name);
 }
 
 void WriteAll(int fd, const std::string& text) {

@@ -78,19 +78,18 @@ void BM_ControllerMove(benchmark::State& state) {
 }
 BENCHMARK(BM_ControllerMove);
 
-// 1000 players spread over the level, each moved once per iteration, with the
-// physics step (triggers, broadphase) once per round as on the server.
-void BM_ControllerMoveThousandPlayers(benchmark::State& state) {
-    LevelOne level;
-    std::vector<CharacterController*> players;
-    for (int i = 0; i < 1000; ++i) {
-        players.push_back(level.AddPlayer(i, -60 + (i % 40) * 3.0f, -60 + (i / 40) * 5.0f));
-        players.back()->thriftySweeps = state.range(0) != 0;
-    }
-    uint64_t sweepsBefore = 0;
-    for (CharacterController* cc : players)
-        sweepsBefore += cc->sweepCount();
-    PhysicsWorld& physics = PhysicsWorld::Of(level.world);
+uint64_t Sweeps(const std::vector<CharacterController*>& players) {
+    uint64_t sweeps = 0;
+    for (const CharacterController* cc : players)
+        sweeps += cc->sweepCount();
+    return sweeps;
+}
+
+// The timed rounds: every player walks a step, then one physics step; counts
+// the moves a second and the sweeps each move cost.
+void WalkEveryone(benchmark::State& state, PhysicsWorld& physics,
+                  const std::vector<CharacterController*>& players) {
+    const uint64_t sweepsBefore = Sweeps(players);
     int step = 0;
     for (auto _ : state) {
         for (CharacterController* cc : players)
@@ -100,12 +99,21 @@ void BM_ControllerMoveThousandPlayers(benchmark::State& state) {
     }
     const auto moves =
         static_cast<double>(state.iterations()) * static_cast<double>(players.size());
-    uint64_t sweeps = 0;
-    for (CharacterController* cc : players)
-        sweeps += cc->sweepCount();
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(players.size()));
     state.counters["moves/s"] = benchmark::Counter(moves, benchmark::Counter::kIsRate);
-    state.counters["sweeps/move"] = static_cast<double>(sweeps - sweepsBefore) / moves;
+    state.counters["sweeps/move"] = static_cast<double>(Sweeps(players) - sweepsBefore) / moves;
+}
+
+// 1000 players spread over the level, each moved once per iteration, with the
+// physics step (triggers, broadphase) once per round as on the server.
+void BM_ControllerMoveThousandPlayers(benchmark::State& state) {
+    LevelOne level;
+    std::vector<CharacterController*> players;
+    for (int i = 0; i < 1000; ++i) {
+        players.push_back(level.AddPlayer(i, -60 + (i % 40) * 3.0f, -60 + (i / 40) * 5.0f));
+        players.back()->thriftySweeps = state.range(0) != 0;
+    }
+    WalkEveryone(state, PhysicsWorld::Of(level.world), players);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(players.size()));
 }
 BENCHMARK(BM_ControllerMoveThousandPlayers)
     ->ArgName("thrifty")
@@ -136,23 +144,7 @@ void BM_ControllerMoveThousandPlayersOnAFloor(benchmark::State& state) {
         players.push_back(cc);
     }
     physics.FixedStep(0.02f);
-    uint64_t sweepsBefore = 0;
-    for (CharacterController* cc : players)
-        sweepsBefore += cc->sweepCount();
-    int step = 0;
-    for (auto _ : state) {
-        for (CharacterController* cc : players)
-            cc->Move(WalkStep(step, *cc));
-        physics.FixedStep(0.02f);
-        ++step;
-    }
-    const auto moves =
-        static_cast<double>(state.iterations()) * static_cast<double>(players.size());
-    uint64_t sweeps = 0;
-    for (CharacterController* cc : players)
-        sweeps += cc->sweepCount();
-    state.counters["moves/s"] = benchmark::Counter(moves, benchmark::Counter::kIsRate);
-    state.counters["sweeps/move"] = static_cast<double>(sweeps - sweepsBefore) / moves;
+    WalkEveryone(state, physics, players);
 }
 BENCHMARK(BM_ControllerMoveThousandPlayersOnAFloor)
     ->ArgName("thrifty")

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "SaveBench.h"
 #include "core/Extensions.h"
 #include "items/ItemRegistry.h"
 #include "persistence/Database.h"
@@ -26,43 +27,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kItems[] = {"Wood", "Stone", "Hatchet", "Rifle", "Berries", "Bandage"};
+constexpr const char* kPrefix = "kestrow-bench-world-";
 
-std::filesystem::path BenchFolder(const std::string& name) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("kestrow-bench-world-" + std::to_string(getpid()) + "-" + name);
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    return path;
-}
-
-class Definitions {
-  public:
-    Definitions() : folder_(BenchFolder("items")), registry_(folder_) {
-        for (const char* name : kItems)
-            std::ofstream(folder_ / (std::string(name) + ".json"))
-                << R"({"kind": "ScriptableItem", "maxStack": 50, "maxDurability": 1000})";
-        registry_.Build();
-        scope_ = std::make_unique<ItemRegistry::Scope>(registry_);
-    }
-    ~Definitions() {
-        scope_.reset();
-        std::filesystem::remove_all(folder_);
-    }
-
-  private:
-    std::filesystem::path folder_;
-    ItemRegistry registry_;
-    std::unique_ptr<ItemRegistry::Scope> scope_;
+struct Definitions : bench::SaveDefinitions {
+    Definitions() : SaveDefinitions(kPrefix) {}
 };
 
 std::vector<ItemSlot> Slots(int count, int seed) {
-    std::vector<ItemSlot> slots;
-    for (int i = 0; i < count; ++i)
-        slots.push_back(
-            {Item(Extensions::GetStableHashCode(kItems[(seed + i) % 6]), i % 3, 100 + i),
-             1 + i % 20});
-    return slots;
+    return bench::FilledSlots(count, seed);
 }
 
 // What one periodic save of the world hands to the database.
@@ -98,43 +70,18 @@ WorldState MakeWorld() {
     return w;
 }
 
-struct Server {
-    explicit Server(const std::string& name)
-        : folder(BenchFolder(name)), world(WorldOptions{.name = name, .dataFolder = folder}) {
-        db = world.CreateObject("Database")->AddComponent<Database>();
-        db->Connect();
-    }
-    ~Server() {
-        world.Shutdown();
-        std::filesystem::remove_all(folder);
-    }
+struct Server : bench::SaveServer {
+    explicit Server(const std::string& name) : SaveServer(kPrefix, name) {}
     bool Save(const WorldState& w) {
         return db->CharacterSaveMany(w.players, true) && db->SaveStorages(w.storages) &&
                db->SaveFurnaces(w.furnaces) && db->SaveStructures(w.structures);
     }
-    std::filesystem::path folder;
-    World world;
-    Database* db = nullptr;
 };
 
 // The same rows by hand, one transaction, one prepared statement per kind of write.
-class RawSave {
+class RawSave : bench::RawStatements {
   public:
-    explicit RawSave(const std::filesystem::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-        Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=FULL");
-        character_ = Prepare(
-            "INSERT OR REPLACE INTO characters (name, account, classname, x, y, z, yrotation, "
-            "health, hydration, nutrition, temperature, endurance, online, lastsaved, deleted) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (const char* table :
-             {"character_inventory", "character_equipment", "character_hotbar"}) {
-            std::string t = table;
-            deletes_.push_back(Prepare("DELETE FROM " + t + " WHERE character = ?"));
-            inserts_.push_back(Prepare("INSERT INTO " + t + " VALUES (?, ?, ?, ?, ?, ?)"));
-        }
-        selection_ = Prepare("INSERT OR REPLACE INTO character_hotbar_selection VALUES (?, ?)");
+    explicit RawSave(const std::filesystem::path& file) : RawStatements(file) {
         storageDelete_ = Prepare("DELETE FROM storages WHERE storage = ?");
         storageInsert_ = Prepare("INSERT INTO storages VALUES (?, ?, ?, ?, ?, ?)");
         furnaceDelete_ = Prepare("DELETE FROM furnaces WHERE furnace = ?");
@@ -142,23 +89,15 @@ class RawSave {
         structureClear_ = Prepare("DELETE FROM structures");
         structureInsert_ = Prepare("INSERT INTO structures VALUES (?, ?, ?, ?, ?, ?, ?)");
     }
-    ~RawSave() {
-        for (sqlite3_stmt* s : all_)
-            sqlite3_finalize(s);
-        sqlite3_close(db_);
-    }
 
     void Save(const WorldState& w) {
         Exec("BEGIN");
         for (const CharacterSnapshot& p : w.players) {
-            Character(p.row);
+            WriteCharacter(p.row);
             const std::vector<ItemSlot>* containers[] = {&p.inventory, &p.equipment, &p.hotbar};
             for (size_t c = 0; c < 3; ++c)
                 Container(deletes_[c], inserts_[c], p.row.name, *containers[c]);
-            Step(selection_, [&](sqlite3_stmt* s) {
-                Text(s, 1, p.row.name);
-                sqlite3_bind_int(s, 2, p.hotbarSelection);
-            });
+            WriteSelection(p.row.name, p.hotbarSelection);
         }
         for (const OwnedSlots& s : w.storages)
             Container(storageDelete_, storageInsert_, s.owner, s.slots);
@@ -176,63 +115,18 @@ class RawSave {
     }
 
   private:
-    void Character(const Database::characters& r) {
-        Step(character_, [&](sqlite3_stmt* s) {
-            Text(s, 1, r.name);
-            Text(s, 2, r.account);
-            Text(s, 3, r.classname);
-            const float pose[] = {r.x, r.y, r.z, r.yrotation};
-            for (int i = 0; i < 4; ++i)
-                sqlite3_bind_double(s, 4 + i, pose[i]);
-            const int32_t vitals[] = {r.health, r.hydration, r.nutrition, r.temperature,
-                                      r.endurance};
-            for (int i = 0; i < 5; ++i)
-                sqlite3_bind_int(s, 8 + i, vitals[i]);
-            sqlite3_bind_int(s, 13, 1);
-            sqlite3_bind_int64(s, 14, DateTime::UtcNow().ticks);
-            sqlite3_bind_int(s, 15, 0);
-        });
-    }
     void Container(sqlite3_stmt* remove, sqlite3_stmt* insert, const std::string& owner,
                    const std::vector<ItemSlot>& slots) {
         Step(remove, [&](sqlite3_stmt* s) { Text(s, 1, owner); });
         for (size_t i = 0; i < slots.size(); ++i) {
             if (slots[i].amount <= 0) continue;
             // The name lookup the mapper makes too: rows store definition names.
-            const std::string& name = slots[i].item.data().name();
-            Step(insert, [&](sqlite3_stmt* s) {
-                Text(s, 1, owner);
-                sqlite3_bind_int(s, 2, static_cast<int>(i));
-                Text(s, 3, name);
-                sqlite3_bind_int(s, 4, slots[i].amount);
-                sqlite3_bind_int(s, 5, slots[i].item.ammo);
-                sqlite3_bind_int(s, 6, slots[i].item.durability);
-            });
+            WriteSlot(insert, owner, static_cast<int>(i), slots[i], slots[i].item.data().name());
         }
     }
-    template <class Bind>
-    static void Step(sqlite3_stmt* s, Bind bind) {
-        bind(s);
-        sqlite3_step(s);
-        sqlite3_reset(s);
-    }
-    static void Text(sqlite3_stmt* s, int i, const std::string& v) {
-        sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-    }
-    sqlite3_stmt* Prepare(const std::string& sql) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
-        all_.push_back(s);
-        return s;
-    }
-    void Exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
-
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt *character_ = nullptr, *selection_ = nullptr;
     sqlite3_stmt *storageDelete_ = nullptr, *storageInsert_ = nullptr;
     sqlite3_stmt *furnaceDelete_ = nullptr, *furnaceInsert_ = nullptr;
     sqlite3_stmt *structureClear_ = nullptr, *structureInsert_ = nullptr;
-    std::vector<sqlite3_stmt*> deletes_, inserts_, all_;
 };
 
 // Both in turn each iteration, so they meet the same disk and cache.

@@ -10,6 +10,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "player/PlayerInventory.h"
+#include "player/SlotTransfer.h"
 #include "vitals/Health.h"
 #include "vitals/ServerOnly.h"
 
@@ -87,28 +88,18 @@ void PlayerEquipment::SwapInventoryEquip(int32_t inventoryIndex, int32_t equipme
         const auto* kind = dynamic_cast<const EquipmentItem*>(held.item.TryData());
         if (!kind || !kind->CanEquip(*this, inventoryIndex, equipmentIndex)) return;
     }
-    const SlotPair moved = SlotMoves::Swap(held, slots[equipmentIndex]);
-    bag.Set(inventoryIndex, moved.source);
-    slots.Set(equipmentIndex, moved.target);
+    SlotTransfer::Swap(bag, inventoryIndex, slots, equipmentIndex);
     RefreshLocation(equipmentIndex);
 }
 
 void PlayerEquipment::MergeInventoryEquip(int32_t inventoryIndex, int32_t equipmentIndex) {
     if (!MayMove(inventoryIndex, equipmentIndex)) return;
-    SyncListItemSlot& bag = inventory->slots;
-    if (auto moved = SlotMoves::Merge(bag[inventoryIndex], slots[equipmentIndex])) {
-        bag.Set(inventoryIndex, moved->source);
-        slots.Set(equipmentIndex, moved->target);
-    }
+    SlotTransfer::Merge(inventory->slots, inventoryIndex, slots, equipmentIndex);
 }
 
 void PlayerEquipment::MergeEquipInventory(int32_t equipmentIndex, int32_t inventoryIndex) {
     if (!MayMove(inventoryIndex, equipmentIndex)) return;
-    SyncListItemSlot& bag = inventory->slots;
-    if (auto moved = SlotMoves::Merge(slots[equipmentIndex], bag[inventoryIndex])) {
-        slots.Set(equipmentIndex, moved->source);
-        bag.Set(inventoryIndex, moved->target);
-    }
+    SlotTransfer::Merge(slots, equipmentIndex, inventory->slots, inventoryIndex);
 }
 
 void PlayerEquipment::DropItemAndClearSlot(int32_t index) {

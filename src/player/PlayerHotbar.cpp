@@ -25,6 +25,7 @@
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
 #include "player/PlayerReloading.h"
+#include "player/SlotTransfer.h"
 #include "vitals/Health.h"
 #include "vitals/ServerOnly.h"
 
@@ -223,52 +224,34 @@ bool PlayerHotbar::MayMoveWithInventory(int32_t inventoryIndex, int32_t hotbarIn
 
 void PlayerHotbar::SwapHotbarHotbar(int32_t fromIndex, int32_t toIndex) {
     if (!MayMove(fromIndex) || !MayMove(toIndex) || fromIndex == toIndex) return;
-    const SlotPair moved = SlotMoves::Swap(slots[fromIndex], slots[toIndex]);
-    slots.Set(fromIndex, moved.source);
-    slots.Set(toIndex, moved.target);
+    SlotTransfer::Swap(slots, fromIndex, slots, toIndex);
 }
 
 void PlayerHotbar::HotbarSplit(int32_t fromIndex, int32_t toIndex) {
     if (!MayMove(fromIndex) || !MayMove(toIndex) || fromIndex == toIndex) return;
-    if (auto moved = SlotMoves::Split(slots[fromIndex], slots[toIndex])) {
-        slots.Set(fromIndex, moved->source);
-        slots.Set(toIndex, moved->target);
-    }
+    SlotTransfer::Split(slots, fromIndex, slots, toIndex);
 }
 
 void PlayerHotbar::HotbarMerge(int32_t fromIndex, int32_t toIndex) {
     if (!MayMove(fromIndex) || !MayMove(toIndex) || fromIndex == toIndex) return;
-    if (auto moved = SlotMoves::Merge(slots[fromIndex], slots[toIndex])) {
-        slots.Set(fromIndex, moved->source);
-        slots.Set(toIndex, moved->target);
-    }
+    SlotTransfer::Merge(slots, fromIndex, slots, toIndex);
 }
 
 void PlayerHotbar::SwapInventoryHotbar(int32_t inventoryIndex, int32_t hotbarIndex) {
     if (!MayMoveWithInventory(inventoryIndex, hotbarIndex)) return;
     SyncListItemSlot& bag = inventory->slots;
     if (!IsAllowedOnHotbar(bag[inventoryIndex])) return;
-    const SlotPair moved = SlotMoves::Swap(bag[inventoryIndex], slots[hotbarIndex]);
-    bag.Set(inventoryIndex, moved.source);
-    slots.Set(hotbarIndex, moved.target);
+    SlotTransfer::Swap(bag, inventoryIndex, slots, hotbarIndex);
 }
 
 void PlayerHotbar::MergeInventoryHotbar(int32_t inventoryIndex, int32_t hotbarIndex) {
     if (!MayMoveWithInventory(inventoryIndex, hotbarIndex)) return;
-    SyncListItemSlot& bag = inventory->slots;
-    if (auto moved = SlotMoves::Merge(bag[inventoryIndex], slots[hotbarIndex])) {
-        bag.Set(inventoryIndex, moved->source);
-        slots.Set(hotbarIndex, moved->target);
-    }
+    SlotTransfer::Merge(inventory->slots, inventoryIndex, slots, hotbarIndex);
 }
 
 void PlayerHotbar::MergeHotbarInventory(int32_t hotbarIndex, int32_t inventoryIndex) {
     if (!MayMoveWithInventory(inventoryIndex, hotbarIndex)) return;
-    SyncListItemSlot& bag = inventory->slots;
-    if (auto moved = SlotMoves::Merge(slots[hotbarIndex], bag[inventoryIndex])) {
-        slots.Set(hotbarIndex, moved->source);
-        bag.Set(inventoryIndex, moved->target);
-    }
+    SlotTransfer::Merge(slots, hotbarIndex, inventory->slots, inventoryIndex);
 }
 
 // --- drag and drop (owning client) -------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/net/NetworkServer.h"
 #include "player/Player.h"
 #include "player/PlayerReloading.h"
+#include "player/SlotTransfer.h"
 #include "vitals/Health.h"
 #include "vitals/ServerOnly.h"
 #include "world/ItemDropContent.h"
@@ -128,25 +129,17 @@ bool PlayerInventory::ValidPair(const char* command, int32_t fromIndex, int32_t 
 
 void PlayerInventory::SwapInventoryInventory(int32_t fromIndex, int32_t toIndex) {
     if (!ValidPair("CmdSwapInventoryInventory", fromIndex, toIndex) || !Alive()) return;
-    const SlotPair moved = SlotMoves::Swap(slots[fromIndex], slots[toIndex]);
-    slots.Set(fromIndex, moved.source);
-    slots.Set(toIndex, moved.target);
+    SlotTransfer::Swap(slots, fromIndex, slots, toIndex);
 }
 
 void PlayerInventory::InventorySplit(int32_t fromIndex, int32_t toIndex) {
     if (!ValidPair("CmdInventorySplit", fromIndex, toIndex) || !Alive()) return;
-    if (auto moved = SlotMoves::Split(slots[fromIndex], slots[toIndex])) {
-        slots.Set(fromIndex, moved->source);
-        slots.Set(toIndex, moved->target);
-    }
+    SlotTransfer::Split(slots, fromIndex, slots, toIndex);
 }
 
 void PlayerInventory::InventoryMerge(int32_t fromIndex, int32_t toIndex) {
     if (!ValidPair("CmdInventoryMerge", fromIndex, toIndex) || !Alive()) return;
-    if (auto moved = SlotMoves::Merge(slots[fromIndex], slots[toIndex])) {
-        slots.Set(fromIndex, moved->source);
-        slots.Set(toIndex, moved->target);
-    }
+    SlotTransfer::Merge(slots, fromIndex, slots, toIndex);
 }
 
 void PlayerInventory::UseItem(int32_t index) {

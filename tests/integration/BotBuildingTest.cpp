@@ -3,17 +3,10 @@
 // through the hotbar's use command, which the server checks as for a person.
 #include <gtest/gtest.h>
 
-#include "FrameStep.h"
-#include "app/Bot.h"
-#include "app/DedicatedServer.h"
+#include "ServerWithOneBot.h"
 #include "items/Item.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
-#include "network/NetworkManagerKestrow.h"
-#include "persistence/TempFolder.h"
-#include "platform/engine/World.h"
-#include "platform/net/NetworkServer.h"
-#include "player/Player.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
 #include "world/Structure.h"
@@ -22,30 +15,16 @@ namespace kestrow::testing {
 namespace {
 
 TEST(BotBuilding, ABotPlacesAPieceItCarriesAndUsesOneOfThem) {
-    TempFolder serverData, botData;
-    World server{WorldOptions{.name = "server", .dataFolder = serverData.path()}};
-    LaunchOptions options;
-    options.port = 0;
-    ASSERT_TRUE(DedicatedServer(options).Start(server));
-    BotOptions botOptions;
-    botOptions.port = NetworkManagerKestrow::Of(server)->server().port();
-    botOptions.dataFolder = botData.path();
-    Bot bot(1, botOptions);
-    ASSERT_TRUE(bot.Start());
-    auto stepUntil = [&](auto done, int cap) {
-        for (int i = 0; i < cap && !done(); ++i) {
-            server.Step(kFrame);
-            bot.Step(kFrame);
-        }
-        return done();
-    };
-    ASSERT_TRUE(stepUntil([&] { return bot.inWorld() && Player::localPlayer(bot.world()); }, 1500));
-    Player* player = Player::onlinePlayers(server).at("bot1");
+    ServerWithOneBot session;
+    ASSERT_NO_FATAL_FAILURE(session.Start());
+    World& server = session.server;
+    Bot& bot = *session.bot;
+    Player* player = session.player;
     const ScriptableItem* foundation = ScriptableItem::dict().FindByName("Foundation");
     ASSERT_NE(foundation, nullptr);
     player->inventory->slots.Set(9, ItemSlot{Item(*foundation), 3});
 
-    ASSERT_TRUE(stepUntil([&] { return !Structure::structures(server).empty(); }, 3000))
+    ASSERT_TRUE(session.StepUntil([&] { return !Structure::structures(server).empty(); }, 3000))
         << "placements sent: " << bot.building().placementsSent();
     EXPECT_EQ((*Structure::structures(server).begin())->gameObject().name(), "Foundation");
     int32_t left = 0;

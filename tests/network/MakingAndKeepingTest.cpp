@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,27 @@ class MakingAndKeeping : public ::testing::Test {
         return session.StepUntil([&] {
             return serverLog().ContainsFragment(LogLevel::Warning, command + " refused for Ann: ");
         });
+    }
+    // A command from the client the server must refuse: what it is, how it is sent, the
+    // command the refusal names and the reason it logs.
+    struct Refusal {
+        const char* what;
+        std::function<void()> send;
+        const char* command;
+        const char* reason;
+    };
+    // Sends each in turn and checks the server refused it for its reason; `after` checks
+    // what every refusal must leave alone.
+    void ExpectEachRefused(const std::vector<Refusal>& refusals,
+                           const std::function<void()>& after = {}) {
+        for (const Refusal& c : refusals) {
+            SCOPED_TRACE(c.what);
+            serverLog().Clear();
+            c.send();
+            ASSERT_TRUE(Refused(c.command));
+            EXPECT_TRUE(serverLog().ContainsFragment(LogLevel::Warning, c.reason));
+            if (after) after();
+        }
     }
 
     DefinitionFolder recipes;
@@ -244,13 +266,7 @@ TEST_F(MakingAndKeeping, ChestsTakeAndGiveItemsWithinReachOnly) {
     ASSERT_TRUE(session.StepUntil([&] { return inventory()[1] == Slot("Stone", 5); }));
     EXPECT_EQ(storage.slots[1], Slot("Fiber", 3));
 
-    struct Case {
-        const char* what;
-        std::function<void()> send;
-        const char* command;
-        const char* reason;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Refusal> cases = {
         {"a storage slot past the end", [&] { use.CmdSwapStorageStorage(copy, 4, 22); },
          "CmdSwapStorageStorage", "no storage slot 22"},
         {"a negative storage slot", [&] { use.CmdStorageMerge(copy, -1, 4); }, "CmdStorageMerge",
@@ -264,13 +280,7 @@ TEST_F(MakingAndKeeping, ChestsTakeAndGiveItemsWithinReachOnly) {
     };
     const std::vector<ItemSlot> held = inventory().items();
     const std::vector<ItemSlot> stored = storage.slots.items();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        serverLog().Clear();
-        c.send();
-        ASSERT_TRUE(Refused(c.command));
-        EXPECT_TRUE(serverLog().ContainsFragment(LogLevel::Warning, c.reason));
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEachRefused(cases));
     chest->transform().SetPosition(ann->transform().position() + Vector3{10, 0, 0});
     serverLog().Clear();
     use.CmdSwapInventoryStorage(copy, 0, 4);
@@ -425,13 +435,7 @@ TEST_F(MakingAndKeeping, FurnaceCommandsWithBadInputAreRefusedAndCancelNothing) 
     furnace.fuelSlot = Slot("Wood", 2);
     ASSERT_TRUE(session.StepUntil([&] { return furnace.IsBaking(); }));
     PlayerFurnaceUsage& use = *mine->furnaceUsage;
-    struct Case {
-        const char* what;
-        std::function<void()> send;
-        const char* command;
-        const char* reason;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Refusal> cases = {
         {"a negative inventory slot", [&] { use.CmdSwapInventoryFurnaceFuel(copy, -1); },
          "CmdSwapInventoryFurnaceFuel", "no inventory slot -1"},
         {"an inventory slot past the end",
@@ -446,14 +450,8 @@ TEST_F(MakingAndKeeping, FurnaceCommandsWithBadInputAreRefusedAndCancelNothing) 
          "CmdSwapInventoryFurnaceIngredient", "no furnace"},
     };
     const std::vector<ItemSlot> held = inventory().items();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        serverLog().Clear();
-        c.send();
-        ASSERT_TRUE(Refused(c.command));
-        EXPECT_TRUE(serverLog().ContainsFragment(LogLevel::Warning, c.reason));
-        EXPECT_TRUE(furnace.IsBaking()) << "a refused command cancels nothing";
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEachRefused(
+        cases, [&] { EXPECT_TRUE(furnace.IsBaking()) << "a refused command cancels nothing"; }));
     EXPECT_EQ(inventory().items(), held);
     EXPECT_EQ(furnace.ingredientSlot.get(), Slot("Raw Meat", 2));
     EXPECT_EQ(furnace.fuelSlot.get(), Slot("Wood", 2));

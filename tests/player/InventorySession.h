@@ -17,6 +17,7 @@
 #include "platform/net/NetSession.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "vitals/Health.h"
+#include "world/ItemDropContent.h"
 
 namespace kestrow::testing {
 
@@ -41,6 +42,16 @@ inline void AddWalkableFloor(World& world) {
         "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]})"));
     PhysicsWorld::Of(world).SyncTransforms();
     EXPECT_TRUE(Navigation::Of(world).Rebuild());
+}
+
+// The pick-ups lying in a world, found by the interface the inventory fills
+// them through: the player's tests cannot name their component, which lives
+// above the player.
+inline std::vector<GameObject*> PickupObjects(World& world) {
+    std::vector<GameObject*> found;
+    for (Component* c : world.FindObjectsOfType<Component>())
+        if (dynamic_cast<ItemDropContent*>(c)) found.push_back(&c->gameObject());
+    return found;
 }
 
 struct InventorySession : ::testing::Test {

@@ -10,7 +10,6 @@
 #include "player/PlayerRespawning.h"
 #include "vitals/Combat.h"
 #include "vitals/Nutrition.h"
-#include "world/ItemDropContent.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;
@@ -18,15 +17,6 @@ using namespace kestrow::testing;
 namespace {
 
 using Names = std::vector<std::string>;
-
-// The pick-ups lying in a world (none can be made in this library's tests:
-// their component lives above the player).
-std::vector<GameObject*> PickupObjects(World& world) {
-    std::vector<GameObject*> found;
-    for (Component* c : world.FindObjectsOfType<Component>())
-        if (dynamic_cast<ItemDropContent*>(c)) found.push_back(&c->gameObject());
-    return found;
-}
 
 }  // namespace
 

@@ -21,13 +21,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-std::vector<GameObject*> PickupObjects(World& world) {
-    std::vector<GameObject*> found;
-    for (ItemDrop* drop : world.FindObjectsOfType<ItemDrop>())
-        found.push_back(&drop->gameObject());
-    return found;
-}
-
 }  // namespace
 
 TEST_F(InventorySession, DeathDropsEveryStackAsItsOwnPickupOnTheNavigationMesh) {
