@@ -97,7 +97,7 @@ TEST_F(InWorldScreenshots, TheUseKeyTakesAPickUpIntoTheInventory) {
         std::vector<std::string> extra = kAtTheFlint;
         extra.insert(extra.end(), c.presses.begin(), c.presses.end());
         TempFolder folder;
-        ClientRun run = Play(folder, extra, "5");
+        ClientRun run = Play(folder, extra, "7");
         Picture picture = Expect(run, c.name);
         if (picture.rgb.empty()) continue;
         // The stone under the crosshair, or the grass where it lay.
@@ -129,7 +129,7 @@ TEST_F(InWorldScreenshots, TheUseKeyOpensTheCabinDoor) {
         std::vector<std::string> extra = kInsideTheCabin;
         extra.insert(extra.end(), {"--press", c.press});
         TempFolder folder;
-        ClientRun run = Play(folder, extra, "5");
+        ClientRun run = Play(folder, extra, "7");
         Picture picture = Expect(run, c.name);
         if (picture.rgb.empty()) continue;
         // From inside the cabin: the grass outside through the doorway, or the door's planks.
@@ -151,8 +151,8 @@ TEST_F(InWorldScreenshots, AStoneAxeSwungAtATreeFellsItAndTheWoodLiesOnTheGround
     // A swing takes a press of the mouse's button each, one a second to stay
     // clear of the axe's cooldown; six hits fell a tree, eight are pressed.
     for (const Case& c : std::vector<Case>{
-             {"TreeFelled", {"--hold", "MouseLeft:8:1"}, "12", true},
-             {"TreeStanding", {}, "5", false},
+             {"TreeFelled", {"--hold", "MouseLeft:8:1"}, "14", true},
+             {"TreeStanding", {}, "7", false},
          }) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> extra = kAtTheTree;

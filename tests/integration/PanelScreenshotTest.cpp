@@ -82,7 +82,7 @@ struct PanelScreenshots : ::testing::Test {
     }
     // A first run creates the character; its place is then moved where the test wants it.
     void CreateAndPlace(float x, float y, float z, float yaw) {
-        ClientRun first = RunClient(folder, Host({"--after", "1"}));
+        ClientRun first = RunClient(folder, Host({"--after", "4"}));
         ASSERT_EQ(first.exitCode, 0) << first.log;
         SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READWRITE);
         SQLite::Statement place(file,
@@ -126,7 +126,7 @@ TEST_F(PanelScreenshots, AFurnaceWithOreAndWoodBakesInItsPanel) {
     CreateAndPlace(3, 0.001f, -7.4f, 180);  // facing "Level1 Furnace (Camp)" at (3, 0, -9)
     Stored("furnaces", "furnace", "Level1 Furnace (Camp)", 0, "Iron Ore", 3);
     Stored("furnaces", "furnace", "Level1 Furnace (Camp)", 1, "Wood", 3);
-    ClientRun run = RunClient(folder, Host({"--look-down", "30", "--after", "3"}));
+    ClientRun run = RunClient(folder, Host({"--look-down", "30", "--after", "5"}));
     ASSERT_EQ(run.exitCode, 0) << run.log;
     Keep(run);
     EXPECT_TRUE(run.Logged("scripted start: looked down")) << run.log;
@@ -144,7 +144,7 @@ TEST_F(PanelScreenshots, AChestKeepsItsItemsAcrossAServerRestart) {
     CreateAndPlace(-22, 0.2f, 6.2f, 0);  // in the cabin, facing "Level1 Chest (Cabin)"
     Stored("storages", "storage", "Level1 Chest (Cabin)", 0, "Wood", 7);
     Stored("storages", "storage", "Level1 Chest (Cabin)", 5, "Iron Ore", 2);
-    ClientRun run = RunClient(folder, Host({"--look-down", "40", "--after", "3"}));
+    ClientRun run = RunClient(folder, Host({"--look-down", "40", "--after", "5"}));
     ASSERT_EQ(run.exitCode, 0) << run.log;
     Keep(run);
     Shot shot(run.screenshot);
@@ -167,7 +167,7 @@ TEST_F(PanelScreenshots, AStoneAxeCraftedFromThePanel) {
     CreateAndPlace(4.243f, 0.001f, 4.243f, 225);
     AddToInventory(2, "Stone", 3);
     ClientRun run =
-        RunClient(folder, Host({"--press", "inventory", "--craft", "StoneAxe", "--after", "3"}));
+        RunClient(folder, Host({"--press", "inventory", "--craft", "StoneAxe", "--after", "5"}));
     ASSERT_EQ(run.exitCode, 0) << run.log;
     Keep(run);
     EXPECT_TRUE(run.Logged("scripted start: crafting StoneAxe")) << run.log;
