@@ -33,8 +33,13 @@ struct ClientRun {
 // connections (32768 and up on Linux): a port from that range may be the far
 // end of some other process's loopback connection a moment later, and the
 // host's bind then fails with "Address already in use".
+//
+// ctest runs each test in a process of its own, and those started together
+// have neighbouring process ids; a plain pid offset would start them on
+// neighbouring ports, so the second one's probe could pass just before the
+// first one's host took the same port. The pid is scattered over the range.
 inline int FreePort() {
-    static unsigned next = 20000 + static_cast<unsigned>(getpid()) % 12000;
+    static unsigned next = (static_cast<unsigned>(getpid()) * 2654435761u) % 12000;
     for (int tries = 0; tries < 12000; ++tries) {
         const int port = static_cast<int>(20000 + next++ % 12000);
         // Where the host will listen: every interface, IPv6 and IPv4 alike when it can.
