@@ -11,6 +11,7 @@
 #include "platform/input/InputService.h"
 #include "player/Player.h"
 #include "player/PlayerInventory.h"
+#include "ui/UISlotGrid.h"
 #include "ui/UIUtils.h"
 #include "ui/UIWindow.h"
 
@@ -97,16 +98,7 @@ void UIInventory::RefreshSlot(Player& player, UIInventorySlot& widget, const Ite
 }
 
 void UIInventory::OnGUI() {
-    if (!panel || !panel->activeInHierarchy() || !Player::localPlayer(world())) return;
-    UIWindow* window = UIWindow::Of(panel);
-    if (!window) return;
-    if (window->Begin()) {
-        for (size_t i = 0; i < slots.size(); ++i) {
-            if (columns > 0 && i % static_cast<size_t>(columns) != 0) ImGui::SameLine();
-            slots[i].Draw(world());
-        }
-    }
-    window->End();
+    DrawSlotGrid(world(), panel, slots, columns);
 }
 
 }  // namespace kestrow

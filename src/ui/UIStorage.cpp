@@ -9,6 +9,7 @@
 #include "player/Player.h"
 #include "player/PlayerStorageUsage.h"
 #include "ui/UIContainerOpening.h"
+#include "ui/UISlotGrid.h"
 #include "ui/UIUtils.h"
 #include "ui/UIWindow.h"
 #include "world/Storage.h"
@@ -61,16 +62,7 @@ void UIStorage::Update() {
 }
 
 void UIStorage::OnGUI() {
-    if (!panel || !panel->activeInHierarchy() || !Player::localPlayer(world())) return;
-    UIWindow* window = UIWindow::Of(panel);
-    if (!window) return;
-    if (window->Begin()) {
-        for (size_t i = 0; i < slots.size(); ++i) {
-            if (columns > 0 && i % static_cast<size_t>(columns) != 0) ImGui::SameLine();
-            slots[i].Draw(world());
-        }
-    }
-    window->End();
+    DrawSlotGrid(world(), panel, slots, columns);
 }
 
 }  // namespace kestrow
