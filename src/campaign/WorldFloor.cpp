@@ -1,5 +1,7 @@
 #include "campaign/WorldFloor.h"
 
+#include <vector>
+
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "player/PlayerRespawning.h"
@@ -10,7 +12,9 @@ KESTROW_COMPONENT(WorldFloor) {}
 
 void WorldFloor::FixedUpdate() {
     const float floor = transform().position().y;
-    for (PlayerRespawning* player : world().FindObjectsOfType<PlayerRespawning>()) {
+    // A copy: a return may enable or disable components.
+    const std::vector<PlayerRespawning*> players = PlayerRespawning::enabled(world());
+    for (PlayerRespawning* player : players) {
         if (!player->isServer() || player->transform().position().y >= floor) continue;
         if (!player->ReturnToStart()) continue;
         ++returned;

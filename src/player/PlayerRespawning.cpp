@@ -1,5 +1,7 @@
 #include "player/PlayerRespawning.h"
 
+#include <algorithm>
+
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetworkManager.h"
@@ -43,6 +45,25 @@ void PlayerRespawning::OnDeath() {
         return;
     }
     respawnTimeEnd = NetworkTime::Now(world()) + respawnTime;
+}
+
+namespace {
+struct EnabledRespawnings {
+    std::vector<PlayerRespawning*> list;
+};
+}  // namespace
+
+const std::vector<PlayerRespawning*>& PlayerRespawning::enabled(World& world) {
+    return world.registry<EnabledRespawnings>().list;
+}
+
+void PlayerRespawning::OnEnable() {
+    world().registry<EnabledRespawnings>().list.push_back(this);
+}
+
+void PlayerRespawning::OnDisable() {
+    auto& list = world().registry<EnabledRespawnings>().list;
+    std::erase(list, this);
 }
 
 void PlayerRespawning::Update() {

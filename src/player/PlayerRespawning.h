@@ -8,9 +8,12 @@
 #include "platform/engine/Event.h"
 #include "platform/net/SyncVar.h"
 
+#include <vector>
+
 namespace kestrow {
 
 class Health;
+class World;
 class PlayerMovement;
 
 class PlayerRespawning : public NetworkBehaviourNonAlloc {
@@ -31,8 +34,14 @@ class PlayerRespawning : public NetworkBehaviourNonAlloc {
     // nothing else changed (a fall out of the world). False without a start.
     bool ReturnToStart();
 
+    // The enabled ones of a world, so a check over every player (the floor
+    // below the level, each step) does not search every object.
+    static const std::vector<PlayerRespawning*>& enabled(World& world);
+
   protected:
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
     bool dead() const;
