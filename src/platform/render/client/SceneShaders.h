@@ -3,6 +3,34 @@
 // ambient light, fog by distance) and the full-screen pass that copies the
 // picture to the window with the vignette. The vignette's formula matches
 // Vignette::Amount, which the tests check.
+
+// Functions more than one stage uses, spliced in as string literals so every
+// shader stays one constant. FogAmount needs uFogMode and uFog; PointLights
+// needs uPointCount, uPointPositions and uPointColors.
+#define KESTROW_GLSL_FOG_AMOUNT \
+    R"(float FogAmount(float d) {
+    if (uFogMode == 1) return clamp((d - uFog.y) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return 1.0 - exp(-uFog.x * d);
+    if (uFogMode == 3) { float k = uFog.x * d; return 1.0 - exp(-k * k); }
+    return 0.0;
+}
+)"
+
+#define KESTROW_GLSL_POINT_LIGHTS \
+    R"(// Point lights, the same sum in either stage.
+vec3 PointLights(vec3 at, vec3 n) {
+    vec3 light = vec3(0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPositions[i].xyz - at;
+        float dist = length(d);
+        float reach = clamp(1.0 - dist / uPointPositions[i].w, 0.0, 1.0);
+        float facing = max(dot(n, d / max(dist, 1e-4)), 0.0) * 0.8 + 0.2;
+        light += uPointColors[i] * reach * reach * facing;
+    }
+    return light;
+}
+)"
+
 namespace kestrow::shaders {
 
 inline constexpr const char* kLitVertex = R"(#version 330 core
@@ -37,13 +65,7 @@ uniform vec3 uFogColor;
 uniform int uFogMode;   // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFog;      // density, start, end
 out vec4 oColor;
-float FogAmount(float d) {
-    if (uFogMode == 1) return clamp((d - uFog.y) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
-    if (uFogMode == 2) return 1.0 - exp(-uFog.x * d);
-    if (uFogMode == 3) { float k = uFog.x * d; return 1.0 - exp(-k * k); }
-    return 0.0;
-}
-void main() {
+)" KESTROW_GLSL_FOG_AMOUNT R"(void main() {
     vec3 n = normalize(vNormal);
     vec4 base = uColor * vColor;
     vec3 lit = base.rgb * (uAmbient + uLightColor * max(dot(n, uToLight), 0.0));
@@ -90,7 +112,8 @@ void main() {
 // a sky pass before the shapes and a depth-only pass for the shadow map.
 namespace kestrow::shaders {
 
-inline constexpr const char* kDetailVertex = R"(#version 330 core
+inline constexpr const char* kDetailVertex =
+    R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -115,25 +138,8 @@ out vec4 vLightSpace;
 out vec3 vLight;   // ambient and point lights
 out float vSun;    // how squarely the sun meets the surface
 out float vFog;
-float FogAmount(float d) {
-    if (uFogMode == 1) return clamp((d - uFog.y) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
-    if (uFogMode == 2) return 1.0 - exp(-uFog.x * d);
-    if (uFogMode == 3) { float k = uFog.x * d; return 1.0 - exp(-k * k); }
-    return 0.0;
-}
-// Point lights, the same sum in either stage.
-vec3 PointLights(vec3 at, vec3 n) {
-    vec3 light = vec3(0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPositions[i].xyz - at;
-        float dist = length(d);
-        float reach = clamp(1.0 - dist / uPointPositions[i].w, 0.0, 1.0);
-        float facing = max(dot(n, d / max(dist, 1e-4)), 0.0) * 0.8 + 0.2;
-        light += uPointColors[i] * reach * reach * facing;
-    }
-    return light;
-}
-// The light that changes slowly over a surface is worked out per vertex: a
+)" KESTROW_GLSL_FOG_AMOUNT KESTROW_GLSL_POINT_LIGHTS
+    R"(// The light that changes slowly over a surface is worked out per vertex: a
 // software renderer has far more pixels to shade than vertices. Point
 // lights on a large face with few vertices (a floor, a wall) are summed per
 // pixel instead, or a fire's light would fall between its corners.
@@ -183,19 +189,7 @@ uniform vec3 uPointColors[4];
 uniform int uPointPerPixel;
 out vec4 oColor;
 
-// Point lights, the same sum in either stage.
-vec3 PointLights(vec3 at, vec3 n) {
-    vec3 light = vec3(0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPositions[i].xyz - at;
-        float dist = length(d);
-        float reach = clamp(1.0 - dist / uPointPositions[i].w, 0.0, 1.0);
-        float facing = max(dot(n, d / max(dist, 1e-4)), 0.0) * 0.8 + 0.2;
-        light += uPointColors[i] * reach * reach * facing;
-    }
-    return light;
-}
-
+)" KESTROW_GLSL_POINT_LIGHTS R"(
 float Hash(vec3 p) {
     p = fract(p * 0.3183099 + 0.1);
     p *= 17.0;
