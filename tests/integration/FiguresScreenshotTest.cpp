@@ -22,6 +22,7 @@
 #define STB_IMAGE_STATIC
 #include <stb_image.h>
 
+#include "WindowedClient.h"
 #include "integration/ClientProcess.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/World.h"
@@ -51,11 +52,8 @@ bool Sky(glm::ivec3 c) {
     return c.b > 150 && c.b > c.r + 20;
 }
 
-struct Figures : ::testing::Test {
+struct Figures : ::testing::Test, WindowedClient {
     static inline std::unique_ptr<VirtualDisplay> display;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<World> world;
-    WindowService* presenter = nullptr;
     std::vector<GameObject*> walkers;
     GameObject* wolf = nullptr;
 
@@ -69,18 +67,7 @@ struct Figures : ::testing::Test {
         // here is leak-checked by the headless tests of its own folders.
         __lsan_disable();
 #endif
-        ASSERT_TRUE(display->running()) << display->error();
-        Logger log("figures");
-        window = Window::Open({.title = "figures",
-                               .width = kWidth,
-                               .height = kHeight,
-                               .vsync = false,
-                               .resizable = false},
-                              log);
-        ASSERT_NE(window, nullptr);
-        world = std::make_unique<World>(WorldOptions{.name = "client", .headless = false});
-        ClientServices client = ClientServices::Add(*world, *window);
-        presenter = &client.window;
+        ASSERT_TRUE(Open(*display, kWidth, kHeight, "figures"));
         PhysicsWorld::Of(*world);
         Navigation::Of(*world);
         ASSERT_TRUE(world->scenes().Load("Level1"));
@@ -107,8 +94,7 @@ struct Figures : ::testing::Test {
         ASSERT_NE(wolf, nullptr);
     }
     void TearDown() override {
-        world.reset();
-        window.reset();
+        Close();
 #ifdef KESTROW_LSAN
         __lsan_enable();
 #endif

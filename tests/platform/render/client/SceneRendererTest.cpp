@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "WindowedClient.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -28,38 +29,17 @@ constexpr int kWidth = 320, kHeight = 180;
 // A client world drawing into a real window on a private X server, with
 // Mesa's software renderer. Each test builds a small scene and looks at the
 // pixels of the finished frame.
-struct Rendering : ::testing::Test {
+struct Rendering : ::testing::Test, kestrow::testing::WindowedClient {
     static inline std::unique_ptr<VirtualDisplay> display;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<World> world;
-    WindowService* presenter = nullptr;
-    UiService* ui = nullptr;
-    SceneRenderer* renderer = nullptr;
 
     static void SetUpTestSuite() { display = std::make_unique<VirtualDisplay>(kWidth, kHeight); }
     static void TearDownTestSuite() { display.reset(); }
 
     void SetUp() override {
-        ASSERT_TRUE(display->running()) << display->error();
-        Logger log("render-test");
-        window = Window::Open({.title = "render test",
-                               .width = kWidth,
-                               .height = kHeight,
-                               .vsync = false,
-                               .resizable = false},
-                              log);
-        ASSERT_NE(window, nullptr);
-        world = std::make_unique<World>(WorldOptions{.name = "client", .headless = false});
-        ClientServices client = ClientServices::Add(*world, *window);
-        renderer = &client.renderer;
-        ui = &client.ui;
-        presenter = &client.window;
+        ASSERT_TRUE(Open(*display, kWidth, kHeight, "render test"));
         ASSERT_TRUE(renderer->ready());
     }
-    void TearDown() override {
-        world.reset();  // the services release their GL objects before the window goes
-        window.reset();
-    }
+    void TearDown() override { Close(); }
 
     GameObject* Build(const char* definition) {
         return world->InstantiateDefinition(json::parse(definition));
