@@ -34,6 +34,7 @@
 #include "core/ApplicationVersion.h"
 #include "core/Utils.h"
 #include "network/ErrorMsg.h"
+#include "network/HostilePeer.h"
 #include "network/LoginMsg.h"
 #include "network/LoginSuccessMsg.h"
 #include "network/NetworkAuthenticatorKestrow.h"
@@ -55,60 +56,7 @@ LoginMsg Login(const std::string& account, const std::string& password) {
             std::string(kApplicationVersion)};
 }
 
-// A client socket from a chosen source address that sends framed messages and reads
-// only the id of the first message back.
-class Peer {
-  public:
-    Peer(const std::string& source, uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        const int one = 1;
-        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        inet_pton(AF_INET, source.c_str(), &from.sin_addr);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(port);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof(from));
-        ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof(to));
-    }
-    ~Peer() { ::close(fd_); }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    void Send(const LoginMsg& message) {
-        NetworkWriter writer;
-        WriteMessage(writer, message);
-        const std::span<const uint8_t> body = writer.ToSpan();
-        const auto n = static_cast<uint32_t>(body.size());
-        std::vector<uint8_t> frame = {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
-                                      static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
-        frame.insert(frame.end(), body.begin(), body.end());
-        ::send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL);
-    }
-    // The id of the first message the server sent, once it is in; 0 before.
-    uint16_t FirstMessage() {
-        while (received_.size() < 6) {
-            uint8_t chunk[256];
-            const ssize_t n = ::recv(fd_, chunk, sizeof(chunk), MSG_DONTWAIT);
-            if (n <= 0) {
-                closed_ = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-                return 0;
-            }
-            received_.insert(received_.end(), chunk, chunk + n);
-        }
-        return static_cast<uint16_t>(received_[4] | (received_[5] << 8));
-    }
-    bool closed() {
-        FirstMessage();
-        return closed_;
-    }
-
-  private:
-    int fd_;
-    bool closed_ = false;
-    std::vector<uint8_t> received_;
-};
+using testing::HostilePeer;
 
 class Server {
   public:
@@ -163,18 +111,18 @@ class Server {
 // `between` running every frame (the attacker's moves); negative when refused.
 template <class Between>
 double HonestLogin(Server& server, int i, Between between) {
-    Peer honest("127.0.0.1", server.port());
+    HostilePeer honest("127.0.0.1", server.port());
     const std::string account = "honest" + std::to_string(i);
     honest.Send(Login(account, "secret"));
     const Clock::time_point sent = Clock::now();
     for (;;) {
         server.Step();
         between();
-        if (const uint16_t id = honest.FirstMessage()) {
+        if (const uint16_t id = honest.firstMessage()) {
             const double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
             return id == MessageId<LoginSuccessMsg>() ? seconds : -seconds;
         }
-        if (honest.closed() || Clock::now() - sent > std::chrono::seconds(30)) return -1;
+        if (honest.Closed() || Clock::now() - sent > std::chrono::seconds(30)) return -1;
     }
 }
 
@@ -199,13 +147,13 @@ void BM_WrongLogins(benchmark::State& state) {
     for (auto _ : state) {
         Server server(bounded);
         if (!server.ok) return state.SkipWithError("the server does not start");
-        std::vector<std::unique_ptr<Peer>> attack;
+        std::vector<std::unique_ptr<HostilePeer>> attack;
         std::vector<LoginMsg> guesses;
         for (int i = 0; i < 10; ++i)
             guesses.push_back(Login("victim" + std::to_string(i), "wrong"));
         for (int i = 0; i < kAttack; ++i) {
             const std::string source = "127.0.1." + std::to_string(1 + i % addresses);
-            attack.push_back(std::make_unique<Peer>(source, server.port()));
+            attack.push_back(std::make_unique<HostilePeer>(source.c_str(), server.port()));
             attack.back()->Send(guesses[static_cast<size_t>(i % 10)]);
         }
         for (int frame = 0; frame < 5; ++frame)
@@ -237,13 +185,13 @@ void BM_IdleConnections(benchmark::State& state) {
         std::atomic<size_t> reopened{0};
         const uint16_t port = server.port();
         std::thread attacker([&] {
-            std::vector<std::unique_ptr<Peer>> idle;
+            std::vector<std::unique_ptr<HostilePeer>> idle;
             for (int i = 0; i < kAttack; ++i)
-                idle.push_back(std::make_unique<Peer>("127.0.0.2", port));
+                idle.push_back(std::make_unique<HostilePeer>("127.0.0.2", port));
             while (!stop) {
                 for (auto& peer : idle)
-                    if (peer->closed()) {
-                        peer = std::make_unique<Peer>("127.0.0.2", port);
+                    if (peer->Closed()) {
+                        peer = std::make_unique<HostilePeer>("127.0.0.2", port);
                         ++reopened;
                     }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

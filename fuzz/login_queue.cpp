@@ -25,6 +25,7 @@
 
 #include "core/ApplicationVersion.h"
 #include "core/Utils.h"
+#include "network/HostilePeer.h"
 #include "network/LoginMsg.h"
 #include "network/NetworkAuthenticatorKestrow.h"
 #include "network/NetworkManagerKestrow.h"
@@ -40,39 +41,12 @@ namespace {
 constexpr const char* kAccounts[] = {"alice", "bob", "carol"};
 constexpr const char* kSources[] = {"127.0.0.1", "127.0.0.2", "127.0.0.3"};
 
-// A bare client socket that sends framed messages and never reads.
-class LoginSocket {
-  public:
-    LoginSocket(const char* source, uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        const int one = 1;
-        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        inet_pton(AF_INET, source, &from.sin_addr);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(port);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof(from));
-        ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+// A bare client socket that sends framed messages and never reads, so its
+// sends never wait.
+struct LoginSocket : testing::HostilePeer {
+    LoginSocket(const char* source, uint16_t port) : HostilePeer(source, port) {
+        waitToSend = false;
     }
-    ~LoginSocket() { ::close(fd_); }
-    LoginSocket(const LoginSocket&) = delete;
-    LoginSocket& operator=(const LoginSocket&) = delete;
-
-    void Send(const LoginMsg& message) {
-        NetworkWriter writer;
-        if (!WriteMessage(writer, message)) return;
-        const std::span<const uint8_t> body = writer.ToSpan();
-        const auto n = static_cast<uint32_t>(body.size());
-        std::vector<uint8_t> frame = {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
-                                      static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
-        frame.insert(frame.end(), body.begin(), body.end());
-        ::send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    }
-
-  private:
-    int fd_;
 };
 
 struct Harness {

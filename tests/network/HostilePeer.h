@@ -3,7 +3,8 @@
 // source address (127.0.0.2 is another peer than 127.0.0.1 on the same machine) that
 // sends exactly the messages a test gives it and never hangs up on its own. It reads
 // the server's messages frame by frame, so a test sees the ErrorMsg it was sent and
-// whether the server closed the connection.
+// whether the server closed the connection. The benchmarks and fuzz targets that
+// attack the login use it too.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -46,6 +47,9 @@ class HostilePeer {
     HostilePeer& operator=(const HostilePeer&) = delete;
 
     bool connected() const { return connected_; }
+    // False: a send that the socket cannot take at once is dropped, not waited
+    // for (a peer that never reads must not hang its sender).
+    bool waitToSend = true;
 
     template <NetworkMessageType M>
     bool Send(const M& message) {
@@ -60,8 +64,8 @@ class HostilePeer {
         frame.insert(frame.end(), message.begin(), message.end());
         size_t done = 0;
         while (done < frame.size()) {
-            const ssize_t sent =
-                ::send(fd_, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+            const ssize_t sent = ::send(fd_, frame.data() + done, frame.size() - done,
+                                        MSG_NOSIGNAL | (waitToSend ? 0 : MSG_DONTWAIT));
             if (sent <= 0) return false;
             done += static_cast<size_t>(sent);
         }
@@ -76,6 +80,11 @@ class HostilePeer {
     bool Closed() {
         Read();
         return closed_;
+    }
+    // The id of the first message the server sent, once it is in; 0 before.
+    uint16_t firstMessage() {
+        Read();
+        return firstMessage_;
     }
     // The texts of the ErrorMsgs received so far.
     const std::vector<std::string>& errors() {
@@ -102,7 +111,9 @@ class HostilePeer {
             NetworkReader reader(std::span<const uint8_t>(buffer_.data() + 4, length));
             uint16_t id = 0;
             ErrorMsg error;
-            if (reader.ReadUInt16(id) && id == MessageId<ErrorMsg>() && error.Deserialize(reader))
+            const bool read = reader.ReadUInt16(id);
+            if (read && firstMessage_ == 0) firstMessage_ = id;
+            if (read && id == MessageId<ErrorMsg>() && error.Deserialize(reader))
                 errors_.push_back(error.text);
             buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<ptrdiff_t>(4 + length));
         }
@@ -111,6 +122,7 @@ class HostilePeer {
     int fd_ = -1;
     bool connected_ = false;
     bool closed_ = false;
+    uint16_t firstMessage_ = 0;
     std::vector<uint8_t> buffer_;
     std::vector<std::string> errors_;
 };
