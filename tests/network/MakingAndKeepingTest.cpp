@@ -14,6 +14,7 @@
 #include "items/Item.h"
 #include "items/ScriptableItem.h"
 #include "items/SlotMoves.h"
+#include "items/TestRecipes.h"
 #include "platform/engine/Random.h"
 #include "platform/input/InputService.h"
 #include "player/PlayerCrafting.h"
@@ -36,23 +37,11 @@ ItemSlot Slot(const char* name, int32_t amount) {
     return definition ? ItemSlot{Item(*definition), amount} : ItemSlot{};
 }
 
-// A survivor "Ann" in the world over loopback (inventory: 5 wood, 3 fiber), with test
-// recipes: Knapping (2 wood + 1 stone -> flint), Gamble (1 fiber -> stone, half the time)
-// and the furnace's Roast (raw meat on wood -> flint, 5 s).
+// A survivor "Ann" in the world over loopback (inventory: 5 wood, 3 fiber), with the
+// test recipes.
 class MakingAndKeeping : public ::testing::Test {
   protected:
     void SetUp() override {
-        recipes.Write("Knapping.json", R"({"kind": "CraftingRecipe", "result": "Flint",
-            "ingredients": [{"item": "Wood", "amount": 2}, {"item": "Stone"}]})");
-        recipes.Write("Gamble.json", R"({"kind": "CraftingRecipe", "result": "Stone",
-            "probability": 0.5, "ingredients": [{"item": "Fiber"}]})");
-        recipes.Write("Roast.json", R"({"kind": "FurnaceRecipe", "result": "Flint",
-            "ingredient": "Raw Meat", "fuel": "Wood", "bakingTime": 5})");
-        crafting = std::make_unique<RecipeRegistry<CraftingRecipe>>(recipes.path());
-        craftingScope.emplace(*crafting);
-        furnaces = std::make_unique<RecipeRegistry<FurnaceRecipe>>(recipes.path());
-        furnaceScope.emplace(*furnaces);
-
         // Ground under the start, so the player stands within reach instead of falling.
         for (World* w : {session.server().world.get(), session.client(0).world.get()})
             w->InstantiateDefinition(
@@ -134,11 +123,7 @@ class MakingAndKeeping : public ::testing::Test {
         }
     }
 
-    DefinitionFolder recipes;
-    std::unique_ptr<RecipeRegistry<CraftingRecipe>> crafting;
-    std::optional<RecipeRegistry<CraftingRecipe>::Scope> craftingScope;
-    std::unique_ptr<RecipeRegistry<FurnaceRecipe>> furnaces;
-    std::optional<RecipeRegistry<FurnaceRecipe>::Scope> furnaceScope;
+    TestRecipes recipes;
     KestrowSession session;
     Player* ann = nullptr;
     Player* mine = nullptr;
@@ -205,7 +190,7 @@ TEST_F(MakingAndKeeping, BadCraftsAreRefusedWithALogLineTakeNothingAndThePanelRe
     Give(2, ItemSlot{});
     serverLog().Clear();
     mine->crafting->indices = {0, -1, -1, -1, -1, -1};
-    ASSERT_TRUE(mine->crafting->TryCraft(*crafting->Find("Knapping")));
+    ASSERT_TRUE(mine->crafting->TryCraft(*recipes.crafting->Find("Knapping")));
     ASSERT_TRUE(Refused("CmdCraft"));
     EXPECT_TRUE(serverLog().ContainsFragment(LogLevel::Warning, "not enough Stone"));
     // No answer comes; the panel does not stay blocked.

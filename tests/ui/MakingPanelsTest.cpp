@@ -11,6 +11,7 @@
 #include "items/CraftingRecipe.h"
 #include "items/DefinitionFolder.h"
 #include "items/FurnaceRecipe.h"
+#include "items/TestRecipes.h"
 #include "platform/ui/HeadlessUiDriver.h"
 #include "player/PlayerCrafting.h"
 #include "player/PlayerInteraction.h"
@@ -47,14 +48,9 @@ const char* kPanels = R"({"name": "Screens", "children": [
    "children": [{"name": "Panel", "active": false, "components": [{"type": "UIWindow",
      "title": "Furnace", "movable": false, "anchor": [0.27, 0.3]}]}]}]})";
 
-// Test recipes: Knapping (2 wood + 1 stone -> flint), Gamble (1 fiber -> stone, half the
-// time) and the furnace's Roast (raw meat on wood -> flint, 5 s).
+// The panels over a player with the test recipes.
 struct MakingPanels : InventorySession {
-    DefinitionFolder recipes;
-    std::unique_ptr<RecipeRegistry<CraftingRecipe>> crafting;
-    std::optional<RecipeRegistry<CraftingRecipe>::Scope> craftingScope;
-    std::unique_ptr<RecipeRegistry<FurnaceRecipe>> furnaces;
-    std::optional<RecipeRegistry<FurnaceRecipe>::Scope> furnaceScope;
+    TestRecipes recipes;
     std::unique_ptr<HeadlessUiDriver> ui;
     UIInventory* inventoryPanel = nullptr;
     UICrafting* craftingPanel = nullptr;
@@ -63,16 +59,6 @@ struct MakingPanels : InventorySession {
     GameObject* screens = nullptr;
 
     void SetUp() override {
-        recipes.Write("Knapping.json", R"({"kind": "CraftingRecipe", "result": "Flint",
-            "ingredients": [{"item": "Wood", "amount": 2}, {"item": "Stone"}]})");
-        recipes.Write("Gamble.json", R"({"kind": "CraftingRecipe", "result": "Stone",
-            "probability": 0.5, "ingredients": [{"item": "Fiber"}]})");
-        recipes.Write("Roast.json", R"({"kind": "FurnaceRecipe", "result": "Flint",
-            "ingredient": "Raw Meat", "fuel": "Wood", "bakingTime": 5})");
-        crafting = std::make_unique<RecipeRegistry<CraftingRecipe>>(recipes.path());
-        craftingScope.emplace(*crafting);
-        furnaces = std::make_unique<RecipeRegistry<FurnaceRecipe>>(recipes.path());
-        furnaceScope.emplace(*furnaces);
         InventorySession::SetUp();
         // Alice's own copy stands on a floor of its own, facing +z like the server's.
         session.clientWorld(0).InstantiateDefinition(nlohmann::json::parse(R"({"name": "Floor",
