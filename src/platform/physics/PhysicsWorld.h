@@ -78,9 +78,14 @@ class PhysicsWorld : public WorldService {
     // A sphere swept from `origin`; shapes it overlaps at the start are not reported.
     bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                     float maxDistance = kMaxQueryDistance, const QueryFilter& filter = {}) const;
-    // A convex shape swept between two poses (the controller's capsule).
+    // A convex shape swept between two poses (the controller's capsule). A
+    // sphere or upright capsule going straight down meets terrain through an
+    // exact sweep of its bottom sphere rather than Bullet's per-triangle one
+    // (the same answer within a millimetre, many times cheaper) while
+    // `exactTerrainSweeps` is on; off only to measure or to compare.
     bool ConvexSweep(const btCollisionShape& shape, const Vector3& from, const Vector3& to,
                      RaycastHit& hit, const QueryFilter& filter) const;
+    bool exactTerrainSweeps = true;
     std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                       const Quaternion& rotation = Quaternion(1, 0, 0, 0),
                                       const QueryFilter& filter = {}) const;
