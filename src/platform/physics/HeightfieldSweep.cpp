@@ -157,6 +157,9 @@ bool HeightfieldSweep::SphereDown(const TerrainCollider& terrain, const btVector
     const btScalar margin = shape->getMargin();
     const btScalar r = radius + margin;
     const btVector3 c = centre - pose.getOrigin();  // in the shape's frame, as Bullet sweeps
+    if (!std::isfinite(c.x()) || !std::isfinite(c.y()) || !std::isfinite(c.z()) ||
+        !std::isfinite(length))
+        return false;
     const int cells = terrain.resolution - 1;
     int i0, i1, j0, j1;
     if (!CellRange(c.x() - r, c.x() + r, scaling.x(), cells, i0, i1) ||

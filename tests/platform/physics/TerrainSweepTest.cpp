@@ -6,6 +6,7 @@
 // goes with Bullet's sweeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PhysicsScene.h"
+#include "platform/engine/LogCapture.h"
 #include "platform/engine/World.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/HeightfieldSweep.h"
@@ -185,6 +187,100 @@ TEST_F(TerrainSweep, NearestOfTerrainAndBoxesWins) {
     EXPECT_EQ(hit.collider, terrain);
     EXPECT_NEAR(hit.distance, 1, 1e-4f) << "the flat band is 1 m up, the capsule's bottom 2 m";
     EXPECT_NEAR(hit.normal.y, 1, 1e-5f);
+}
+
+namespace {
+
+// A player on level 1, its ground swept either way.
+struct LevelWalker {
+    World world{{.name = "terrain walk"}};
+    PhysicsWorld& physics = PhysicsWorld::Of(world);
+    CharacterController* cc = nullptr;
+
+    LevelWalker(bool exact, Vector3 start) {
+        physics.exactTerrainSweeps = exact;
+        LogCapture quiet(world.log());  // the game's own components are not linked here
+        EXPECT_TRUE(world.scenes().Load(1));
+        world.Step(0.02f);
+        auto* terrain = world.FindObjectOfType<TerrainCollider>();
+        EXPECT_NE(terrain, nullptr);
+        GameObject* player = world.CreateObject("Player");
+        player->SetLayer(LayerMask::kPlayer);
+        start.y = terrain->HeightAt(start.x, start.z) + 0.05f;
+        player->transform().SetPosition(start);
+        cc = player->AddComponent<CharacterController>();
+        physics.SyncTransforms();
+    }
+};
+
+}  // namespace
+
+// Over a big hill, up and down a steep knoll, into and out of the pond's
+// hollow: step by step where Bullet's sweeps take the walker, grounded or not.
+TEST(TerrainWalk, WalksLevelOneAsWithBulletsSweeps) {
+    struct Walk {
+        const char* name;
+        Vector3 start;
+        Vector3 perStep;
+        float lowest, highest;  // that the walk reaches
+    };
+    for (const Walk& w : {Walk{"big hill", {-62, 0, 36}, {0.1f, 0, 0.02f}, 2, 7.5f},
+                          Walk{"steep knoll", {54, 0, -58}, {0.1f, 0, 0}, 0.1f, 6.5f},
+                          Walk{"pond", {25, 0, -32}, {0, 0, 0.1f}, -2.3f, -0.2f}}) {
+        LevelWalker bullet(false, w.start), exact(true, w.start);
+        float lowest = 1000, highest = -1000;
+        for (int step = 0; step < 240; ++step) {
+            for (LevelWalker* walker : {&bullet, &exact}) {
+                CharacterController& cc = *walker->cc;
+                cc.Move(w.perStep + Vector3(0, cc.isGrounded() ? 0 : -0.2f, 0));
+                walker->world.Step(0.02f);
+            }
+            const Vector3 a = bullet.cc->transform().position();
+            const Vector3 b = exact.cc->transform().position();
+            ASSERT_NEAR(math::Distance(a, b), 0, 0.01f) << w.name << " step " << step;
+            ASSERT_EQ(bullet.cc->isGrounded(), exact.cc->isGrounded())
+                << w.name << " step " << step;
+            ASSERT_EQ(bullet.cc->slidingState(), exact.cc->slidingState())
+                << w.name << " step " << step;
+            lowest = std::min(lowest, b.y);
+            highest = std::max(highest, b.y);
+        }
+        EXPECT_LE(lowest, w.lowest) << w.name;
+        EXPECT_GE(highest, w.highest) << w.name;
+    }
+}
+
+// Ground too steep to stand on: the walker slides down it the same way. Now
+// and then Bullet's normal on this face is off by a few degrees (its GJK near
+// a shared edge), and a slide gathers speed, so the two may part by a few
+// centimetres on the way down.
+TEST_F(TerrainSweep, SlidesDownSteepGroundAsWithBulletsSweeps) {
+    CharacterController* players[2];
+    for (CharacterController*& cc : players) {
+        GameObject* o = world.CreateObject("Player");
+        o->SetLayer(LayerMask::kPlayer);
+        o->transform().SetPosition(
+            {X(12.5f), terrain->HeightAt(X(12.5f), X(15.5f)) + 0.05f, X(15.5f)});
+        cc = o->AddComponent<CharacterController>();
+    }
+    physics.SyncTransforms();
+    int sliding = 0;
+    for (int step = 0; step < 100; ++step) {
+        for (bool exact : {false, true}) {
+            CharacterController& cc = *players[exact ? 1 : 0];
+            physics.exactTerrainSweeps = exact;
+            cc.Move(Vector3(0.05f, cc.isGrounded() ? 0 : -0.2f, 0));
+        }
+        Steps(1);
+        const Vector3 a = players[0]->transform().position();
+        const Vector3 b = players[1]->transform().position();
+        ASSERT_NEAR(math::Distance(a, b), 0, 0.05f) << "step " << step;
+        ASSERT_EQ(players[0]->isGrounded(), players[1]->isGrounded()) << "step " << step;
+        ASSERT_EQ(players[0]->slidingState(), players[1]->slidingState()) << "step " << step;
+        sliding += players[1]->isSliding() ? 1 : 0;
+    }
+    EXPECT_GT(sliding, 10);
+    EXPECT_LT(players[1]->transform().position().x, X(11)) << "slid down to the wall's foot";
 }
 
 }  // namespace kestrow
