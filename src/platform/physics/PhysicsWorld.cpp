@@ -424,6 +424,11 @@ bool PhysicsWorld::CheckShape(const btCollisionShape& shape, const btTransform& 
     return !callback.found.empty();
 }
 
+bool PhysicsWorld::HeightfieldsBelow(const Bounds& area, float height) const {
+    return std::all_of(heightfields_.begin(), heightfields_.end(),
+                       [&](const TerrainCollider* t) { return t->MaxHeightIn(area) < height; });
+}
+
 Bounds PhysicsWorld::WorldBounds() const {
     Bounds all;
     bool first = true;
@@ -461,6 +466,8 @@ void PhysicsWorld::WriteBackBodies() {
 
 void PhysicsWorld::Add(Collider& collider) {
     colliders_.push_back(&collider);
+    if (auto* terrain = dynamic_cast<const TerrainCollider*>(&collider))
+        heightfields_.push_back(terrain);
     btCollisionObject* object = collider.collisionObject();
     if (auto* body = btRigidBody::upcast(object)) {
         bullet_->dynamics.addRigidBody(body, btBroadphaseProxy::DefaultFilter,
@@ -473,6 +480,7 @@ void PhysicsWorld::Add(Collider& collider) {
 
 void PhysicsWorld::Remove(Collider& collider) {
     std::erase(colliders_, &collider);
+    std::erase(heightfields_, &collider);
     triggers_->Forget(collider);
     std::erase_if(ignoredPairs_,
                   [&](auto& p) { return p.first == &collider || p.second == &collider; });

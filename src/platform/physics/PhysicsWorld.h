@@ -34,6 +34,7 @@ namespace kestrow {
 
 class Collider;
 class Rigidbody;
+class TerrainCollider;
 class TriggerTracker;
 class World;
 
@@ -94,6 +95,9 @@ class PhysicsWorld : public WorldService {
     // Whether the shape at that pose sinks into any collider deeper than `tolerance`.
     bool CheckShape(const btCollisionShape& shape, const btTransform& pose,
                     const QueryFilter& filter, float tolerance = 0.001f) const;
+    // Whether every terrain is lower than `height` all over the xz rectangle of
+    // `area` (true when there is none): no shape above that can meet one there.
+    bool HeightfieldsBelow(const Bounds& area, float height) const;
     // Box around every collider in the world (empty when there is none).
     Bounds WorldBounds() const;
     const std::vector<Collider*>& colliders() const { return colliders_; }
@@ -120,6 +124,7 @@ class PhysicsWorld : public WorldService {
     std::unique_ptr<TriggerTracker> triggers_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;  // the dynamic or kinematic bodies, for the write-back
+    std::vector<const TerrainCollider*> heightfields_;
     std::set<std::pair<const Collider*, const Collider*>> ignoredPairs_;
     int32_t collisionMasks_[LayerMask::kCount];
 };

@@ -191,14 +191,15 @@ TEST_F(TerrainSweep, NearestOfTerrainAndBoxesWins) {
 
 namespace {
 
-// A player on level 1, its ground swept either way.
+// A player on level 1: every sweep made and made by Bullet, or as the game
+// moves (known answers left out, the ground below swept exactly).
 struct LevelWalker {
     World world{{.name = "terrain walk"}};
     PhysicsWorld& physics = PhysicsWorld::Of(world);
     CharacterController* cc = nullptr;
 
-    LevelWalker(bool exact, Vector3 start) {
-        physics.exactTerrainSweeps = exact;
+    LevelWalker(bool asTheGameMoves, Vector3 start) {
+        physics.exactTerrainSweeps = asTheGameMoves;
         LogCapture quiet(world.log());  // the game's own components are not linked here
         EXPECT_TRUE(world.scenes().Load(1));
         world.Step(0.02f);
@@ -209,22 +210,25 @@ struct LevelWalker {
         start.y = terrain->HeightAt(start.x, start.z) + 0.05f;
         player->transform().SetPosition(start);
         cc = player->AddComponent<CharacterController>();
+        cc->thriftySweeps = asTheGameMoves;
         physics.SyncTransforms();
     }
 };
 
 }  // namespace
 
-// Over a big hill, up and down a steep knoll, into and out of the pond's
-// hollow: step by step where Bullet's sweeps take the walker, grounded or not.
-TEST(TerrainWalk, WalksLevelOneAsWithBulletsSweeps) {
+// Over flat ground and a big hill, up and down a steep knoll, into the pond's
+// hollow: step by step where every sweep made by Bullet takes the walker,
+// grounded and sliding or not, and on flat ground for fewer sweeps.
+TEST(TerrainWalk, WalksLevelOneAsWithEverySweepMadeByBullet) {
     struct Walk {
         const char* name;
         Vector3 start;
         Vector3 perStep;
         float lowest, highest;  // that the walk reaches
     };
-    for (const Walk& w : {Walk{"big hill", {-62, 0, 36}, {0.1f, 0, 0.02f}, 2, 7.5f},
+    for (const Walk& w : {Walk{"flat", {-10, 0, 5}, {0.1f, 0, 0}, 0.03f, 0.01f},
+                          Walk{"big hill", {-62, 0, 36}, {0.1f, 0, 0.02f}, 2, 7.5f},
                           Walk{"steep knoll", {54, 0, -58}, {0.1f, 0, 0}, 0.1f, 6.5f},
                           Walk{"pond", {25, 0, -32}, {0, 0, 0.1f}, -2.3f, -0.2f}}) {
         LevelWalker bullet(false, w.start), exact(true, w.start);
@@ -247,6 +251,8 @@ TEST(TerrainWalk, WalksLevelOneAsWithBulletsSweeps) {
         }
         EXPECT_LE(lowest, w.lowest) << w.name;
         EXPECT_GE(highest, w.highest) << w.name;
+        if (w.name == std::string("flat"))
+            EXPECT_EQ(exact.cc->sweepCount(), 2u * 240) << "no step lift on flat terrain";
     }
 }
 
