@@ -196,7 +196,7 @@ struct SweepWalk : btBroadphaseRayCallback {
     // heightfield does: a touch counts when it comes before what the result
     // held when this object began, and no later than what it holds now.
     bool SweepTerrain(const btCollisionObject& object) {
-        const auto* terrain = static_cast<const TerrainCollider*>(ColliderOf(&object));
+        const auto* terrain = dynamic_cast<const TerrainCollider*>(ColliderOf(&object));
         const btScalar length = (to.getOrigin() - from.getOrigin()).length();
         HeightfieldSweep::Touches touches;
         if (!terrain || !HeightfieldSweep::SphereDown(*terrain, foot, footRadius, length, touches))

@@ -189,6 +189,49 @@ TEST_F(TerrainSweep, NearestOfTerrainAndBoxesWins) {
     EXPECT_NEAR(hit.normal.y, 1, 1e-5f);
 }
 
+// Scale and origin: a terrain stretched unevenly, raised and with a vertical
+// scale of its own meets sweeps where Bullet's does; a turned one is left to Bullet.
+TEST_F(TerrainSweep, ScaledTerrainsAgreeAndTurnedOnesAreLeftToBullet) {
+    auto* stretched = Spawn(R"({"name": "Stretched", "position": [100, 5, 100],
+        "scale": [1.5, 2, 0.75],
+        "components": [{"type": "TerrainCollider", "size": [30, 1.3, 30], "resolution": 16,
+                        "hills": [[15, 15, 8, 3], [5, 22, 4, -1.5]]}]})")
+                          ->GetComponent<TerrainCollider>();
+    auto* turned = Spawn(R"({"name": "Turned", "position": [-100, 0, 100], "rotation": [0, 30, 0],
+        "components": [{"type": "TerrainCollider", "size": [30, 1, 30], "resolution": 16,
+                        "hills": [[15, 15, 8, 3]]}]})")
+                       ->GetComponent<TerrainCollider>();
+    for (TerrainCollider* t : {stretched, turned}) {
+        const Bounds box = t->bounds();
+        int hits = 0;
+        for (int k = 0; k < 81; ++k) {
+            const float u = (static_cast<float>(k % 9) + 0.37f) / 9.2f;
+            const float v = (static_cast<float>(k / 9) + 0.61f) / 9.4f;
+            const Vector3 from(box.min.x + u * (box.max.x - box.min.x), box.max.y + 1.6f,
+                               box.min.z + v * (box.max.z - box.min.z));
+            const Vector3 to = from - Vector3(0, box.max.y - box.min.y + 2, 0);
+            RaycastHit bullet, exact;
+            physics.exactTerrainSweeps = false;
+            const bool bulletHit = physics.ConvexSweep(capsule, from, to, bullet, {});
+            physics.exactTerrainSweeps = true;
+            const bool exactHit = physics.ConvexSweep(capsule, from, to, exact, {});
+            ASSERT_EQ(exactHit, bulletHit) << t->gameObject().name() << " " << k;
+            if (!bulletHit) continue;
+            ++hits;
+            EXPECT_EQ(exact.collider, t) << k;
+            EXPECT_NEAR(exact.distance, bullet.distance, 2e-3f) << t->gameObject().name() << k;
+            EXPECT_NEAR(glm::dot(exact.normal, bullet.normal), 1, 1e-3f) << k;
+            HeightfieldSweep::Touches touches;
+            const btVector3 foot(from.x, from.y - capsule.getHalfHeight(), from.z);
+            EXPECT_EQ(HeightfieldSweep::SphereDown(*t, foot, capsule.getRadius(),
+                                                   glm::length(to - from), touches),
+                      t == stretched)
+                << k;
+        }
+        EXPECT_GT(hits, 30) << t->gameObject().name();
+    }
+}
+
 namespace {
 
 // A player on level 1: every sweep made and made by Bullet, or as the game
