@@ -17,6 +17,8 @@ namespace {
 constexpr btScalar kClearance = 0.002f;
 // Footprints are widened by this much so that rounding never drops a cell.
 constexpr btScalar kFootprintSlack = 1e-3f;
+// Sweeps starting or reaching this far from the terrain's middle are Bullet's.
+constexpr btScalar kFarOut = 1e7f;
 
 struct Triangle {
     btVector3 v[3];
@@ -124,11 +126,12 @@ bool FirstTouch(const btVector3& c, btScalar r, btScalar length, const Triangle&
 // the interval misses the terrain.
 bool CellRange(btScalar from, btScalar to, btScalar spacing, int cells, int& lo, int& hi) {
     const btScalar half = btScalar(cells) * btScalar(0.5);
-    lo = static_cast<int>(std::floor((from - kFootprintSlack) / spacing + half));
-    hi = static_cast<int>(std::floor((to + kFootprintSlack) / spacing + half));
-    if (hi < 0 || lo > cells - 1) return false;
-    lo = std::max(lo, 0);
-    hi = std::min(hi, cells - 1);
+    const btScalar first = std::floor((from - kFootprintSlack) / spacing + half);
+    const btScalar last = std::floor((to + kFootprintSlack) / spacing + half);
+    if (!(last >= 0) || !(first <= btScalar(cells - 1))) return false;
+    // Clamped before the cast, so that no distance overflows an int.
+    lo = static_cast<int>(std::max(first, btScalar(0)));
+    hi = static_cast<int>(std::min(last, btScalar(cells - 1)));
     return true;
 }
 
@@ -157,8 +160,9 @@ bool HeightfieldSweep::SphereDown(const TerrainCollider& terrain, const btVector
     const btScalar margin = shape->getMargin();
     const btScalar r = radius + margin;
     const btVector3 c = centre - pose.getOrigin();  // in the shape's frame, as Bullet sweeps
-    if (!std::isfinite(c.x()) || !std::isfinite(c.y()) || !std::isfinite(c.z()) ||
-        !std::isfinite(length))
+    // Not a number, or too far out for float cell arithmetic: Bullet's.
+    if (!(std::abs(c.x()) < kFarOut) || !(std::abs(c.y()) < kFarOut) ||
+        !(std::abs(c.z()) < kFarOut) || !(length < kFarOut))
         return false;
     const int cells = terrain.resolution - 1;
     int i0, i1, j0, j1;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
@@ -130,6 +131,7 @@ std::vector<Case> Cases() {
         {"starting inside the ridge", X(10), X(11.5f), -0.6f, 3, true, false},
         {"starting on the ground", X(5.3f), X(2.4f), 0.0005f, 1, true, false},
         {"beside the edge, below its top", X(20.15f), X(8), -2, 3, true, false},
+        {"far out", 1e9f, -1e9f, 0.1f, 3, true, false},
     };
     // Rough ground at many spots, cell edges and corners among them.
     for (int k = 0; k < 40; ++k) {
@@ -230,6 +232,36 @@ TEST_F(TerrainSweep, ScaledTerrainsAgreeAndTurnedOnesAreLeftToBullet) {
         }
         EXPECT_GT(hits, 30) << t->gameObject().name();
     }
+}
+
+// The server replays moves on worker threads, all sweeping the same ground at
+// once: each thread must get what one thread alone gets, to the bit.
+TEST_F(TerrainSweep, ThreadsSweepingAtOnceGetTheAnswersOfOne) {
+    constexpr int kThreads = 4, kSweeps = 300;
+    auto from = [](int k) {
+        return Vector3(-19 + 38 * std::fmod(static_cast<float>(k) * 0.618f, 1.0f), 12,
+                       -19 + 38 * std::fmod(static_cast<float>(k) * 0.377f, 1.0f));
+    };
+    auto sweepAll = [&](std::vector<RaycastHit>& hits) {
+        for (int k = 0; k < kSweeps; ++k)
+            physics.ConvexSweep(capsule, from(k), from(k) - Vector3(0, 20, 0), hits[k], {});
+    };
+    std::vector<RaycastHit> alone(kSweeps);
+    sweepAll(alone);
+    std::vector<std::vector<RaycastHit>> together(kThreads, std::vector<RaycastHit>(kSweeps));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] { sweepAll(together[t]); });
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int k = 0; k < kSweeps; ++k) {
+            ASSERT_EQ(together[t][k].point, alone[k].point) << t << " " << k;
+            ASSERT_EQ(together[t][k].normal, alone[k].normal) << t << " " << k;
+            ASSERT_EQ(together[t][k].distance, alone[k].distance) << t << " " << k;
+            ASSERT_EQ(together[t][k].collider, alone[k].collider) << t << " " << k;
+        }
+    EXPECT_EQ(alone[0].collider, terrain);
 }
 
 namespace {
