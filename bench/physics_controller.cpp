@@ -4,7 +4,9 @@
 // Bullet capsule sweep on the same level: a move costs a handful of them.
 // Run on one core (`taskset -c 2 build/.../bench_physics_controller`); the
 // thousand-player run reports moves/s and sweeps/move with every sweep made
-// (thrifty:0) and with the known answers left out (thrifty:1).
+// (thrifty:0) and with the known answers left out (thrifty:1), and with the
+// ground below swept by Bullet (exact:0) or by our exact heightfield sweep
+// (exact:1).
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -68,6 +70,25 @@ void BM_RawCapsuleSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_RawCapsuleSweep);
 
+// The sweep a move makes most: straight down onto the ground below.
+void BM_CapsuleSweepDown(benchmark::State& state) {
+    LevelOne level;
+    PhysicsWorld& physics = PhysicsWorld::Of(level.world);
+    physics.exactTerrainSweeps = state.range(0) != 0;
+    btCapsuleShape capsule(0.5f, 1.0f);
+    int i = 0;
+    for (auto _ : state) {
+        float a = static_cast<float>(i++) * 0.0125f;
+        Vector3 from(8 * std::cos(a), 0, -10 + 8 * std::sin(a));
+        from.y = level.Ground(from.x, from.z) + 1.35f;
+        RaycastHit hit;
+        benchmark::DoNotOptimize(
+            physics.ConvexSweep(capsule, from, from - Vector3(0, 0.66f, 0), hit, QueryFilter{}));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CapsuleSweepDown)->ArgName("exact")->Arg(0)->Arg(1);
+
 void BM_ControllerMove(benchmark::State& state) {
     LevelOne level;
     CharacterController* cc = level.AddPlayer(0, 8, -10);
@@ -112,13 +133,17 @@ void BM_ControllerMoveThousandPlayers(benchmark::State& state) {
         players.push_back(level.AddPlayer(i, -60 + (i % 40) * 3.0f, -60 + (i / 40) * 5.0f));
         players.back()->thriftySweeps = state.range(0) != 0;
     }
-    WalkEveryone(state, PhysicsWorld::Of(level.world), players);
+    PhysicsWorld& physics = PhysicsWorld::Of(level.world);
+    physics.exactTerrainSweeps = state.range(1) != 0;
+    WalkEveryone(state, physics, players);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(players.size()));
 }
 BENCHMARK(BM_ControllerMoveThousandPlayers)
-    ->ArgName("thrifty")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"thrifty", "exact"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The same thousand on a floor of boxes (a built structure, not terrain),

@@ -79,13 +79,21 @@ bool CharacterController::Sweep(const Vector3& from, const Vector3& to, RaycastH
     if (up) {
         filter.heightfieldsBelow = std::numeric_limits<float>::infinity();
     } else if (to.y == from.y) {
-        Vector3 s = scale();
-        float r = ScaledRadius(s);
-        filter.area = {glm::min(from, to) - Vector3(r), glm::max(from, to) + Vector3(r)};
-        filter.heightfieldsBelow = from.y - ScaledHalfSegment(s) - r;
+        filter.area = SweptArea(from, to);
+        filter.heightfieldsBelow = Bottom(from);
     }
     ++sweeps_;
     return physics()->ConvexSweep(*shape(), from, to, hit, filter);
+}
+
+Bounds CharacterController::SweptArea(const Vector3& from, const Vector3& to) const {
+    const float r = ScaledRadius(scale());
+    return {glm::min(from, to) - Vector3(r), glm::max(from, to) + Vector3(r)};
+}
+
+float CharacterController::Bottom(const Vector3& capsule) const {
+    const Vector3 s = scale();
+    return capsule.y - ScaledHalfSegment(s) - ScaledRadius(s);
 }
 
 float CharacterController::SweepUp(Vector3& capsule, float distance, int& flags) const {
@@ -265,10 +273,14 @@ void CharacterController::MovePart(Vector3& capsule, const Vector3& wanted, int&
     Vector3 sideways = Horizontal(wanted);
     bool stepping = onFirmGround && glm::length(sideways) > kTiny;
     // Uphill the flat try would only meet the rise: straight to the lift. On
-    // a heightfield the lifted sweep side on clears the terrain and costs far
-    // less than one at the feet, so there the lift is the cheaper way.
+    // a heightfield that is not flat under the move the sweep side on at the
+    // feet would meet the terrain, which the lifted one clears: there the lift
+    // is the cheaper way.
     bool uphill = glm::dot(groundNormal_, sideways) < -kUphill * glm::length(sideways);
-    if (thriftySweeps && stepping && !uphill && !onHeightfield_ && wanted.y <= 0 &&
+    bool flatGround =
+        !onHeightfield_ ||
+        physics()->HeightfieldsBelow(SweptArea(capsule, capsule + sideways), Bottom(capsule));
+    if (thriftySweeps && stepping && !uphill && flatGround && wanted.y <= 0 &&
         TryFlatPart(capsule, wanted, flags))
         return;
     float rise = std::max(wanted.y, 0.0f);

@@ -79,6 +79,9 @@ class CharacterController : public CapsuleCollider {
 
     QueryFilter SweepFilter() const;
     bool Sweep(const Vector3& from, const Vector3& to, RaycastHit& hit) const;
+    // The box a sweep between two centres passes through, and the capsule's lowest point.
+    Bounds SweptArea(const Vector3& from, const Vector3& to) const;
+    float Bottom(const Vector3& capsule) const;
     float SweepUp(Vector3& capsule, float distance, int& flags) const;
     void SlideSides(Vector3& capsule, Vector3 motion, int& flags) const;
     bool SweepDown(const Vector3& capsule, float reach, RaycastHit& hit);

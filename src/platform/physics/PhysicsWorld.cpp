@@ -10,6 +10,7 @@
 #include "platform/engine/World.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/HeightfieldSweep.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/physics/TriggerTracker.h"
@@ -152,18 +153,62 @@ struct SweepWalk : btBroadphaseRayCallback {
     const btConvexShape& shape;
     btTransform from, to;
     btCollisionWorld::ConvexResultCallback& result;
+    // Set for a sphere or upright capsule going straight down: its bottom sphere.
+    bool down = false;
+    btVector3 foot{0, 0, 0};
+    btScalar footRadius = 0;
     SweepWalk(const btConvexShape& s, const btTransform& a, const btTransform& b,
               btCollisionWorld::ConvexResultCallback& r)
         : shape(s), from(a), to(b), result(r) {
         AimRay(*this, a.getOrigin(), b.getOrigin());
     }
+    // Terrain below a shape going straight down is swept exactly and cheaply
+    // (HeightfieldSweep); everything else, and terrain that sweep cannot
+    // answer for, goes through Bullet.
+    void AimDown() {
+        const btVector3 &a = from.getOrigin(), &b = to.getOrigin();
+        if (a.x() != b.x() || a.z() != b.z() || !(b.y() < a.y())) return;
+        if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            footRadius = static_cast<const btSphereShape&>(shape).getRadius();
+            foot = a;
+        } else if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            if (capsule.getUpAxis() != 1) return;
+            footRadius = capsule.getRadius();
+            foot = a - btVector3(0, capsule.getHalfHeight(), 0);
+        } else {
+            return;
+        }
+        down = footRadius > 0;
+    }
     bool process(const btBroadphaseProxy* proxy) override {
         if (result.m_closestHitFraction == 0) return false;
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (result.needsCollision(object->getBroadphaseHandle()))
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        if (!down || object->getCollisionShape()->getShapeType() != TERRAIN_SHAPE_PROXYTYPE ||
+            !SweepTerrain(*object))
             btCollisionWorld::objectQuerySingle(&shape, from, to, object,
                                                 object->getCollisionShape(),
                                                 object->getWorldTransform(), result, 0);
+        return true;
+    }
+    // Hands each triangle's touch to the result as Bullet's own sweep of a
+    // heightfield does: a touch counts when it comes before what the result
+    // held when this object began, and no later than what it holds now.
+    bool SweepTerrain(const btCollisionObject& object) {
+        const auto* terrain = dynamic_cast<const TerrainCollider*>(ColliderOf(&object));
+        const btScalar length = (to.getOrigin() - from.getOrigin()).length();
+        HeightfieldSweep::Touches touches;
+        if (!terrain || !HeightfieldSweep::SphereDown(*terrain, foot, footRadius, length, touches))
+            return false;
+        const btScalar before = result.m_closestHitFraction;
+        for (int i = 0; i < touches.count; ++i) {
+            const HeightfieldSweep::Touch& t = touches.items[i];
+            if (!(t.fraction < before) || t.fraction > result.m_closestHitFraction) continue;
+            btCollisionWorld::LocalShapeInfo info{t.part, t.triangle};
+            btCollisionWorld::LocalConvexResult hit(&object, &info, t.normal, t.point, t.fraction);
+            result.addSingleResult(hit, true);
+        }
         return true;
     }
 };
@@ -334,6 +379,7 @@ bool PhysicsWorld::ConvexSweep(const btCollisionShape& shape, const Vector3& fro
     convex.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), btVector3(0, 0, 0),
                                  1, boxMin, boxMax);
     SweepWalk walk(convex, start, end, callback);
+    if (exactTerrainSweeps) walk.AimDown();
     WalkRay(bullet_->broadphase, a, b, walk, boxMin, boxMax);
     if (!callback.hasHit()) return false;
     Fill(hit, callback.m_hitPointWorld, callback.m_hitNormalWorld,
@@ -378,6 +424,11 @@ bool PhysicsWorld::CheckShape(const btCollisionShape& shape, const btTransform& 
     return !callback.found.empty();
 }
 
+bool PhysicsWorld::HeightfieldsBelow(const Bounds& area, float height) const {
+    return std::all_of(heightfields_.begin(), heightfields_.end(),
+                       [&](const TerrainCollider* t) { return t->MaxHeightIn(area) < height; });
+}
+
 Bounds PhysicsWorld::WorldBounds() const {
     Bounds all;
     bool first = true;
@@ -415,6 +466,8 @@ void PhysicsWorld::WriteBackBodies() {
 
 void PhysicsWorld::Add(Collider& collider) {
     colliders_.push_back(&collider);
+    if (auto* terrain = dynamic_cast<const TerrainCollider*>(&collider))
+        heightfields_.push_back(terrain);
     btCollisionObject* object = collider.collisionObject();
     if (auto* body = btRigidBody::upcast(object)) {
         bullet_->dynamics.addRigidBody(body, btBroadphaseProxy::DefaultFilter,
@@ -427,6 +480,7 @@ void PhysicsWorld::Add(Collider& collider) {
 
 void PhysicsWorld::Remove(Collider& collider) {
     std::erase(colliders_, &collider);
+    std::erase(heightfields_, &collider);
     triggers_->Forget(collider);
     std::erase_if(ignoredPairs_,
                   [&](auto& p) { return p.first == &collider || p.second == &collider; });

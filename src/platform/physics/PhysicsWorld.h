@@ -34,6 +34,7 @@ namespace kestrow {
 
 class Collider;
 class Rigidbody;
+class TerrainCollider;
 class TriggerTracker;
 class World;
 
@@ -78,9 +79,14 @@ class PhysicsWorld : public WorldService {
     // A sphere swept from `origin`; shapes it overlaps at the start are not reported.
     bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                     float maxDistance = kMaxQueryDistance, const QueryFilter& filter = {}) const;
-    // A convex shape swept between two poses (the controller's capsule).
+    // A convex shape swept between two poses (the controller's capsule). A
+    // sphere or upright capsule going straight down meets terrain through an
+    // exact sweep of its bottom sphere rather than Bullet's per-triangle one
+    // (the same answer within a millimetre, many times cheaper) while
+    // `exactTerrainSweeps` is on; off only to measure or to compare.
     bool ConvexSweep(const btCollisionShape& shape, const Vector3& from, const Vector3& to,
                      RaycastHit& hit, const QueryFilter& filter) const;
+    bool exactTerrainSweeps = true;
     std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                       const Quaternion& rotation = Quaternion(1, 0, 0, 0),
                                       const QueryFilter& filter = {}) const;
@@ -89,6 +95,9 @@ class PhysicsWorld : public WorldService {
     // Whether the shape at that pose sinks into any collider deeper than `tolerance`.
     bool CheckShape(const btCollisionShape& shape, const btTransform& pose,
                     const QueryFilter& filter, float tolerance = 0.001f) const;
+    // Whether every terrain is lower than `height` all over the xz rectangle of
+    // `area` (true when there is none): no shape above that can meet one there.
+    bool HeightfieldsBelow(const Bounds& area, float height) const;
     // Box around every collider in the world (empty when there is none).
     Bounds WorldBounds() const;
     const std::vector<Collider*>& colliders() const { return colliders_; }
@@ -115,6 +124,7 @@ class PhysicsWorld : public WorldService {
     std::unique_ptr<TriggerTracker> triggers_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;  // the dynamic or kinematic bodies, for the write-back
+    std::vector<const TerrainCollider*> heightfields_;
     std::set<std::pair<const Collider*, const Collider*>> ignoredPairs_;
     int32_t collisionMasks_[LayerMask::kCount];
 };

@@ -76,6 +76,10 @@ std::unique_ptr<btCollisionShape> TerrainCollider::MakeShape(const Vector3& s) c
     return shape;
 }
 
+const btHeightfieldTerrainShape* TerrainCollider::heightfield() const {
+    return static_cast<const btHeightfieldTerrainShape*>(shape());
+}
+
 Bounds TerrainCollider::LocalBounds(const Vector3& s) const {
     Vector3 half(size.x * 0.5f, (maxHeight_ - minHeight_) * 0.5f, size.z * 0.5f);
     return Bounds::FromCenterExtents({0, 0, 0}, half * s);

@@ -9,6 +9,8 @@
 
 #include "platform/physics/Collider.h"
 
+class btHeightfieldTerrainShape;
+
 namespace kestrow {
 
 class TerrainCollider : public Collider {
@@ -28,6 +30,8 @@ class TerrainCollider : public Collider {
     // units); infinity when the terrain is turned, which this does not handle.
     float MaxHeightIn(const Bounds& area) const;
     void AppendTriangles(TriangleSoup& out) const override;
+    // The heightfield Bullet collides with (null before the collider woke).
+    const btHeightfieldTerrainShape* heightfield() const;
 
   protected:
     void Validate() override;
