@@ -321,7 +321,7 @@ void NetworkAuthenticatorKestrow::Unavailable(NetworkConnectionToClient* connect
                                               const std::string& account) {
     Database* database = Database::singleton(world());
     const std::string cause = !database               ? "no Database in the scene"
-                              : database->connected() ? database->store().lastError()
+                              : database->connected() ? database->lastError()
                                                       : "not connected";
     world().log().Error("login of " + account + " refused: " + kUnavailable + ": " + cause);
     if (connection && !connection->disconnected()) Refuse(*connection, kUnavailable);

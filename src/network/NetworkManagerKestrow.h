@@ -90,12 +90,14 @@ class NetworkManagerKestrow : public NetworkManager {
     void OnClientServerLevel(const std::string& sceneName);
 
     // Server: the periodic save of every online player (online = 1), then of the
-    // storages, the furnaces and the placed structures, each group logged.
+    // storages, the furnaces and the placed structures, each group logged. The frame
+    // copies the rows; the database's writer thread writes them. Skipped (logged) while
+    // the previous one is still being written.
     void Save();
     // Server: the last save before a deliberate shutdown: every player in the world,
     // those waiting out their logout delay too, saved as offline, then the storages,
     // furnaces and structures. The dedicated server calls it on SIGINT/SIGTERM before
-    // the database closes.
+    // the database closes; it returns once every queued write is done.
     void SaveOnShutdown();
     // Server: after `delay` seconds (at least until the next frame) saves the
     // connection's player as offline, leaves the lobby and destroys the player.
@@ -132,8 +134,8 @@ class NetworkManagerKestrow : public NetworkManager {
                                            const std::string& account, int32_t index);
     void SelectCharacter(NetworkConnectionToClient& connection, const std::string& characterName);
     void DatabaseUnavailable(NetworkConnectionToClient& connection, const std::string& request);
-    void SavePlayers(bool online, const char* operation, const char* when);
-    void SaveWorldObjects();
+    void SavePlayers(bool online, const char* operation, const char* when, bool periodic);
+    void SaveWorldObjects(bool periodic);
     void FinishDisconnect(const std::shared_ptr<NetworkConnectionToClient>& connection);
     std::vector<Player*> OnlinePlayers() const;
     void FillDefaultSlots(Player& player);

@@ -208,7 +208,7 @@ void NetworkManagerKestrow::DatabaseUnavailable(NetworkConnectionToClient& conne
                                                 const std::string& request) {
     Database* db = database();
     world().log().Error(request + " failed: server database unavailable: " +
-                        (db ? db->store().lastError() : std::string("no Database in the scene")));
+                        (db ? db->lastError() : std::string("no Database in the scene")));
     ServerSendError(connection, "server database unavailable", false);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "persistence/Database.h"
+#include "persistence/RowWrites.h"
+#include "persistence/SlotRows.h"
 #include "platform/engine/World.h"
 #include "player/Player.h"
 #include "player/PlayerEquipment.h"
@@ -150,6 +152,52 @@ bool Database::CharacterSaveMany(const std::vector<Player*>& players, bool onlin
     return CharacterSaveMany(snapshots, online, [&](const CharacterSnapshot& snapshot) {
         onCharacterSave.Invoke(players[static_cast<size_t>(&snapshot - snapshots.data())]);
     });
+}
+
+CharacterRows Database::Rows(const CharacterSnapshot& snapshot, const Logger& log) {
+    CharacterRows rows;
+    rows.row = snapshot.row;
+    const std::string& owner = snapshot.row.name;
+    rows.inventory = SlotRows::ToRows<character_inventory>(
+        &character_inventory::character, owner, snapshot.inventory, "SaveInventory", log);
+    rows.equipment = SlotRows::ToRows<character_equipment>(
+        &character_equipment::character, owner, snapshot.equipment, "SaveEquipment", log);
+    rows.hotbar = SlotRows::ToRows<character_hotbar>(&character_hotbar::character, owner,
+                                                     snapshot.hotbar, "SaveHotbar", log);
+    rows.hotbarSelection = snapshot.hotbarSelection;
+    return rows;
+}
+
+void Database::QueueCharacterSave(Player& player, bool online, std::string savedLine) {
+    CharacterRows rows = Rows(Snapshot(player), world().log());
+    onCharacterSave.Invoke(&player);
+    std::vector<std::string> keys = CharacterKeys(rows.row);
+    Queue(
+        std::move(keys),
+        [rows = std::move(rows), online](RowWrites& writes) {
+            return writes.CharacterSave(rows, online, true);
+        },
+        std::move(savedLine), false);
+}
+
+void Database::QueueCharacterSaveMany(const std::vector<Player*>& players, bool online,
+                                      std::string savedLine, bool periodic) {
+    std::vector<CharacterRows> rows;
+    std::vector<std::string> keys;
+    rows.reserve(players.size());
+    keys.reserve(players.size() * 2);
+    for (Player* player : players) {
+        rows.push_back(Rows(Snapshot(*player), world().log()));
+        onCharacterSave.Invoke(player);
+        for (std::string& key : CharacterKeys(rows.back().row))
+            keys.push_back(std::move(key));
+    }
+    Queue(
+        std::move(keys),
+        [rows = std::move(rows), online](RowWrites& writes) {
+            return writes.CharacterSaveMany(rows, online);
+        },
+        std::move(savedLine), periodic);
 }
 
 }  // namespace kestrow

@@ -5,6 +5,7 @@
 
 #include "items/ItemSlot.h"
 #include "persistence/Database.h"
+#include "persistence/RowWrites.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/TemplateLibrary.h"
@@ -50,28 +51,27 @@ bool Database::LoadFurnace(Furnace& furnace) {
     return true;
 }
 
-size_t Database::SaveStorages(World& world, bool* ok) {
-    std::vector<OwnedSlots> all;
+std::vector<StorageRows> Database::StorageRowsOf(World& world) {
+    std::vector<StorageRows> all;
     for (auto& [name, storage] : Storage::storages(world))
-        all.push_back({name, storage->slots.items()});
-    bool saved = SaveStorages(all);
-    if (ok) *ok = saved;
-    return all.size();
+        all.push_back(Rows(OwnedSlots{name, storage->slots.items()}, world.log()));
+    return all;
 }
 
-size_t Database::SaveFurnaces(World& world, bool* ok) {
-    std::vector<OwnedSlots> all;
+std::vector<FurnaceRows> Database::FurnaceRowsOf(World& world) {
+    std::vector<FurnaceRows> all;
     for (auto& [name, furnace] : Furnace::furnaces(world))
         all.push_back(
-            {name,
-             {furnace->ingredientSlot.get(), furnace->fuelSlot.get(), furnace->resultSlot.get()}});
-    bool saved = SaveFurnaces(all);
-    if (ok) *ok = saved;
-    return all.size();
+            FurnaceRowsOf(OwnedSlots{name,
+                                     {furnace->ingredientSlot.get(), furnace->fuelSlot.get(),
+                                      furnace->resultSlot.get()}},
+                          world.log()));
+    return all;
 }
 
-size_t Database::SaveStructures(World& world, bool* ok) {
+std::vector<Database::structures> Database::StructureRowsOf(World& world) {
     std::vector<structures> placed;
+    placed.reserve(Structure::structures(world).size());
     for (Structure* structure : Structure::structures(world)) {
         const Transform& t = structure->transform();
         const Vector3 position = t.position();
@@ -79,9 +79,77 @@ size_t Database::SaveStructures(World& world, bool* ok) {
         placed.push_back(structures{structure->name(), position.x, position.y, position.z, angles.x,
                                     angles.y, angles.z});
     }
+    return placed;
+}
+
+namespace {
+
+template <class Rows>
+std::vector<std::string> KeysOf(const std::vector<Rows>& all,
+                                std::string (*key)(const std::string&)) {
+    std::vector<std::string> keys;
+    keys.reserve(all.size());
+    for (const Rows& rows : all)
+        keys.push_back(key(rows.owner));
+    return keys;
+}
+
+std::string Saved(size_t count, const char* what) {
+    return count > 0 ? "saved " + std::to_string(count) + " " + what : std::string();
+}
+
+}  // namespace
+
+size_t Database::SaveStorages(World& world, bool* ok) {
+    std::vector<StorageRows> all = StorageRowsOf(world);
+    bool saved = Write(KeysOf(all, &StorageKey),
+                       [&](RowWrites& writes) { return writes.SaveStorages(all); });
+    if (ok) *ok = saved;
+    return all.size();
+}
+
+size_t Database::SaveFurnaces(World& world, bool* ok) {
+    std::vector<FurnaceRows> all = FurnaceRowsOf(world);
+    bool saved = Write(KeysOf(all, &FurnaceKey),
+                       [&](RowWrites& writes) { return writes.SaveFurnaces(all); });
+    if (ok) *ok = saved;
+    return all.size();
+}
+
+size_t Database::SaveStructures(World& world, bool* ok) {
+    std::vector<structures> placed = StructureRowsOf(world);
     bool saved = SaveStructures(placed);
     if (ok) *ok = saved;
     return placed.size();
+}
+
+void Database::QueueStorages(World& world, bool periodic) {
+    std::vector<StorageRows> all = StorageRowsOf(world);
+    std::vector<std::string> keys = KeysOf(all, &StorageKey);
+    const std::string line = Saved(all.size(), "storage(s)");
+    Queue(
+        std::move(keys),
+        [all = std::move(all)](RowWrites& writes) { return writes.SaveStorages(all); }, line,
+        periodic);
+}
+
+void Database::QueueFurnaces(World& world, bool periodic) {
+    std::vector<FurnaceRows> all = FurnaceRowsOf(world);
+    std::vector<std::string> keys = KeysOf(all, &FurnaceKey);
+    const std::string line = Saved(all.size(), "furnace(s)");
+    Queue(
+        std::move(keys),
+        [all = std::move(all)](RowWrites& writes) { return writes.SaveFurnaces(all); }, line,
+        periodic);
+}
+
+void Database::QueueStructures(World& world, bool periodic) {
+    std::vector<structures> placed = StructureRowsOf(world);
+    const std::string line = Saved(placed.size(), "structure(s)");
+    Queue(
+        {StructuresKey()},
+        [placed = std::move(placed)](RowWrites& writes) { return writes.SaveStructures(placed); },
+        line, periodic);
 }
 
 std::optional<size_t> Database::LoadStructures(const std::vector<std::string>& spawnTemplates) {
