@@ -45,6 +45,7 @@ DatabaseWriter::Outcome DatabaseWriter::Run(std::vector<std::string> keys, Body 
     Body run = job.body;
     const uint64_t ticket = Push(std::move(job));
     std::unique_lock lock(mutex_);
+    OpenGate();
     changed_.wait(lock, [&] { return handedOver_ == ticket; });
     lock.unlock();
     // Every job before this one is written and the writer waits: the connection is ours.
@@ -117,12 +118,16 @@ bool DatabaseWriter::Touches(const std::vector<std::string>& keys) const {
 void DatabaseWriter::AwaitKeys(const std::vector<std::string>& keys) {
     if (!running()) return;
     std::unique_lock lock(mutex_);
+    if (!Touches(keys)) return;
+    OpenGate();
     changed_.wait(lock, [&] { return !Touches(keys); });
 }
 
 void DatabaseWriter::Flush() {
     if (!running()) return;
     std::unique_lock lock(mutex_);
+    if (queue_.empty()) return;
+    OpenGate();
     changed_.wait(lock, [this] { return queue_.empty(); });
 }
 
@@ -139,6 +144,19 @@ size_t DatabaseWriter::pendingBulk() const {
 void DatabaseWriter::Hold() {
     std::lock_guard lock(mutex_);
     held_ = true;
+}
+
+bool DatabaseWriter::held() const {
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+// Called with the lock held. Whoever waits for a held job lets the writer go on, so a
+// held gate never stalls anything for good.
+void DatabaseWriter::OpenGate() {
+    if (!held_) return;
+    held_ = false;
+    changed_.notify_all();
 }
 
 void DatabaseWriter::Release() {

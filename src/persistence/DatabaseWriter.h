@@ -70,9 +70,13 @@ class DatabaseWriter {
     size_t pendingBulk() const;
 
     // Tests force an interleaving with this gate: while held, the writer starts no
-    // further job (the one it is writing finishes). Never held in a running server.
+    // further job (the one it is writing finishes), until Release or until somebody waits
+    // for the writer (a read of a key it holds, Run, Flush, Stop): so a test can hand in
+    // writes that stay unwritten and show that a read waits for them. Never held in a
+    // running server.
     void Hold();
     void Release();
+    bool held() const;
 
   private:
     struct Job {
@@ -88,6 +92,7 @@ class DatabaseWriter {
     void Finish(const Job& job);
     bool Touches(const std::vector<std::string>& keys) const;
     Outcome RunHere(const Job& job);
+    void OpenGate();
 
     RecordStore& store_;
     mutable std::mutex mutex_;
