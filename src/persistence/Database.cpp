@@ -295,26 +295,28 @@ std::string Folded(std::string text) {
 }  // namespace
 
 // Names compare without regard to ASCII case in the file, so the keys do as well; a key
-// too wide only makes a read wait for a write it did not need.
+// too wide only makes a read wait for a write it did not need. Short prefixes (account,
+// an account's list, character, storage, furnace) keep a periodic save's thousands of
+// keys inside the strings' own buffers.
 std::string Database::AccountKey(const std::string& account) {
-    return "account " + Folded(account);
+    return "a:" + Folded(account);
 }
 
 std::string Database::AccountCharactersKey(const std::string& account) {
-    return "characters of " + Folded(account);
+    return "l:" + Folded(account);
 }
 
 std::string Database::CharacterKey(const std::string& characterName) {
-    return "character " + Folded(characterName);
+    return "c:" + Folded(characterName);
 }
 
 // World containers keep their scene names as they are.
 std::string Database::StorageKey(const std::string& storage) {
-    return "storage " + storage;
+    return "s:" + storage;
 }
 
 std::string Database::FurnaceKey(const std::string& furnace) {
-    return "furnace " + furnace;
+    return "f:" + furnace;
 }
 
 std::string Database::StructuresKey() {

@@ -193,10 +193,15 @@ class Database : public Component {
     void QueueCharacterSave(Player& player, bool online, std::string savedLine);
     void QueueCharacterSaveMany(const std::vector<Player*>& players, bool online,
                                 std::string savedLine, bool periodic);
+    void QueueCharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
+                                std::string savedLine, bool periodic);
     // "saved N storage(s)" (furnace(s), structure(s)) when there were any and all were kept.
     void QueueStorages(World& world, bool periodic);
     void QueueFurnaces(World& world, bool periodic);
     void QueueStructures(World& world, bool periodic);
+    void QueueStorages(const std::vector<OwnedSlots>& storages, bool periodic);
+    void QueueFurnaces(const std::vector<OwnedSlots>& furnaces, bool periodic);
+    void QueueStructures(std::vector<structures> placed, bool periodic);
     void QueueCheckpoint(bool periodic);
     // A part of the last periodic save is still queued or being written.
     bool periodicSaveInProgress() const;
@@ -260,9 +265,11 @@ class Database : public Component {
     void LoadVitals(Player& player, const characters& row);
     void AttachWorldObjects();
     void DetachWorldObjects();
-    std::vector<StorageRows> StorageRowsOf(World& world);
-    std::vector<FurnaceRows> FurnaceRowsOf(World& world);
+    std::vector<OwnedSlots> StoragesOf(World& world);
+    std::vector<OwnedSlots> FurnacesOf(World& world);
     std::vector<structures> StructureRowsOf(World& world);
+    void QueueCharacterRows(std::vector<CharacterRows> rows, bool online, std::string savedLine,
+                            bool periodic);
 
     RecordStore& reader();
 

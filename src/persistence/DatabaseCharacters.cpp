@@ -183,15 +183,30 @@ void Database::QueueCharacterSave(Player& player, bool online, std::string saved
 void Database::QueueCharacterSaveMany(const std::vector<Player*>& players, bool online,
                                       std::string savedLine, bool periodic) {
     std::vector<CharacterRows> rows;
-    std::vector<std::string> keys;
     rows.reserve(players.size());
-    keys.reserve(players.size() * 2);
     for (Player* player : players) {
         rows.push_back(Rows(Snapshot(*player), world().log()));
         onCharacterSave.Invoke(player);
-        for (std::string& key : CharacterKeys(rows.back().row))
-            keys.push_back(std::move(key));
     }
+    QueueCharacterRows(std::move(rows), online, std::move(savedLine), periodic);
+}
+
+void Database::QueueCharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
+                                      std::string savedLine, bool periodic) {
+    std::vector<CharacterRows> rows;
+    rows.reserve(snapshots.size());
+    for (const CharacterSnapshot& snapshot : snapshots)
+        rows.push_back(Rows(snapshot, world().log()));
+    QueueCharacterRows(std::move(rows), online, std::move(savedLine), periodic);
+}
+
+void Database::QueueCharacterRows(std::vector<CharacterRows> rows, bool online,
+                                  std::string savedLine, bool periodic) {
+    std::vector<std::string> keys;
+    keys.reserve(rows.size() * 2);
+    for (const CharacterRows& character : rows)
+        for (std::string& key : CharacterKeys(character.row))
+            keys.push_back(std::move(key));
     Queue(
         std::move(keys),
         [rows = std::move(rows), online](RowWrites& writes) {

@@ -51,21 +51,19 @@ bool Database::LoadFurnace(Furnace& furnace) {
     return true;
 }
 
-std::vector<StorageRows> Database::StorageRowsOf(World& world) {
-    std::vector<StorageRows> all;
+std::vector<OwnedSlots> Database::StoragesOf(World& world) {
+    std::vector<OwnedSlots> all;
     for (auto& [name, storage] : Storage::storages(world))
-        all.push_back(Rows(OwnedSlots{name, storage->slots.items()}, world.log()));
+        all.push_back({name, storage->slots.items()});
     return all;
 }
 
-std::vector<FurnaceRows> Database::FurnaceRowsOf(World& world) {
-    std::vector<FurnaceRows> all;
+std::vector<OwnedSlots> Database::FurnacesOf(World& world) {
+    std::vector<OwnedSlots> all;
     for (auto& [name, furnace] : Furnace::furnaces(world))
         all.push_back(
-            FurnaceRowsOf(OwnedSlots{name,
-                                     {furnace->ingredientSlot.get(), furnace->fuelSlot.get(),
-                                      furnace->resultSlot.get()}},
-                          world.log()));
+            {name,
+             {furnace->ingredientSlot.get(), furnace->fuelSlot.get(), furnace->resultSlot.get()}});
     return all;
 }
 
@@ -84,16 +82,6 @@ std::vector<Database::structures> Database::StructureRowsOf(World& world) {
 
 namespace {
 
-template <class Rows>
-std::vector<std::string> KeysOf(const std::vector<Rows>& all,
-                                std::string (*key)(const std::string&)) {
-    std::vector<std::string> keys;
-    keys.reserve(all.size());
-    for (const Rows& rows : all)
-        keys.push_back(key(rows.owner));
-    return keys;
-}
-
 std::string Saved(size_t count, const char* what) {
     return count > 0 ? "saved " + std::to_string(count) + " " + what : std::string();
 }
@@ -101,17 +89,15 @@ std::string Saved(size_t count, const char* what) {
 }  // namespace
 
 size_t Database::SaveStorages(World& world, bool* ok) {
-    std::vector<StorageRows> all = StorageRowsOf(world);
-    bool saved = Write(KeysOf(all, &StorageKey),
-                       [&](RowWrites& writes) { return writes.SaveStorages(all); });
+    const std::vector<OwnedSlots> all = StoragesOf(world);
+    bool saved = SaveStorages(all);
     if (ok) *ok = saved;
     return all.size();
 }
 
 size_t Database::SaveFurnaces(World& world, bool* ok) {
-    std::vector<FurnaceRows> all = FurnaceRowsOf(world);
-    bool saved = Write(KeysOf(all, &FurnaceKey),
-                       [&](RowWrites& writes) { return writes.SaveFurnaces(all); });
+    const std::vector<OwnedSlots> all = FurnacesOf(world);
+    bool saved = SaveFurnaces(all);
     if (ok) *ok = saved;
     return all.size();
 }
@@ -124,8 +110,25 @@ size_t Database::SaveStructures(World& world, bool* ok) {
 }
 
 void Database::QueueStorages(World& world, bool periodic) {
-    std::vector<StorageRows> all = StorageRowsOf(world);
-    std::vector<std::string> keys = KeysOf(all, &StorageKey);
+    QueueStorages(StoragesOf(world), periodic);
+}
+
+void Database::QueueFurnaces(World& world, bool periodic) {
+    QueueFurnaces(FurnacesOf(world), periodic);
+}
+
+void Database::QueueStructures(World& world, bool periodic) {
+    QueueStructures(StructureRowsOf(world), periodic);
+}
+
+void Database::QueueStorages(const std::vector<OwnedSlots>& storages, bool periodic) {
+    std::vector<StorageRows> all;
+    std::vector<std::string> keys;
+    all.reserve(storages.size());
+    for (const OwnedSlots& storage : storages) {
+        all.push_back(Rows(storage, world().log()));
+        keys.push_back(StorageKey(storage.owner));
+    }
     const std::string line = Saved(all.size(), "storage(s)");
     Queue(
         std::move(keys),
@@ -133,9 +136,14 @@ void Database::QueueStorages(World& world, bool periodic) {
         periodic);
 }
 
-void Database::QueueFurnaces(World& world, bool periodic) {
-    std::vector<FurnaceRows> all = FurnaceRowsOf(world);
-    std::vector<std::string> keys = KeysOf(all, &FurnaceKey);
+void Database::QueueFurnaces(const std::vector<OwnedSlots>& furnaces, bool periodic) {
+    std::vector<FurnaceRows> all;
+    std::vector<std::string> keys;
+    all.reserve(furnaces.size());
+    for (const OwnedSlots& furnace : furnaces) {
+        all.push_back(FurnaceRowsOf(furnace, world().log()));
+        keys.push_back(FurnaceKey(furnace.owner));
+    }
     const std::string line = Saved(all.size(), "furnace(s)");
     Queue(
         std::move(keys),
@@ -143,8 +151,7 @@ void Database::QueueFurnaces(World& world, bool periodic) {
         periodic);
 }
 
-void Database::QueueStructures(World& world, bool periodic) {
-    std::vector<structures> placed = StructureRowsOf(world);
+void Database::QueueStructures(std::vector<structures> placed, bool periodic) {
     const std::string line = Saved(placed.size(), "structure(s)");
     Queue(
         {StructuresKey()},
