@@ -163,6 +163,47 @@ bool Database::RecordLogin(const std::string& account, const std::optional<std::
                  [&](RowWrites& writes) { return writes.RecordLogin(account, rehashed); });
 }
 
+Database::LaterWrite Database::QueueCreateAccount(const std::string& account,
+                                                  const std::string& stored) {
+    return QueueLater({AccountKey(account)}, [account, stored](RowWrites& writes) {
+        return writes.CreateAccount(account, stored);
+    });
+}
+
+Database::LaterWrite Database::QueueRecordLogin(const std::string& account,
+                                                const std::optional<std::string>& rehashed) {
+    return QueueLater({AccountKey(account)}, [account, rehashed](RowWrites& writes) {
+        return writes.RecordLogin(account, rehashed);
+    });
+}
+
+Database::LaterWrite Database::QueueLater(std::vector<std::string> keys,
+                                          std::function<bool(RowWrites&)> write) {
+    const Logger& log = world().log();
+    LaterWrite later{0, std::make_shared<DatabaseWriter::Outcome>()};
+    later.ticket = writer().QueueTracked(
+        std::move(keys),
+        [&log, write = std::move(write)](RecordStore& store) {
+            RowWrites writes(store, log);
+            return write(writes);
+        },
+        later.outcome);
+    return later;
+}
+
+// Waiting for a few small writes keeps the frame that answers a login the same as
+// before; waiting for a whole periodic save would stall the frame, so that case is left
+// for a later frame.
+bool Database::Collect(const LaterWrite& write, bool& ok) {
+    if (write.ticket != 0 && !writer().Done(write.ticket)) {
+        if (writer().BehindBulk(write.ticket)) return false;
+        writer().WaitFor(write.ticket);
+    }
+    ok = write.outcome->ok;
+    if (!ok) lastError_ = write.outcome->error;
+    return true;
+}
+
 bool Database::CharacterExists(const std::string& characterName) {
     bool found = false;
     Read("CharacterExists", {CharacterKey(characterName)},

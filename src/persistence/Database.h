@@ -121,6 +121,19 @@ class Database : public Component {
     // After a good check: lastlogin = now, and the stored string replaced by `rehashed`
     // when set. False when the database fails.
     bool RecordLogin(const std::string& account, const std::optional<std::string>& rehashed);
+    // The same two writes queued, for a login that must not stall the frame behind a
+    // periodic save being written: the handshake collects the outcome with Collect.
+    struct LaterWrite {
+        uint64_t ticket = 0;
+        std::shared_ptr<DatabaseWriter::Outcome> outcome;
+    };
+    LaterWrite QueueCreateAccount(const std::string& account, const std::string& stored);
+    LaterWrite QueueRecordLogin(const std::string& account,
+                                const std::optional<std::string>& rehashed);
+    // True once the write is done (its outcome in `ok`, a failure's reason in lastError).
+    // Waits for it unless a periodic save still to be written is ahead of it; then false,
+    // and the caller asks again in a later frame.
+    bool Collect(const LaterWrite& write, bool& ok);
 
     // Characters. Names compare without regard to ASCII case.
     bool CharacterExists(const std::string& characterName);  // deleted ones too
@@ -253,6 +266,7 @@ class Database : public Component {
               const std::function<void()>& body);
     // A write handed to the writer, waiting for its outcome.
     bool Write(std::vector<std::string> keys, const std::function<bool(RowWrites&)>& write);
+    LaterWrite QueueLater(std::vector<std::string> keys, std::function<bool(RowWrites&)> write);
     // A write handed to the writer; `savedLine` is logged when it was kept.
     void Queue(std::vector<std::string> keys, std::function<bool(RowWrites&)> write,
                std::string savedLine, bool periodic);

@@ -31,7 +31,7 @@ void DatabaseWriter::Stop() {
 }
 
 void DatabaseWriter::Queue(std::vector<std::string> keys, Body body, bool bulk) {
-    Job job{std::move(keys), std::move(body), bulk, 0, false};
+    Job job{std::move(keys), std::move(body), bulk, 0, false, nullptr};
     if (!running()) {
         RunHere(job);
         return;
@@ -40,7 +40,7 @@ void DatabaseWriter::Queue(std::vector<std::string> keys, Body body, bool bulk) 
 }
 
 DatabaseWriter::Outcome DatabaseWriter::Run(std::vector<std::string> keys, Body body) {
-    Job job{std::move(keys), std::move(body), false, 0, true};
+    Job job{std::move(keys), std::move(body), false, 0, true, nullptr};
     if (!running()) return RunHere(job);
     Body run = job.body;
     const uint64_t ticket = Push(std::move(job));
@@ -57,6 +57,34 @@ DatabaseWriter::Outcome DatabaseWriter::Run(std::vector<std::string> keys, Body 
     changed_.notify_all();
     changed_.wait(lock, [&] { return doneThrough_ >= ticket; });
     return outcome;
+}
+
+uint64_t DatabaseWriter::QueueTracked(std::vector<std::string> keys, Body body,
+                                      std::shared_ptr<Outcome> outcome) {
+    Job job{std::move(keys), std::move(body), false, 0, false, std::move(outcome)};
+    if (!running()) {
+        *job.outcome = RunHere(job);
+        return 0;
+    }
+    return Push(std::move(job));
+}
+
+bool DatabaseWriter::Done(uint64_t ticket) const {
+    std::lock_guard lock(mutex_);
+    return doneThrough_ >= ticket;
+}
+
+bool DatabaseWriter::BehindBulk(uint64_t ticket) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(queue_.begin(), queue_.end(),
+                       [ticket](const Job& job) { return job.bulk && job.ticket < ticket; });
+}
+
+void DatabaseWriter::WaitFor(uint64_t ticket) {
+    std::unique_lock lock(mutex_);
+    if (doneThrough_ >= ticket) return;
+    OpenGate();
+    changed_.wait(lock, [&] { return doneThrough_ >= ticket; });
 }
 
 DatabaseWriter::Outcome DatabaseWriter::RunHere(const Job& job) {
@@ -91,7 +119,11 @@ void DatabaseWriter::Work() {
             changed_.wait(lock, [this] { return handedOver_ == 0; });
         } else {
             lock.unlock();
-            job.body(store_);
+            const bool ok = job.body(store_);
+            if (job.outcome) {
+                job.outcome->ok = ok;
+                if (!ok) job.outcome->error = store_.lastError();
+            }
             lock.lock();
         }
         Finish(job);

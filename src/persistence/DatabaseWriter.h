@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -60,6 +61,14 @@ class DatabaseWriter {
     void Queue(std::vector<std::string> keys, Body body, bool bulk = false);
     // Hands in a job and waits for its outcome.
     Outcome Run(std::vector<std::string> keys, Body body);
+    // Hands in a job whose outcome the caller collects later (Done, then `outcome`); the
+    // ticket it returns is 0 when the job ran at once.
+    uint64_t QueueTracked(std::vector<std::string> keys, Body body,
+                          std::shared_ptr<Outcome> outcome);
+    bool Done(uint64_t ticket) const;
+    // A part of a periodic save was handed in before this ticket and is not done.
+    bool BehindBulk(uint64_t ticket) const;
+    void WaitFor(uint64_t ticket);
 
     // Waits until no job handed in touches any of the keys.
     void AwaitKeys(const std::vector<std::string>& keys);
@@ -84,7 +93,8 @@ class DatabaseWriter {
         Body body;
         bool bulk = false;
         uint64_t ticket = 0;
-        bool handOver = false;  // the caller runs the body on its own thread
+        bool handOver = false;             // the caller runs the body on its own thread
+        std::shared_ptr<Outcome> outcome;  // filled by the writer for QueueTracked
     };
 
     uint64_t Push(Job job);

@@ -14,7 +14,7 @@
 namespace kestrow::testing {
 namespace {
 
-// Client 0 ("alice") plays "Hero".
+// Client 0 ("alice") plays "Hero"; client 1 logs in as "bob" where a test needs it.
 class WriteBehind : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -39,7 +39,7 @@ class WriteBehind : public ::testing::Test {
         return static_cast<size_t>(std::count(infos.begin(), infos.end(), text));
     }
 
-    KestrowSession session{1};
+    KestrowSession session{2};
 };
 
 TEST_F(WriteBehind, ALogoutSaveQueuedBehindAPeriodicSaveIsWhatTheNextSelectLoads) {
@@ -55,6 +55,9 @@ TEST_F(WriteBehind, ALogoutSaveQueuedBehindAPeriodicSaveIsWhatTheNextSelectLoads
     EXPECT_TRUE(writer().held()) << "leaving reads nothing the queued saves hold";
     EXPECT_EQ(StoredXNow(), 0) << "both saves still queued, the newer behind the older";
 
+    // The login's own record waits behind the periodic save rather than the frame, so
+    // the writer is let go here; the select's read then waits for what it holds.
+    writer().Release();
     ASSERT_TRUE(session.AwaitOffline(0));
     ASSERT_TRUE(session.LogIn(0, "alice"));
     ASSERT_TRUE(session.Select(0, 0));
@@ -64,6 +67,27 @@ TEST_F(WriteBehind, ALogoutSaveQueuedBehindAPeriodicSaveIsWhatTheNextSelectLoads
     EXPECT_EQ(session.Count("SELECT online FROM characters WHERE name = 'Hero'"), 1);
     EXPECT_TRUE(server().log->Contains(LogLevel::Info, "saved 1 player(s)"));
     EXPECT_TRUE(server().log->Contains(LogLevel::Info, "saved:Hero"));
+}
+
+TEST_F(WriteBehind,
+       ALoginDuringAPeriodicSaveIsAnsweredOnceItsRecordIsWrittenWithoutStallingAFrame) {
+    writer().Hold();
+    server().manager->Save();
+    const size_t queued = writer().pending();
+    ASSERT_TRUE(session.StartClient(1, "bob", "secret"));  // a new account: its row is written
+    ASSERT_TRUE(session.StepUntil([&] { return writer().pending() > queued; }))
+        << "the password check is done and the account's row handed in";
+    for (int i = 0; i < 10; ++i)
+        session.Step();
+    EXPECT_TRUE(writer().held()) << "no frame waited for the periodic save";
+    EXPECT_EQ(server().authenticator->pendingLogins(), 1u);
+    EXPECT_TRUE(server().manager->lobby.size() == 0u);
+
+    writer().Release();
+    ASSERT_TRUE(
+        session.StepUntil([&] { return session.client(1).manager->state == NetworkState::Lobby; }));
+    EXPECT_EQ(server().authenticator->pendingLogins(), 0u);
+    EXPECT_EQ(session.Count("SELECT COUNT(*) FROM accounts WHERE name = 'bob'"), 1);
 }
 
 TEST_F(WriteBehind, APeriodicSaveDueWhileTheLastIsStillBeingWrittenIsSkipped) {
