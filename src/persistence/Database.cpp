@@ -80,6 +80,10 @@ void Database::Close() {
 void Database::Connect() {
     ClaimSingleton();  // the first Database that connects is the world's, even unwoken
     connectProblem_.clear();
+    // A second start of a server in this world: what the last one queued is written on
+    // the old connection before it is reopened.
+    if (writer_) writer_->Stop();
+    if (reader_) reader_->Close();
     if (!PasswordStorage::Initialise()) {
         connectProblem_ = "libsodium could not start";
         world().log().Error("Database: libsodium could not start, so no login can be checked");

@@ -4,10 +4,11 @@
 // character, the storages, the furnaces and the placed structures. Server side only.
 //
 // Two connections: the frame reads on its own, and every write goes through the
-// DatabaseWriter, one thread with a connection of its own that writes in the order the
+// DatabaseWriter, one thread with the writing connection that writes in the order the
 // writes were handed in. The Queue* calls copy what they save inside the frame and return
-// at once; the other writes wait for their outcome. A read waits only for the queued
-// writes that touch what it reads (that account, that character), so it always sees them.
+// at once; the other writes wait for their outcome (the login writes may collect theirs a
+// frame later). A read waits only for the queued writes that touch what it reads (that
+// account, that character), so it always sees them.
 //
 // Nothing here throws. A database error is logged ("Database: <operation> failed: ...")
 // and the call answers false or empty; a failed save rolls its transaction back, so a

@@ -65,6 +65,15 @@ TEST_F(WriteBehind, CloseFinishesEveryQueuedWriteFirst) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Database: CharacterSave Cid failed: not connected"));
 }
 
+TEST_F(WriteBehind, ASecondConnectWritesWhatTheFirstQueuedBeforeItReopens) {
+    db->writer().Hold();
+    db->CharacterSetOnline("Bob");
+    db->Connect();
+    ASSERT_TRUE(db->connected());
+    EXPECT_EQ(Online("Bob"), 1);
+    EXPECT_TRUE(db->CharacterRow("Bob")->online);
+}
+
 TEST_F(WriteBehind, AWriteThatFailsOnTheWriterIsLoggedAndTheNextOneGetsThrough) {
     db->Close();
     db->busyTimeoutMs = 1;  // the lock below is never let go while the write waits
