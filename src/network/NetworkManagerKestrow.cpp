@@ -46,6 +46,7 @@ void NetworkManagerKestrow::ShareCombatLogoutDelay() {
 
 void NetworkManagerKestrow::Update() {
     if (client().active() && client().localPlayer()) state = NetworkState::World;
+    if (!lobbyWrites_.empty()) AnswerLobbyWrites();
 }
 
 Database* NetworkManagerKestrow::database() const {
@@ -117,6 +118,7 @@ void NetworkManagerKestrow::OnStopServer() {
     for (auto& [connection, timer] : pendingDisconnects_)
         world().timers().Cancel(timer);
     pendingDisconnects_.clear();
+    lobbyWrites_.clear();
     lobby.clear();
 }
 

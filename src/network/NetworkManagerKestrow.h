@@ -12,6 +12,7 @@
 // and answers a bad one with its ErrorMsg; the server never hangs up itself, the
 // client does when the error says so.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,13 +26,13 @@
 #include "network/ErrorMsg.h"
 #include "network/NetworkState.h"
 #include "network/ServerInfo.h"
+#include "persistence/Database.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/TimerQueue.h"
 #include "platform/net/NetworkManager.h"
 
 namespace kestrow {
 
-class Database;
 class GameObject;
 class NetworkAuthenticatorKestrow;
 class NetworkConnection;
@@ -134,6 +135,16 @@ class NetworkManagerKestrow : public NetworkManager {
                                            const std::string& account, int32_t index);
     void SelectCharacter(NetworkConnectionToClient& connection, const std::string& characterName);
     void DatabaseUnavailable(NetworkConnectionToClient& connection, const std::string& request);
+    // A create or delete whose write is queued; answered once it is written.
+    struct LobbyWrite {
+        std::weak_ptr<NetworkConnectionToClient> connection;
+        std::string account;
+        std::string request;  // named in the log when the write fails
+        Database::LaterWrite write;
+    };
+    void AnswerWhenWritten(NetworkConnectionToClient& connection, const std::string& account,
+                           std::string request, Database::LaterWrite write);
+    void AnswerLobbyWrites();
     void SavePlayers(bool online, const char* operation, const char* when, bool periodic);
     void SaveWorldObjects(bool periodic);
     void FinishDisconnect(const std::shared_ptr<NetworkConnectionToClient>& connection);
@@ -142,6 +153,7 @@ class NetworkManagerKestrow : public NetworkManager {
 
     TimerId saveTimer_ = 0;
     std::map<NetworkConnectionToClient*, TimerId> pendingDisconnects_;
+    std::deque<LobbyWrite> lobbyWrites_;  // in the order they were written
     bool quitRequested_ = false;
 };
 

@@ -131,6 +131,9 @@ class Database : public Component {
     LaterWrite QueueCreateAccount(const std::string& account, const std::string& stored);
     LaterWrite QueueRecordLogin(const std::string& account,
                                 const std::optional<std::string>& rehashed);
+    // A new character's first save and a delete, for the lobby's answers likewise.
+    LaterWrite QueueCharacterCreate(Player& player);
+    LaterWrite QueueCharacterDelete(const std::string& characterName, const std::string& account);
     // True once the write is done (its outcome in `ok`, a failure's reason in lastError).
     // Waits for it unless a periodic save still to be written is ahead of it; then false,
     // and the caller asks again in a later frame.

@@ -180,6 +180,22 @@ void Database::QueueCharacterSave(Player& player, bool online, std::string saved
         std::move(savedLine), false);
 }
 
+Database::LaterWrite Database::QueueCharacterCreate(Player& player) {
+    CharacterRows rows = Rows(Snapshot(player), world().log());
+    onCharacterSave.Invoke(&player);
+    std::vector<std::string> keys = CharacterKeys(rows.row);
+    return QueueLater(std::move(keys), [rows = std::move(rows)](RowWrites& writes) {
+        return writes.CharacterSave(rows, false, true);
+    });
+}
+
+Database::LaterWrite Database::QueueCharacterDelete(const std::string& characterName,
+                                                    const std::string& account) {
+    return QueueLater(
+        {CharacterKey(characterName), AccountCharactersKey(account)},
+        [characterName](RowWrites& writes) { return writes.CharacterDelete(characterName); });
+}
+
 void Database::QueueCharacterSaveMany(const std::vector<Player*>& players, bool online,
                                       std::string savedLine, bool periodic) {
     std::vector<CharacterRows> rows;

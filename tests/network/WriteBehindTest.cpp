@@ -90,6 +90,37 @@ TEST_F(WriteBehind,
     EXPECT_EQ(session.Count("SELECT COUNT(*) FROM accounts WHERE name = 'bob'"), 1);
 }
 
+TEST_F(WriteBehind, ACreateAndADeleteDuringAPeriodicSaveAreAnsweredOnceWritten) {
+    ASSERT_TRUE(session.LogIn(1, "bob"));
+    ASSERT_TRUE(session.Create(1, "Gimli"));
+    writer().Hold();
+    server().manager->Save();
+    for (const bool create : {true, false}) {
+        writer().Hold();
+        const size_t queued = writer().pending();
+        session.client(1).manager->charactersAvailableMsg.reset();
+        if (create)
+            ASSERT_TRUE(session.client(1).client().Send(CharacterCreateMsg{"Legolas", 0}));
+        else
+            ASSERT_TRUE(session.client(1).client().Send(CharacterDeleteMsg{0}));
+        ASSERT_TRUE(session.StepUntil([&] { return writer().pending() > queued; }));
+        for (int i = 0; i < 10; ++i)
+            session.Step();
+        EXPECT_TRUE(writer().held()) << "no frame waited for the periodic save";
+        EXPECT_FALSE(session.client(1).manager->charactersAvailableMsg) << "not written yet";
+
+        writer().Release();
+        ASSERT_TRUE(session.StepUntil(
+            [&] { return session.client(1).manager->charactersAvailableMsg.has_value(); }));
+        EXPECT_EQ(session.ListedNames(1), create ? std::vector<std::string>({"Gimli", "Legolas"})
+                                                 : std::vector<std::string>({"Legolas"}));
+        // The next one waits behind a periodic save too.
+        writer().Hold();
+        server().manager->Save();
+    }
+    EXPECT_TRUE(session.ClientErrors(1).empty());
+}
+
 TEST_F(WriteBehind, APeriodicSaveDueWhileTheLastIsStillBeingWrittenIsSkipped) {
     writer().Hold();
     server().manager->Save();
