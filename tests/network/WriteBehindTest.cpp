@@ -28,6 +28,18 @@ class WriteBehind : public ::testing::Test {
 
     Peer& server() { return session.server(); }
     DatabaseWriter& writer() { return server().database->writer(); }
+    // Holds the writer with nothing of its own still being written, so what it holds is
+    // exactly what the test hands in next.
+    void HoldWriter() {
+        session.FlushServer();
+        writer().Hold();
+    }
+    // Lets the writer go and waits until it is done, so the frames that follow find every
+    // write finished whatever the machine's speed.
+    void ReleaseWriter() {
+        writer().Release();
+        session.FlushServer();
+    }
     Player* Hero() { return session.ServerPlayer("Hero"); }
     // The stored x without waiting for the writer, as another program sees the file now.
     double StoredXNow() {
@@ -44,7 +56,7 @@ class WriteBehind : public ::testing::Test {
 
 TEST_F(WriteBehind, ALogoutSaveQueuedBehindAPeriodicSaveIsWhatTheNextSelectLoads) {
     Hero()->movement->Warp({3, 0, 3});
-    writer().Hold();
+    HoldWriter();
     server().manager->Save();  // the frame copies; nothing is written yet
     EXPECT_EQ(StoredXNow(), 0);
     EXPECT_FALSE(server().log->Contains(LogLevel::Info, "saved 1 player(s)"));
@@ -55,9 +67,9 @@ TEST_F(WriteBehind, ALogoutSaveQueuedBehindAPeriodicSaveIsWhatTheNextSelectLoads
     EXPECT_TRUE(writer().held()) << "leaving reads nothing the queued saves hold";
     EXPECT_EQ(StoredXNow(), 0) << "both saves still queued, the newer behind the older";
 
-    // The login's own record waits behind the periodic save rather than the frame, so
-    // the writer is let go here; the select's read then waits for what it holds.
-    writer().Release();
+    // The login's own record would wait behind the periodic save (the frame does not),
+    // so the writer is let go here and writes both saves in the order handed in.
+    ReleaseWriter();
     ASSERT_TRUE(session.AwaitOffline(0));
     ASSERT_TRUE(session.LogIn(0, "alice"));
     ASSERT_TRUE(session.Select(0, 0));
@@ -71,7 +83,7 @@ TEST_F(WriteBehind, ALogoutSaveQueuedBehindAPeriodicSaveIsWhatTheNextSelectLoads
 
 TEST_F(WriteBehind,
        ALoginDuringAPeriodicSaveIsAnsweredOnceItsRecordIsWrittenWithoutStallingAFrame) {
-    writer().Hold();
+    HoldWriter();
     server().manager->Save();
     const size_t queued = writer().pending();
     ASSERT_TRUE(session.StartClient(1, "bob", "secret"));  // a new account: its row is written
@@ -83,7 +95,7 @@ TEST_F(WriteBehind,
     EXPECT_EQ(server().authenticator->pendingLogins(), 1u);
     EXPECT_TRUE(server().manager->lobby.size() == 0u);
 
-    writer().Release();
+    ReleaseWriter();
     ASSERT_TRUE(
         session.StepUntil([&] { return session.client(1).manager->state == NetworkState::Lobby; }));
     EXPECT_EQ(server().authenticator->pendingLogins(), 0u);
@@ -93,10 +105,9 @@ TEST_F(WriteBehind,
 TEST_F(WriteBehind, ACreateAndADeleteDuringAPeriodicSaveAreAnsweredOnceWritten) {
     ASSERT_TRUE(session.LogIn(1, "bob"));
     ASSERT_TRUE(session.Create(1, "Gimli"));
-    writer().Hold();
-    server().manager->Save();
     for (const bool create : {true, false}) {
-        writer().Hold();
+        HoldWriter();
+        server().manager->Save();
         const size_t queued = writer().pending();
         session.client(1).manager->charactersAvailableMsg.reset();
         if (create)
@@ -109,20 +120,17 @@ TEST_F(WriteBehind, ACreateAndADeleteDuringAPeriodicSaveAreAnsweredOnceWritten) 
         EXPECT_TRUE(writer().held()) << "no frame waited for the periodic save";
         EXPECT_FALSE(session.client(1).manager->charactersAvailableMsg) << "not written yet";
 
-        writer().Release();
+        ReleaseWriter();
         ASSERT_TRUE(session.StepUntil(
             [&] { return session.client(1).manager->charactersAvailableMsg.has_value(); }));
         EXPECT_EQ(session.ListedNames(1), create ? std::vector<std::string>({"Gimli", "Legolas"})
                                                  : std::vector<std::string>({"Legolas"}));
-        // The next one waits behind a periodic save too.
-        writer().Hold();
-        server().manager->Save();
     }
     EXPECT_TRUE(session.ClientErrors(1).empty());
 }
 
 TEST_F(WriteBehind, APeriodicSaveDueWhileTheLastIsStillBeingWrittenIsSkipped) {
-    writer().Hold();
+    HoldWriter();
     server().manager->Save();
     server().manager->Save();
     EXPECT_TRUE(server().log->Contains(
@@ -139,7 +147,7 @@ TEST_F(WriteBehind, APeriodicSaveDueWhileTheLastIsStillBeingWrittenIsSkipped) {
 
 TEST_F(WriteBehind, AStopWritesEverySaveStillQueued) {
     Hero()->movement->Warp({4, 0, 4});
-    writer().Hold();
+    HoldWriter();
     server().manager->Save();
     EXPECT_EQ(StoredXNow(), 0);
     ASSERT_TRUE(session.RestartServer());  // the old server's database closes on the way
