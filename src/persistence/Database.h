@@ -6,9 +6,9 @@
 // Two connections: the frame reads on its own, and every write goes through the
 // DatabaseWriter, one thread with the writing connection that writes in the order the
 // writes were handed in. The Queue* calls copy what they save inside the frame and return
-// at once; the other writes wait for their outcome (the login writes may collect theirs a
-// frame later). A read waits only for the queued writes that touch what it reads (that
-// account, that character), so it always sees them.
+// at once; the other writes wait for their outcome (the login, create and delete writes
+// may collect theirs a frame later). A read waits only for the queued writes that touch what it
+// reads (that account, that character), so it always sees them.
 //
 // Nothing here throws. A database error is logged ("Database: <operation> failed: ...")
 // and the call answers false or empty; a failed save rolls its transaction back, so a
@@ -124,6 +124,7 @@ class Database : public Component {
     bool RecordLogin(const std::string& account, const std::optional<std::string>& rehashed);
     // The same two writes queued, for a login that must not stall the frame behind a
     // periodic save being written: the handshake collects the outcome with Collect.
+    // Queued while the database is closed, the write has failed ("not connected") already.
     struct LaterWrite {
         uint64_t ticket = 0;
         std::shared_ptr<DatabaseWriter::Outcome> outcome;
