@@ -7,8 +7,8 @@
 //
 // BM_PeriodicSaveFrameShare: the same save as the server makes it, queued for the
 // database's writer thread. frame_ms is what the frame spends (copying the world's
-// slots, turning them into rows, handing them in); write_ms is the whole write until the
-// writer is done, which the frame no longer waits for.
+// slots, turning them into rows, handing them in; copy_ms is the copy alone); write_ms is
+// the whole write until the writer is done, which the frame no longer waits for.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
