@@ -200,8 +200,7 @@ Database::LaterWrite Database::QueueLater(std::vector<std::string> keys,
 // for a later frame.
 bool Database::Collect(const LaterWrite& write, bool& ok) {
     if (write.ticket != 0 && !writer().Done(write.ticket)) {
-        if (writer().BehindBulk(write.ticket)) return false;
-        writer().WaitFor(write.ticket);
+        if (writer().BehindBulk(write.ticket) || !writer().WaitFor(write.ticket)) return false;
     }
     ok = write.outcome->ok;
     if (!ok) lastError_ = write.outcome->error;

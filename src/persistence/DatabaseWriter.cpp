@@ -41,18 +41,26 @@ void DatabaseWriter::Queue(std::vector<std::string> keys, Body body, bool bulk) 
 
 DatabaseWriter::Outcome DatabaseWriter::Run(std::vector<std::string> keys, Body body) {
     Job job{std::move(keys), std::move(body), false, 0, true, nullptr};
+    bool nested = false;
     if (!running()) return RunHere(job);
+    {
+        std::lock_guard lock(mutex_);
+        nested = HoldsConnection();
+    }
+    if (nested) return RunHere(job);  // a write inside a write, on the connection it holds
     Body run = job.body;
     const uint64_t ticket = Push(std::move(job));
     std::unique_lock lock(mutex_);
     OpenGate();
     changed_.wait(lock, [&] { return handedOver_ == ticket; });
+    holder_ = std::this_thread::get_id();
     lock.unlock();
     // Every job before this one is written and the writer waits: the connection is ours.
     Outcome outcome;
     outcome.ok = run(store_);
     if (!outcome.ok) outcome.error = store_.lastError();
     lock.lock();
+    holder_ = {};
     handedOver_ = 0;
     changed_.notify_all();
     changed_.wait(lock, [&] { return doneThrough_ >= ticket; });
@@ -80,11 +88,19 @@ bool DatabaseWriter::BehindBulk(uint64_t ticket) const {
                        [ticket](const Job& job) { return job.bulk && job.ticket < ticket; });
 }
 
-void DatabaseWriter::WaitFor(uint64_t ticket) {
+// Called with the lock held or by the holder itself: only the holder's thread ever sets
+// or clears it while it is its own.
+bool DatabaseWriter::HoldsConnection() const {
+    return holder_ == std::this_thread::get_id();
+}
+
+bool DatabaseWriter::WaitFor(uint64_t ticket) {
     std::unique_lock lock(mutex_);
-    if (doneThrough_ >= ticket) return;
+    if (doneThrough_ >= ticket) return true;
+    if (HoldsConnection()) return false;  // it could only come after the holder's own write
     OpenGate();
     changed_.wait(lock, [&] { return doneThrough_ >= ticket; });
+    return true;
 }
 
 DatabaseWriter::Outcome DatabaseWriter::RunHere(const Job& job) {
@@ -150,7 +166,8 @@ bool DatabaseWriter::Touches(const std::vector<std::string>& keys) const {
 void DatabaseWriter::AwaitKeys(const std::vector<std::string>& keys) {
     if (!running()) return;
     std::unique_lock lock(mutex_);
-    if (!Touches(keys)) return;
+    // A callback inside a handed-over write would otherwise wait for its own write.
+    if (!Touches(keys) || HoldsConnection()) return;
     OpenGate();
     changed_.wait(lock, [&] { return !Touches(keys); });
 }
@@ -158,7 +175,7 @@ void DatabaseWriter::AwaitKeys(const std::vector<std::string>& keys) {
 void DatabaseWriter::Flush() {
     if (!running()) return;
     std::unique_lock lock(mutex_);
-    if (queue_.empty()) return;
+    if (queue_.empty() || HoldsConnection()) return;
     OpenGate();
     changed_.wait(lock, [this] { return queue_.empty(); });
 }

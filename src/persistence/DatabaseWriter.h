@@ -68,7 +68,8 @@ class DatabaseWriter {
     bool Done(uint64_t ticket) const;
     // A part of a periodic save was handed in before this ticket and is not done.
     bool BehindBulk(uint64_t ticket) const;
-    void WaitFor(uint64_t ticket);
+    // False only when called inside a handed-over write, which the ticket is behind.
+    bool WaitFor(uint64_t ticket);
 
     // Waits until no job handed in touches any of the keys.
     void AwaitKeys(const std::vector<std::string>& keys);
@@ -103,6 +104,7 @@ class DatabaseWriter {
     bool Touches(const std::vector<std::string>& keys) const;
     Outcome RunHere(const Job& job);
     void OpenGate();
+    bool HoldsConnection() const;
 
     RecordStore& store_;
     mutable std::mutex mutex_;
@@ -113,6 +115,7 @@ class DatabaseWriter {
     uint64_t nextTicket_ = 1;
     uint64_t doneThrough_ = 0;  // every ticket up to this one is done
     uint64_t handedOver_ = 0;   // the ticket whose caller holds the connection, or 0
+    std::thread::id holder_;    // that caller's thread while it writes
     bool held_ = false;
     bool stopping_ = false;
     std::thread thread_;

@@ -96,3 +96,13 @@ TEST_F(WriteBehind, AWriteThatFailsOnTheWriterIsLoggedAndTheNextOneGetsThrough) 
     db->Flush();
     EXPECT_EQ(Online("Bob"), 1);
 }
+
+TEST_F(WriteBehind, AReadOrAFlushInsideASaveDoesNotWaitForThatSave) {
+    bool seen = true;
+    ASSERT_TRUE(db->CharacterSave(Character("Ann"), false, true, [&](const CharacterSnapshot&) {
+        seen = db->CharacterExists("Ann");  // the frame's connection: not committed yet
+        db->Flush();
+    }));
+    EXPECT_FALSE(seen);
+    EXPECT_TRUE(db->CharacterExists("Ann"));
+}
