@@ -4,6 +4,11 @@
 // the same rows (each owner's delete, then its inserts) in a single transaction on a file
 // with the same settings. raw_ratio is the first time over the second: the price of the
 // mapper, the four group commits and the savepoints together.
+//
+// BM_PeriodicSaveFrameShare: the same save as the server makes it, queued for the
+// database's writer thread. frame_ms is what the frame spends (copying the world's
+// slots, turning them into rows, handing them in; copy_ms is the copy alone); write_ms is
+// the whole write until the writer is done, which the frame no longer waits for.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -155,6 +160,34 @@ void BM_PeriodicSaveRatio(benchmark::State& state) {
                                   std::chrono::duration<double>(rawTime).count();
 }
 BENCHMARK(BM_PeriodicSaveRatio)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_PeriodicSaveFrameShare(benchmark::State& state) {
+    Definitions definitions;
+    Server server("queued");
+    const WorldState world = MakeWorld();
+    Clock::duration frameTime{}, writeTime{}, copyTime{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        // The copy stands for reading the players' and containers' slots in the frame.
+        WorldState copy = world;
+        copyTime += Clock::now() - start;
+        server.db->QueueCharacterSaveMany(copy.players, true, "", true);
+        server.db->QueueStorages(copy.storages, true);
+        server.db->QueueFurnaces(copy.furnaces, true);
+        server.db->QueueStructures(std::move(copy.structures), true);
+        server.db->QueueCheckpoint(true);
+        auto queued = Clock::now();
+        server.db->Flush();
+        auto written = Clock::now();
+        frameTime += queued - start;
+        writeTime += written - start;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = std::chrono::duration<double, std::milli>(frameTime).count() / n;
+    state.counters["write_ms"] = std::chrono::duration<double, std::milli>(writeTime).count() / n;
+    state.counters["copy_ms"] = std::chrono::duration<double, std::milli>(copyTime).count() / n;
+}
+BENCHMARK(BM_PeriodicSaveFrameShare)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 }  // namespace
 }  // namespace kestrow

@@ -80,6 +80,7 @@ void NetworkAuthenticatorKestrow::OnStopServer() {
 void NetworkAuthenticatorKestrow::ClearServerState() {
     waiting_.clear();
     running_.clear();  // before the pool: a dropped job breaks its promise, nobody waits
+    recording_.clear();
     pool_.reset();
     addressPenalties_.clear();
     accountPenalties_.clear();
@@ -168,6 +169,7 @@ void NetworkAuthenticatorKestrow::OnServerLogin(NetworkConnectionToClient& conne
 
 void NetworkAuthenticatorKestrow::Update() {
     if (!pool_) return;
+    ApplyRecordings();
     ApplyChecks();
     StartChecks();
     ForgetOldPenalties();
@@ -186,6 +188,9 @@ double NetworkAuthenticatorKestrow::NotBefore(const std::string& address,
 bool NetworkAuthenticatorKestrow::Busy(const PendingLogin& login) const {
     for (const RunningCheck& check : running_)
         if (check.login.address == login.address || check.login.account == login.account)
+            return true;
+    for (const Recording& recording : recording_)
+        if (recording.login.address == login.address || recording.login.account == login.account)
             return true;
     return false;
 }
@@ -266,9 +271,8 @@ void NetworkAuthenticatorKestrow::ApplyCheck(RunningCheck& check) {
             world().log().Error("login of " + login.account + ": no memory to hash the password");
             return Unavailable(connection.get(), login.account);
         }
-        if (!database || !database->CreateAccount(login.account, *checked.rehashed))
-            return Unavailable(connection.get(), login.account);
-        return Admit(*connection, login.account);
+        if (!database) return Unavailable(connection.get(), login.account);
+        return Record(login, database->QueueCreateAccount(login.account, *checked.rehashed));
     }
     if (!checked.match || check.banned) {
         // Counted also when the client hung up meanwhile: leaving does not dodge the wait.
@@ -278,9 +282,32 @@ void NetworkAuthenticatorKestrow::ApplyCheck(RunningCheck& check) {
     }
     accountPenalties_.erase(login.account);
     // A good check records its time even when the login is refused next.
-    if (!database || !database->RecordLogin(login.account, checked.rehashed))
-        return Unavailable(here ? connection.get() : nullptr, login.account);
-    if (here) Admit(*connection, login.account);
+    if (!database) return Unavailable(here ? connection.get() : nullptr, login.account);
+    Record(login, database->QueueRecordLogin(login.account, checked.rehashed));
+}
+
+void NetworkAuthenticatorKestrow::Record(const PendingLogin& login, Database::LaterWrite write) {
+    recording_.push_back({login, std::move(write)});
+    ApplyRecordings();
+}
+
+// In the order they were written; one still behind a periodic save holds up those after
+// it, which keep their order.
+void NetworkAuthenticatorKestrow::ApplyRecordings() {
+    Database* database = Database::singleton(world());
+    while (!recording_.empty()) {
+        bool ok = false;
+        if (database && !database->Collect(recording_.front().write, ok)) return;
+        const PendingLogin login = std::move(recording_.front().login);
+        recording_.pop_front();
+        std::shared_ptr<NetworkConnectionToClient> connection = login.connection.lock();
+        const bool here = connection && !connection->disconnected();
+        if (!ok) {
+            Unavailable(here ? connection.get() : nullptr, login.account);
+            continue;
+        }
+        if (here) Admit(*connection, login.account);
+    }
 }
 
 void NetworkAuthenticatorKestrow::Admit(NetworkConnectionToClient& connection,
@@ -321,7 +348,7 @@ void NetworkAuthenticatorKestrow::Unavailable(NetworkConnectionToClient* connect
                                               const std::string& account) {
     Database* database = Database::singleton(world());
     const std::string cause = !database               ? "no Database in the scene"
-                              : database->connected() ? database->store().lastError()
+                              : database->connected() ? database->lastError()
                                                       : "not connected";
     world().log().Error("login of " + account + " refused: " + kUnavailable + ": " + cause);
     if (connection && !connection->disconnected()) Refuse(*connection, kUnavailable);

@@ -12,7 +12,9 @@
 //   make the server hash passwords in a loop;
 // - the password checks (the slow argon2id work) run on a few worker threads between
 //   two frames: up to loginChecksPerFrame start in one frame and are applied in the
-//   next, in the order they started; the database is read and written in the frame;
+//   next, in the order they started; the database is read in the frame, and its writes
+//   (a new account, the login time) are answered in the same frame unless a periodic
+//   save is still being written ahead of them, in which case a later frame answers;
 // - one check at a time per address and per account, and after a failed login the
 //   next check of that address or account waits a delay that doubles with every
 //   failure (loginFailureDelay up to loginFailureDelayMax), so wrong logins from one
@@ -31,6 +33,7 @@
 
 #include "network/LoginMsg.h"
 #include "network/LoginSuccessMsg.h"
+#include "persistence/Database.h"
 #include "persistence/PasswordStorage.h"
 #include "platform/net/NetworkAuthenticator.h"
 
@@ -76,8 +79,9 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     void OnClientLoginSuccess(NetworkConnection& connection, const LoginSuccessMsg& message);
     // Server: the connection is gone; forgets that it tried to log in.
     void OnServerDisconnect(NetworkConnectionToClient& connection);
-    // Server: logins waiting for their password check or being checked.
-    size_t pendingLogins() const { return waiting_.size() + running_.size(); }
+    // Server: logins waiting for their password check, being checked or having their
+    // login written.
+    size_t pendingLogins() const { return waiting_.size() + running_.size() + recording_.size(); }
     // Server: the world time before which no check of this address or account starts.
     double NotBefore(const std::string& address, const std::string& account) const;
 
@@ -93,6 +97,11 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
         bool creating = false;  // no account yet: the job makes its stored string
         bool banned = false;
         std::future<PasswordStorage::Checked> result;
+    };
+    // A good check whose account row (new, or the login time) is being written.
+    struct Recording {
+        PendingLogin login;
+        Database::LaterWrite write;
     };
     // Failed logins of one address or account and when the next check may start.
     struct Penalty {
@@ -114,6 +123,8 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     void StartCheck(PendingLogin login);
     void ApplyChecks();
     void ApplyCheck(RunningCheck& check);
+    void Record(const PendingLogin& login, Database::LaterWrite write);
+    void ApplyRecordings();
     void Admit(NetworkConnectionToClient& connection, const std::string& account);
     void RecordFailure(const PendingLogin& login);
     void ForgetOldPenalties();
@@ -127,6 +138,7 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
 
     std::deque<PendingLogin> waiting_;  // in arrival order
     std::deque<RunningCheck> running_;  // in the order they started
+    std::deque<Recording> recording_;   // in the order they were written
     std::unordered_map<std::string, Penalty> addressPenalties_;
     std::unordered_map<std::string, Penalty> accountPenalties_;
     std::unordered_map<int, LoginClock> clocks_;

@@ -1,8 +1,8 @@
 #include "network/NetworkManagerKestrow.h"
 
-#include "network/NetworkAuthenticatorKestrow.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
+#include "network/NetworkAuthenticatorKestrow.h"
 #include "persistence/Database.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
@@ -46,6 +46,7 @@ void NetworkManagerKestrow::ShareCombatLogoutDelay() {
 
 void NetworkManagerKestrow::Update() {
     if (client().active() && client().localPlayer()) state = NetworkState::World;
+    if (!lobbyWrites_.empty()) AnswerLobbyWrites();
 }
 
 Database* NetworkManagerKestrow::database() const {
@@ -117,6 +118,7 @@ void NetworkManagerKestrow::OnStopServer() {
     for (auto& [connection, timer] : pendingDisconnects_)
         world().timers().Cancel(timer);
     pendingDisconnects_.clear();
+    lobbyWrites_.clear();
     lobby.clear();
 }
 
@@ -145,47 +147,50 @@ std::vector<Player*> NetworkManagerKestrow::OnlinePlayers() const {
     return players;
 }
 
+// The frame only copies what is saved; the database's writer does the SQLite work. A
+// save still being written when the next falls due (a disk that got slow) is let finish:
+// the skipped one's state goes out with the next, which copies it anew.
 void NetworkManagerKestrow::Save() {
-    SavePlayers(true, "Save", "");
-    SaveWorldObjects();
+    Database* db = database();
+    if (db && db->periodicSaveInProgress()) {
+        world().log().Warning("Save skipped: the last periodic save is still being written");
+        return;
+    }
+    SavePlayers(true, "Save", "", true);
+    SaveWorldObjects(true);
     // While the server runs the latest saves sit in the WAL; after this a copy of the
     // database file alone holds every completed save.
-    if (Database* db = database(); db && server().active()) db->Checkpoint();
+    if (db && server().active()) db->QueueCheckpoint(true);
 }
 
 // Each group in its own transaction; a failing object is rolled back and named by the
 // database, and the count logged is of the objects kept.
-void NetworkManagerKestrow::SaveWorldObjects() {
+void NetworkManagerKestrow::SaveWorldObjects(bool periodic) {
     if (!NetworkServer::Active(world(), "Save")) return;
     Database* db = database();
     if (!db) return;
-    auto report = [this](size_t count, const char* what) {
-        if (count > 0) world().log().Info("saved " + std::to_string(count) + " " + what);
-    };
-    bool ok = false;
-    size_t count = db->SaveStorages(world(), &ok);
-    if (ok) report(count, "storage(s)");
-    count = db->SaveFurnaces(world(), &ok);
-    if (ok) report(count, "furnace(s)");
-    count = db->SaveStructures(world(), &ok);
-    if (ok) report(count, "structure(s)");
+    db->QueueStorages(world(), periodic);
+    db->QueueFurnaces(world(), periodic);
+    db->QueueStructures(world(), periodic);
 }
 
 // The chests and furnaces too: an item a player put into a chest since the last
-// periodic save would otherwise be gone from both.
+// periodic save would otherwise be gone from both. The stop waits for the writes.
 void NetworkManagerKestrow::SaveOnShutdown() {
-    SavePlayers(false, "SaveOnShutdown", " on shutdown");
-    SaveWorldObjects();
+    SavePlayers(false, "SaveOnShutdown", " on shutdown", false);
+    SaveWorldObjects(false);
+    if (Database* db = database()) db->Flush();
 }
 
 // One transaction for all; a failure is rolled back and logged by the database.
-void NetworkManagerKestrow::SavePlayers(bool online, const char* operation, const char* when) {
+void NetworkManagerKestrow::SavePlayers(bool online, const char* operation, const char* when,
+                                        bool periodic) {
     if (!NetworkServer::Active(world(), operation)) return;
     Database* db = database();
     const std::vector<Player*> players = OnlinePlayers();
     if (!db || players.empty()) return;
-    if (db->CharacterSaveMany(players, online))
-        world().log().Info("saved " + std::to_string(players.size()) + " player(s)" + when);
+    db->QueueCharacterSaveMany(
+        players, online, "saved " + std::to_string(players.size()) + " player(s)" + when, periodic);
 }
 
 void NetworkManagerKestrow::OnServerDisconnect(NetworkConnectionToClient& connection) {
@@ -222,8 +227,8 @@ void NetworkManagerKestrow::FinishDisconnect(
     if (NetworkIdentity* identity = connection->identity()) {
         Player* player = identity->GetComponent<Player>();
         Database* db = database();
-        if (player && db && db->CharacterSave(*player, false, true))
-            world().log().Info("saved:" + player->name());
+        // Queued: whatever reads this character next waits for it.
+        if (player && db) db->QueueCharacterSave(*player, false, "saved:" + player->name());
     }
     lobby.erase(connection.get());
     NetworkManager::OnServerDisconnect(*connection);

@@ -12,6 +12,7 @@
 // and answers a bad one with its ErrorMsg; the server never hangs up itself, the
 // client does when the error says so.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,13 +26,13 @@
 #include "network/ErrorMsg.h"
 #include "network/NetworkState.h"
 #include "network/ServerInfo.h"
+#include "persistence/Database.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/TimerQueue.h"
 #include "platform/net/NetworkManager.h"
 
 namespace kestrow {
 
-class Database;
 class GameObject;
 class NetworkAuthenticatorKestrow;
 class NetworkConnection;
@@ -90,12 +91,14 @@ class NetworkManagerKestrow : public NetworkManager {
     void OnClientServerLevel(const std::string& sceneName);
 
     // Server: the periodic save of every online player (online = 1), then of the
-    // storages, the furnaces and the placed structures, each group logged.
+    // storages, the furnaces and the placed structures, each group logged. The frame
+    // copies the rows; the database's writer thread writes them. Skipped (logged) while
+    // the previous one is still being written.
     void Save();
     // Server: the last save before a deliberate shutdown: every player in the world,
     // those waiting out their logout delay too, saved as offline, then the storages,
     // furnaces and structures. The dedicated server calls it on SIGINT/SIGTERM before
-    // the database closes.
+    // the database closes; it returns once every queued write is done.
     void SaveOnShutdown();
     // Server: after `delay` seconds (at least until the next frame) saves the
     // connection's player as offline, leaves the lobby and destroys the player.
@@ -132,14 +135,25 @@ class NetworkManagerKestrow : public NetworkManager {
                                            const std::string& account, int32_t index);
     void SelectCharacter(NetworkConnectionToClient& connection, const std::string& characterName);
     void DatabaseUnavailable(NetworkConnectionToClient& connection, const std::string& request);
-    void SavePlayers(bool online, const char* operation, const char* when);
-    void SaveWorldObjects();
+    // A create or delete whose write is queued; answered once it is written.
+    struct LobbyWrite {
+        std::weak_ptr<NetworkConnectionToClient> connection;
+        std::string account;
+        std::string request;  // named in the log when the write fails
+        Database::LaterWrite write;
+    };
+    void AnswerWhenWritten(NetworkConnectionToClient& connection, const std::string& account,
+                           std::string request, Database::LaterWrite write);
+    void AnswerLobbyWrites();
+    void SavePlayers(bool online, const char* operation, const char* when, bool periodic);
+    void SaveWorldObjects(bool periodic);
     void FinishDisconnect(const std::shared_ptr<NetworkConnectionToClient>& connection);
     std::vector<Player*> OnlinePlayers() const;
     void FillDefaultSlots(Player& player);
 
     TimerId saveTimer_ = 0;
     std::map<NetworkConnectionToClient*, TimerId> pendingDisconnects_;
+    std::deque<LobbyWrite> lobbyWrites_;  // in the order they were written
     bool quitRequested_ = false;
 };
 

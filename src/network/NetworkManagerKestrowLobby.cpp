@@ -137,10 +137,36 @@ void NetworkManagerKestrow::OnServerCharacterCreate(NetworkConnectionToClient& c
     Player* player = CreateCharacter(playerClasses[static_cast<size_t>(message.classIndex)],
                                      message.name, account);
     if (!player) return ServerSendError(connection, "character invalid class", false);
-    const bool saved = database()->CharacterSave(*player, false, true);
+    Database::LaterWrite write = database()->QueueCharacterCreate(*player);
     world().Destroy(&player->gameObject());
-    if (!saved) return DatabaseUnavailable(connection, "CharacterCreate " + message.name);
-    connection.Send(MakeCharactersAvailableMessage(account));
+    AnswerWhenWritten(connection, account, "CharacterCreate " + message.name, std::move(write));
+}
+
+// The answer goes out in this frame as before, unless a periodic save still to be written
+// is ahead of the write: then in the first later frame in which it is done, in order.
+void NetworkManagerKestrow::AnswerWhenWritten(NetworkConnectionToClient& connection,
+                                              const std::string& account, std::string request,
+                                              Database::LaterWrite write) {
+    lobbyWrites_.push_back(
+        {connection.shared_from_this(), account, std::move(request), std::move(write)});
+    AnswerLobbyWrites();
+}
+
+void NetworkManagerKestrow::AnswerLobbyWrites() {
+    Database* db = database();
+    while (!lobbyWrites_.empty()) {
+        bool ok = false;
+        if (db && !db->Collect(lobbyWrites_.front().write, ok)) return;
+        const LobbyWrite done = std::move(lobbyWrites_.front());
+        lobbyWrites_.pop_front();
+        std::shared_ptr<NetworkConnectionToClient> connection = done.connection.lock();
+        if (!connection || connection->disconnected()) continue;
+        if (!ok) {
+            DatabaseUnavailable(*connection, done.request);
+            continue;
+        }
+        connection->Send(MakeCharactersAvailableMessage(done.account));
+    }
 }
 
 // ---------------------------------------------------------------- select and delete
@@ -197,9 +223,8 @@ void NetworkManagerKestrow::OnServerCharacterDelete(NetworkConnectionToClient& c
     std::optional<std::string> name = CharacterAt(connection, account, message.value);
     if (!name) return;
     world().log().Info("delete character: " + *name);
-    if (!database()->CharacterDelete(*name))
-        return DatabaseUnavailable(connection, "CharacterDelete " + *name);
-    connection.Send(MakeCharactersAvailableMessage(account));
+    AnswerWhenWritten(connection, account, "CharacterDelete " + *name,
+                      database()->QueueCharacterDelete(*name, account));
 }
 
 // The request changed nothing; the client stays in the lobby and may try again. The
@@ -208,7 +233,7 @@ void NetworkManagerKestrow::DatabaseUnavailable(NetworkConnectionToClient& conne
                                                 const std::string& request) {
     Database* db = database();
     world().log().Error(request + " failed: server database unavailable: " +
-                        (db ? db->store().lastError() : std::string("no Database in the scene")));
+                        (db ? db->lastError() : std::string("no Database in the scene")));
     ServerSendError(connection, "server database unavailable", false);
 }
 

@@ -5,6 +5,7 @@
 #include "core/Extensions.h"
 #include "persistence/PasswordStorage.h"
 #include "persistence/RecordStore.h"
+#include "persistence/RowWrites.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 
@@ -50,6 +51,16 @@ RecordStore& Database::store() {
     return *store_;
 }
 
+RecordStore& Database::reader() {
+    if (!reader_) reader_ = std::make_unique<RecordStore>(world().log());
+    return *reader_;
+}
+
+DatabaseWriter& Database::writer() {
+    if (!writer_) writer_ = std::make_unique<DatabaseWriter>(store());
+    return *writer_;
+}
+
 bool Database::connected() const {
     return store_ && store_->isOpen();
 }
@@ -59,6 +70,9 @@ std::filesystem::path Database::path() const {
 }
 
 void Database::Close() {
+    // Every write handed in is finished first: a stop never loses a queued save.
+    if (writer_) writer_->Stop();
+    if (reader_) reader_->Close();
     if (store_) store_->Close();
     DetachWorldObjects();
 }
@@ -66,6 +80,10 @@ void Database::Close() {
 void Database::Connect() {
     ClaimSingleton();  // the first Database that connects is the world's, even unwoken
     connectProblem_.clear();
+    // A second start of a server in this world: what the last one queued is written on
+    // the old connection before it is reopened.
+    if (writer_) writer_->Stop();
+    if (reader_) reader_->Close();
     if (!PasswordStorage::Initialise()) {
         connectProblem_ = "libsodium could not start";
         world().log().Error("Database: libsodium could not start, so no login can be checked");
@@ -90,6 +108,14 @@ void Database::Connect() {
         store().Close();
         return;
     }
+    // The frame's reads go through a connection of their own, so they never wait for the
+    // writer's transactions.
+    if (!reader().Open(path(), busyTimeoutMs)) {
+        connectProblem_ = reader().lastError();
+        store().Close();
+        return;
+    }
+    writer().Start();
     AttachWorldObjects();
     onConnected.Invoke();
     world().log().Info("connected to database");
@@ -124,52 +150,81 @@ bool Database::TryLogin(const std::string& account, const std::string& password)
 
 Database::AccountLookup Database::FindAccount(const std::string& account) {
     AccountLookup found;
-    found.failed = !store().Guard("TryLogin", [&] {
-        std::vector<accounts> rows = store_->Query<accounts>("WHERE name = ?", account);
+    found.failed = !Read("TryLogin", {AccountKey(account)}, [&] {
+        std::vector<accounts> rows = reader_->Query<accounts>("WHERE name = ?", account);
         if (!rows.empty()) found.row = std::move(rows.front());
     });
     return found;
 }
 
 bool Database::CreateAccount(const std::string& account, const std::string& stored) {
-    return store().Guard("TryLogin", [&] {
-        DateTime now = DateTime::UtcNow();
-        store_->Insert(accounts{account, stored, now, now, false});
-    });
+    return Write({AccountKey(account)},
+                 [&](RowWrites& writes) { return writes.CreateAccount(account, stored); });
 }
 
 bool Database::RecordLogin(const std::string& account, const std::optional<std::string>& rehashed) {
-    return store().Guard("TryLogin", [&] {
-        DateTime now = DateTime::UtcNow();
-        // A string made at an older cost, or a bare client hash, is replaced while the
-        // client's hash is at hand.
-        if (rehashed)
-            store_->Update<accounts>("password = ?, lastlogin = ? WHERE name = ?", *rehashed, now,
-                                     account);
-        else
-            store_->Update<accounts>("lastlogin = ? WHERE name = ?", now, account);
+    return Write({AccountKey(account)},
+                 [&](RowWrites& writes) { return writes.RecordLogin(account, rehashed); });
+}
+
+Database::LaterWrite Database::QueueCreateAccount(const std::string& account,
+                                                  const std::string& stored) {
+    return QueueLater({AccountKey(account)}, [account, stored](RowWrites& writes) {
+        return writes.CreateAccount(account, stored);
     });
+}
+
+Database::LaterWrite Database::QueueRecordLogin(const std::string& account,
+                                                const std::optional<std::string>& rehashed) {
+    return QueueLater({AccountKey(account)}, [account, rehashed](RowWrites& writes) {
+        return writes.RecordLogin(account, rehashed);
+    });
+}
+
+Database::LaterWrite Database::QueueLater(std::vector<std::string> keys,
+                                          std::function<bool(RowWrites&)> write) {
+    const Logger& log = world().log();
+    LaterWrite later{0, std::make_shared<DatabaseWriter::Outcome>()};
+    later.ticket = writer().QueueTracked(
+        std::move(keys),
+        [&log, write = std::move(write)](RecordStore& store) {
+            RowWrites writes(store, log);
+            return write(writes);
+        },
+        later.outcome);
+    return later;
+}
+
+// Waiting for a few small writes keeps the frame that answers a login the same as
+// before; waiting for a whole periodic save would stall the frame, so that case is left
+// for a later frame.
+bool Database::Collect(const LaterWrite& write, bool& ok) {
+    if (write.ticket != 0 && !writer().Done(write.ticket)) {
+        if (writer().BehindBulk(write.ticket) || !writer().WaitFor(write.ticket)) return false;
+    }
+    ok = write.outcome->ok;
+    if (!ok) lastError_ = write.outcome->error;
+    return true;
 }
 
 bool Database::CharacterExists(const std::string& characterName) {
     bool found = false;
-    store().Guard("CharacterExists",
-                  [&] { found = store_->Exists<characters>("WHERE name = ?", characterName); });
+    Read("CharacterExists", {CharacterKey(characterName)},
+         [&] { found = reader_->Exists<characters>("WHERE name = ?", characterName); });
     return found;
 }
 
 bool Database::CharacterDelete(const std::string& characterName) {
-    return store().Guard("CharacterDelete", [&] {
-        store_->Update<characters>("deleted = 1 WHERE name = ?", characterName);
-    });
+    return Write({CharacterKey(characterName)},
+                 [&](RowWrites& writes) { return writes.CharacterDelete(characterName); });
 }
 
 std::vector<std::string> Database::CharactersForAccount(const std::string& account) {
     std::vector<std::string> names;
-    store().Guard("CharactersForAccount", [&] {
+    Read("CharactersForAccount", {AccountCharactersKey(account)}, [&] {
         // A save replaces the row, which gives it the next rowid: the last saved comes last.
         // A row from before the deleted column existed holds null there and is live.
-        for (const characters& row : store_->Query<characters>(
+        for (const characters& row : reader_->Query<characters>(
                  "WHERE account = ? AND IFNULL(deleted, 0) = 0 ORDER BY rowid", account))
             names.push_back(row.name);
     });
@@ -178,62 +233,142 @@ std::vector<std::string> Database::CharactersForAccount(const std::string& accou
 
 std::optional<Database::characters> Database::CharacterRow(const std::string& characterName) {
     std::optional<characters> found;
-    store().Guard("CharacterLoad", [&] {
+    Read("CharacterLoad", {CharacterKey(characterName)}, [&] {
         std::vector<characters> rows =
-            store_->Query<characters>("WHERE name = ? AND IFNULL(deleted, 0) = 0", characterName);
+            reader_->Query<characters>("WHERE name = ? AND IFNULL(deleted, 0) = 0", characterName);
         if (!rows.empty()) found = std::move(rows.front());
     });
     return found;
 }
 
+// Nobody waits for it: a failure is logged, and the next save writes the flag again.
 void Database::CharacterSetOnline(const std::string& characterName) {
-    store().Guard("CharacterLoad", [&] {
-        store_->Update<characters>("online = 1, lastsaved = ? WHERE name = ?", DateTime::UtcNow(),
-                                   characterName);
-    });
+    Queue(
+        {CharacterKey(characterName)},
+        [characterName](RowWrites& writes) { return writes.CharacterSetOnline(characterName); }, "",
+        false);
 }
 
 bool Database::Checkpoint() {
-    return connected() && store_->Checkpoint();
+    return connected() && Write({}, [](RowWrites& writes) { return writes.Checkpoint(); });
 }
 
-bool Database::Save(const std::string& label, bool useTransaction,
-                    const std::function<void()>& write) {
-    // Without a group around it a save still gets a transaction of its own: several
-    // statements outside one could be cut off half way. Inside a group it is one member,
-    // whose failure undoes its own writes only.
-    if (useTransaction || !store().inTransaction()) return store().Transaction(label, write);
-    return store().Savepoint(label, write);
-}
-
-bool Database::SaveGroup(const std::string& label, size_t count,
-                         const std::function<bool(size_t)>& saveMember) {
-    size_t failed = 0;
-    bool ok = store().Transaction(label, [&] {
-        for (size_t i = 0; i < count; ++i)
-            if (!saveMember(i)) ++failed;
-        // Each failure is already logged by name; with none kept there is nothing to commit.
-        if (failed == count && count > 0) store_->Abandon();
-    });
-    if (ok && failed > 0)
-        world().log().Error("Database: " + label + " kept " + std::to_string(count - failed) +
-                            " of " + std::to_string(count));
-    return ok && failed == 0;
+void Database::QueueCheckpoint(bool periodic) {
+    if (!connected()) return;
+    Queue(
+        {}, [](RowWrites& writes) { return writes.Checkpoint(); }, "", periodic);
 }
 
 bool Database::CharacterSave(const CharacterSnapshot& snapshot, bool online, bool useTransaction,
                              const AfterRows& afterRows) {
-    return Save("CharacterSave " + snapshot.row.name, useTransaction, [&] {
-        WriteCharacter(snapshot, online);
-        if (afterRows) afterRows(snapshot);
+    const CharacterRows rows = Rows(snapshot, world().log());
+    return Write(CharacterKeys(rows.row), [&](RowWrites& writes) {
+        return writes.CharacterSave(rows, online, useTransaction, [&](size_t) {
+            if (afterRows) afterRows(snapshot);
+        });
     });
 }
 
 bool Database::CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
                                  const AfterRows& afterRows) {
-    return SaveGroup("CharacterSaveMany", snapshots.size(), [&](size_t i) {
-        return CharacterSave(snapshots[i], online, false, afterRows);
+    std::vector<CharacterRows> rows;
+    std::vector<std::string> keys;
+    rows.reserve(snapshots.size());
+    for (const CharacterSnapshot& snapshot : snapshots) {
+        rows.push_back(Rows(snapshot, world().log()));
+        for (std::string& key : CharacterKeys(rows.back().row))
+            keys.push_back(std::move(key));
+    }
+    return Write(std::move(keys), [&](RowWrites& writes) {
+        return writes.CharacterSaveMany(rows, online, [&](size_t i) {
+            if (afterRows) afterRows(snapshots[i]);
+        });
     });
+}
+
+bool Database::Read(std::string_view label, const std::vector<std::string>& keys,
+                    const std::function<void()>& body) {
+    if (writer_) writer_->AwaitKeys(keys);
+    if (reader().Guard(label, body)) return true;
+    lastError_ = reader_->lastError();
+    return false;
+}
+
+// In its turn after every write handed in before it; the writer hands this thread the
+// connection, so the callbacks inside a save (onCharacterSave) run on the frame thread.
+bool Database::Write(std::vector<std::string> keys, const std::function<bool(RowWrites&)>& write) {
+    const Logger& log = world().log();
+    DatabaseWriter::Outcome outcome = writer().Run(std::move(keys), [&](RecordStore& store) {
+        RowWrites writes(store, log);
+        return write(writes);
+    });
+    if (!outcome.ok) lastError_ = outcome.error;
+    return outcome.ok;
+}
+
+void Database::Queue(std::vector<std::string> keys, std::function<bool(RowWrites&)> write,
+                     std::string savedLine, bool periodic) {
+    const Logger& log = world().log();
+    writer().Queue(
+        std::move(keys),
+        [&log, write = std::move(write), savedLine = std::move(savedLine)](RecordStore& store) {
+            RowWrites writes(store, log);
+            const bool ok = write(writes);
+            if (ok && !savedLine.empty()) log.Info(savedLine);
+            return ok;
+        },
+        periodic);
+}
+
+bool Database::periodicSaveInProgress() const {
+    return writer_ && writer_->pendingBulk() > 0;
+}
+
+void Database::Flush() {
+    if (writer_) writer_->Flush();
+}
+
+namespace {
+
+std::string Folded(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+// Names compare without regard to ASCII case in the file, so the keys do as well; a key
+// too wide only makes a read wait for a write it did not need. Short prefixes (account,
+// an account's list, character, storage, furnace) keep a periodic save's thousands of
+// keys inside the strings' own buffers.
+std::string Database::AccountKey(const std::string& account) {
+    return "a:" + Folded(account);
+}
+
+std::string Database::AccountCharactersKey(const std::string& account) {
+    return "l:" + Folded(account);
+}
+
+std::string Database::CharacterKey(const std::string& characterName) {
+    return "c:" + Folded(characterName);
+}
+
+// World containers keep their scene names as they are.
+std::string Database::StorageKey(const std::string& storage) {
+    return "s:" + storage;
+}
+
+std::string Database::FurnaceKey(const std::string& furnace) {
+    return "f:" + furnace;
+}
+
+std::string Database::StructuresKey() {
+    return "structures";
+}
+
+std::vector<std::string> Database::CharacterKeys(const characters& row) {
+    return {CharacterKey(row.name), AccountCharactersKey(row.account)};
 }
 
 }  // namespace kestrow

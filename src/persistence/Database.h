@@ -1,8 +1,14 @@
 #pragma once
 // The server's persistence component: one SQLite file ("Database.sqlite" in the world's
 // data folder) with the accounts, the characters and every item slot of every
-// character, the storages, the furnaces and the placed structures. Server side only;
-// every call runs on the main thread and blocks until SQLite returns.
+// character, the storages, the furnaces and the placed structures. Server side only.
+//
+// Two connections: the frame reads on its own, and every write goes through the
+// DatabaseWriter, one thread with the writing connection that writes in the order the
+// writes were handed in. The Queue* calls copy what they save inside the frame and return
+// at once; the other writes wait for their outcome (the login, create and delete writes
+// may collect theirs a frame later). A read waits only for the queued writes that touch what it
+// reads (that account, that character), so it always sees them.
 //
 // Nothing here throws. A database error is logged ("Database: <operation> failed: ...")
 // and the call answers false or empty; a failed save rolls its transaction back, so a
@@ -24,7 +30,9 @@
 
 #include "items/ItemSlot.h"
 #include "persistence/CharacterSnapshot.h"
+#include "persistence/DatabaseWriter.h"
 #include "persistence/OwnedSlots.h"
+#include "persistence/SaveRows.h"
 #include "persistence/records/accounts.h"
 #include "persistence/records/character_equipment.h"
 #include "persistence/records/character_hotbar.h"
@@ -46,6 +54,7 @@ class Player;
 class Storage;
 class PlayerHotbar;
 class RecordStore;
+class RowWrites;
 
 class Database : public Component {
   public:
@@ -89,8 +98,11 @@ class Database : public Component {
     bool connected() const;
     // Why the last Connect failed, or empty.
     const std::string& connectProblem() const { return connectProblem_; }
-    // Closes the file; the quitting application and OnDestroy call it.
+    // Closes the file after every queued write is done; the quitting application and
+    // OnDestroy call it.
     void Close();
+    // The reason of the last failed read or write, for the answers that pass it on.
+    const std::string& lastError() const { return lastError_; }
     std::filesystem::path path() const;
 
     // Accounts. The first login of an unknown name creates the account with this
@@ -110,6 +122,23 @@ class Database : public Component {
     // After a good check: lastlogin = now, and the stored string replaced by `rehashed`
     // when set. False when the database fails.
     bool RecordLogin(const std::string& account, const std::optional<std::string>& rehashed);
+    // The same two writes queued, for a login that must not stall the frame behind a
+    // periodic save being written: the handshake collects the outcome with Collect.
+    // Queued while the database is closed, the write has failed ("not connected") already.
+    struct LaterWrite {
+        uint64_t ticket = 0;
+        std::shared_ptr<DatabaseWriter::Outcome> outcome;
+    };
+    LaterWrite QueueCreateAccount(const std::string& account, const std::string& stored);
+    LaterWrite QueueRecordLogin(const std::string& account,
+                                const std::optional<std::string>& rehashed);
+    // A new character's first save and a delete, for the lobby's answers likewise.
+    LaterWrite QueueCharacterCreate(Player& player);
+    LaterWrite QueueCharacterDelete(const std::string& characterName, const std::string& account);
+    // True once the write is done (its outcome in `ok`, a failure's reason in lastError).
+    // Waits for it unless a periodic save still to be written is ahead of it; then false,
+    // and the caller asks again in a later frame.
+    bool Collect(const LaterWrite& write, bool& ok);
 
     // Characters. Names compare without regard to ASCII case.
     bool CharacterExists(const std::string& characterName);  // deleted ones too
@@ -174,6 +203,43 @@ class Database : public Component {
     // After a periodic save: a copy of the file alone then holds every completed save.
     bool Checkpoint();
 
+    // Queued saves: the rows are taken now, in the frame, and written by the writer; the
+    // call returns at once. `savedLine`, when given, is logged once every member was kept.
+    // `periodic` marks the parts of a periodic save (see periodicSaveInProgress).
+    // onCharacterSave is raised as the rows are taken, since the player may be gone by the
+    // time they are written.
+    void QueueCharacterSave(Player& player, bool online, std::string savedLine);
+    void QueueCharacterSaveMany(const std::vector<Player*>& players, bool online,
+                                std::string savedLine, bool periodic);
+    void QueueCharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
+                                std::string savedLine, bool periodic);
+    // "saved N storage(s)" (furnace(s), structure(s)) when there were any and all were kept.
+    void QueueStorages(World& world, bool periodic);
+    void QueueFurnaces(World& world, bool periodic);
+    void QueueStructures(World& world, bool periodic);
+    void QueueStorages(const std::vector<OwnedSlots>& storages, bool periodic);
+    void QueueFurnaces(const std::vector<OwnedSlots>& furnaces, bool periodic);
+    void QueueStructures(std::vector<structures> placed, bool periodic);
+    void QueueCheckpoint(bool periodic);
+    // A part of the last periodic save is still queued or being written.
+    bool periodicSaveInProgress() const;
+    // Waits until every write handed in is done.
+    void Flush();
+    // The writer, for tests that force an interleaving with its gate.
+    DatabaseWriter& writer();
+
+    // What a queued save writes, as rows.
+    static CharacterRows Rows(const CharacterSnapshot& snapshot, const Logger& log);
+    static StorageRows Rows(const OwnedSlots& storage, const Logger& log);
+    static FurnaceRows FurnaceRowsOf(const OwnedSlots& furnace, const Logger& log);
+    // The keys of the writes a read must wait for.
+    static std::string AccountKey(const std::string& account);
+    static std::string AccountCharactersKey(const std::string& account);
+    static std::string CharacterKey(const std::string& characterName);
+    static std::string StorageKey(const std::string& storage);
+    static std::string FurnaceKey(const std::string& furnace);
+    static std::string StructuresKey();
+
     // The world's objects. A storage or furnace that starts on the server while the
     // database is connected loads itself through these (slots restored, bad rows skipped);
     // false when the rows could not be read, and the object then stays out of the saves.
@@ -189,7 +255,8 @@ class Database : public Component {
     // number made; none when the table could not be read.
     std::optional<size_t> LoadStructures(const std::vector<std::string>& spawnTemplates);
 
-    // The mapper underneath, for tests that look at the file.
+    // The writing connection, for tests and tools that look at the file. Touch it only
+    // while no write is queued (after Flush).
     RecordStore& store();
 
   private:
@@ -199,29 +266,37 @@ class Database : public Component {
 
     void ClaimSingleton();
     void CreateTables();
-    void WriteCharacter(const CharacterSnapshot& snapshot, bool online);
-    template <class Row>
-    void WriteCharacterSlots(const std::string& owner, const std::vector<ItemSlot>& slots,
-                             std::string_view operation);
-    // Runs `write` in the caller's transaction, or in one of its own.
-    bool Save(const std::string& label, bool useTransaction, const std::function<void()>& write);
-    // One transaction around `count` members saved by `saveMember(i)`, each of which
-    // undoes only its own writes when it fails. True when every member was saved.
-    bool SaveGroup(const std::string& label, size_t count,
-                   const std::function<bool(size_t)>& saveMember);
+    // A read on the frame's connection, after the queued writes touching `keys`.
+    bool Read(std::string_view label, const std::vector<std::string>& keys,
+              const std::function<void()>& body);
+    // A write handed to the writer, waiting for its outcome.
+    bool Write(std::vector<std::string> keys, const std::function<bool(RowWrites&)>& write);
+    LaterWrite QueueLater(std::vector<std::string> keys, std::function<bool(RowWrites&)> write);
+    // A write handed to the writer; `savedLine` is logged when it was kept.
+    void Queue(std::vector<std::string> keys, std::function<bool(RowWrites&)> write,
+               std::string savedLine, bool periodic);
+    static std::vector<std::string> CharacterKeys(const records::characters& row);
     template <class Row>
     std::optional<std::vector<ItemSlot>> LoadCharacterSlots(const std::string& owner, int32_t size,
                                                             std::string_view operation);
     bool LoadCharacterSlots(Player& player);
     void LoadSelection(PlayerHotbar& hotbar, const std::string& owner);
     void LoadVitals(Player& player, const characters& row);
-    void WriteStorage(const OwnedSlots& storage);
     void AttachWorldObjects();
     void DetachWorldObjects();
-    void WriteFurnace(const OwnedSlots& furnace);
+    std::vector<OwnedSlots> StoragesOf(World& world);
+    std::vector<OwnedSlots> FurnacesOf(World& world);
+    std::vector<structures> StructureRowsOf(World& world);
+    void QueueCharacterRows(std::vector<CharacterRows> rows, bool online, std::string savedLine,
+                            bool periodic);
 
-    std::unique_ptr<RecordStore> store_;
+    RecordStore& reader();
+
+    std::unique_ptr<RecordStore> store_;   // the writing connection, the writer's
+    std::unique_ptr<RecordStore> reader_;  // the frame's reads
+    std::unique_ptr<DatabaseWriter> writer_;
     std::string connectProblem_;
+    std::string lastError_;
 };
 
 }  // namespace kestrow

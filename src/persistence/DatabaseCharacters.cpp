@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "persistence/Database.h"
+#include "persistence/RowWrites.h"
+#include "persistence/SlotRows.h"
 #include "platform/engine/World.h"
 #include "player/Player.h"
 #include "player/PlayerEquipment.h"
@@ -150,6 +152,83 @@ bool Database::CharacterSaveMany(const std::vector<Player*>& players, bool onlin
     return CharacterSaveMany(snapshots, online, [&](const CharacterSnapshot& snapshot) {
         onCharacterSave.Invoke(players[static_cast<size_t>(&snapshot - snapshots.data())]);
     });
+}
+
+CharacterRows Database::Rows(const CharacterSnapshot& snapshot, const Logger& log) {
+    CharacterRows rows;
+    rows.row = snapshot.row;
+    const std::string& owner = snapshot.row.name;
+    rows.inventory = SlotRows::ToRows<character_inventory>(
+        &character_inventory::character, owner, snapshot.inventory, "SaveInventory", log);
+    rows.equipment = SlotRows::ToRows<character_equipment>(
+        &character_equipment::character, owner, snapshot.equipment, "SaveEquipment", log);
+    rows.hotbar = SlotRows::ToRows<character_hotbar>(&character_hotbar::character, owner,
+                                                     snapshot.hotbar, "SaveHotbar", log);
+    rows.hotbarSelection = snapshot.hotbarSelection;
+    return rows;
+}
+
+void Database::QueueCharacterSave(Player& player, bool online, std::string savedLine) {
+    CharacterRows rows = Rows(Snapshot(player), world().log());
+    onCharacterSave.Invoke(&player);
+    std::vector<std::string> keys = CharacterKeys(rows.row);
+    Queue(
+        std::move(keys),
+        [rows = std::move(rows), online](RowWrites& writes) {
+            return writes.CharacterSave(rows, online, true);
+        },
+        std::move(savedLine), false);
+}
+
+Database::LaterWrite Database::QueueCharacterCreate(Player& player) {
+    CharacterRows rows = Rows(Snapshot(player), world().log());
+    onCharacterSave.Invoke(&player);
+    std::vector<std::string> keys = CharacterKeys(rows.row);
+    return QueueLater(std::move(keys), [rows = std::move(rows)](RowWrites& writes) {
+        return writes.CharacterSave(rows, false, true);
+    });
+}
+
+Database::LaterWrite Database::QueueCharacterDelete(const std::string& characterName,
+                                                    const std::string& account) {
+    return QueueLater(
+        {CharacterKey(characterName), AccountCharactersKey(account)},
+        [characterName](RowWrites& writes) { return writes.CharacterDelete(characterName); });
+}
+
+void Database::QueueCharacterSaveMany(const std::vector<Player*>& players, bool online,
+                                      std::string savedLine, bool periodic) {
+    std::vector<CharacterRows> rows;
+    rows.reserve(players.size());
+    for (Player* player : players) {
+        rows.push_back(Rows(Snapshot(*player), world().log()));
+        onCharacterSave.Invoke(player);
+    }
+    QueueCharacterRows(std::move(rows), online, std::move(savedLine), periodic);
+}
+
+void Database::QueueCharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
+                                      std::string savedLine, bool periodic) {
+    std::vector<CharacterRows> rows;
+    rows.reserve(snapshots.size());
+    for (const CharacterSnapshot& snapshot : snapshots)
+        rows.push_back(Rows(snapshot, world().log()));
+    QueueCharacterRows(std::move(rows), online, std::move(savedLine), periodic);
+}
+
+void Database::QueueCharacterRows(std::vector<CharacterRows> rows, bool online,
+                                  std::string savedLine, bool periodic) {
+    std::vector<std::string> keys;
+    keys.reserve(rows.size() * 2);
+    for (const CharacterRows& character : rows)
+        for (std::string& key : CharacterKeys(character.row))
+            keys.push_back(std::move(key));
+    Queue(
+        std::move(keys),
+        [rows = std::move(rows), online](RowWrites& writes) {
+            return writes.CharacterSaveMany(rows, online);
+        },
+        std::move(savedLine), periodic);
 }
 
 }  // namespace kestrow

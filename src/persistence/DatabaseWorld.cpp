@@ -5,6 +5,7 @@
 
 #include "items/ItemSlot.h"
 #include "persistence/Database.h"
+#include "persistence/RowWrites.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/TemplateLibrary.h"
@@ -50,28 +51,25 @@ bool Database::LoadFurnace(Furnace& furnace) {
     return true;
 }
 
-size_t Database::SaveStorages(World& world, bool* ok) {
+std::vector<OwnedSlots> Database::StoragesOf(World& world) {
     std::vector<OwnedSlots> all;
     for (auto& [name, storage] : Storage::storages(world))
         all.push_back({name, storage->slots.items()});
-    bool saved = SaveStorages(all);
-    if (ok) *ok = saved;
-    return all.size();
+    return all;
 }
 
-size_t Database::SaveFurnaces(World& world, bool* ok) {
+std::vector<OwnedSlots> Database::FurnacesOf(World& world) {
     std::vector<OwnedSlots> all;
     for (auto& [name, furnace] : Furnace::furnaces(world))
         all.push_back(
             {name,
              {furnace->ingredientSlot.get(), furnace->fuelSlot.get(), furnace->resultSlot.get()}});
-    bool saved = SaveFurnaces(all);
-    if (ok) *ok = saved;
-    return all.size();
+    return all;
 }
 
-size_t Database::SaveStructures(World& world, bool* ok) {
+std::vector<Database::structures> Database::StructureRowsOf(World& world) {
     std::vector<structures> placed;
+    placed.reserve(Structure::structures(world).size());
     for (Structure* structure : Structure::structures(world)) {
         const Transform& t = structure->transform();
         const Vector3 position = t.position();
@@ -79,9 +77,86 @@ size_t Database::SaveStructures(World& world, bool* ok) {
         placed.push_back(structures{structure->name(), position.x, position.y, position.z, angles.x,
                                     angles.y, angles.z});
     }
+    return placed;
+}
+
+namespace {
+
+std::string Saved(size_t count, const char* what) {
+    return count > 0 ? "saved " + std::to_string(count) + " " + what : std::string();
+}
+
+}  // namespace
+
+size_t Database::SaveStorages(World& world, bool* ok) {
+    const std::vector<OwnedSlots> all = StoragesOf(world);
+    bool saved = SaveStorages(all);
+    if (ok) *ok = saved;
+    return all.size();
+}
+
+size_t Database::SaveFurnaces(World& world, bool* ok) {
+    const std::vector<OwnedSlots> all = FurnacesOf(world);
+    bool saved = SaveFurnaces(all);
+    if (ok) *ok = saved;
+    return all.size();
+}
+
+size_t Database::SaveStructures(World& world, bool* ok) {
+    std::vector<structures> placed = StructureRowsOf(world);
     bool saved = SaveStructures(placed);
     if (ok) *ok = saved;
     return placed.size();
+}
+
+void Database::QueueStorages(World& world, bool periodic) {
+    QueueStorages(StoragesOf(world), periodic);
+}
+
+void Database::QueueFurnaces(World& world, bool periodic) {
+    QueueFurnaces(FurnacesOf(world), periodic);
+}
+
+void Database::QueueStructures(World& world, bool periodic) {
+    QueueStructures(StructureRowsOf(world), periodic);
+}
+
+void Database::QueueStorages(const std::vector<OwnedSlots>& storages, bool periodic) {
+    std::vector<StorageRows> all;
+    std::vector<std::string> keys;
+    all.reserve(storages.size());
+    for (const OwnedSlots& storage : storages) {
+        all.push_back(Rows(storage, world().log()));
+        keys.push_back(StorageKey(storage.owner));
+    }
+    const std::string line = Saved(all.size(), "storage(s)");
+    Queue(
+        std::move(keys),
+        [all = std::move(all)](RowWrites& writes) { return writes.SaveStorages(all); }, line,
+        periodic);
+}
+
+void Database::QueueFurnaces(const std::vector<OwnedSlots>& furnaces, bool periodic) {
+    std::vector<FurnaceRows> all;
+    std::vector<std::string> keys;
+    all.reserve(furnaces.size());
+    for (const OwnedSlots& furnace : furnaces) {
+        all.push_back(FurnaceRowsOf(furnace, world().log()));
+        keys.push_back(FurnaceKey(furnace.owner));
+    }
+    const std::string line = Saved(all.size(), "furnace(s)");
+    Queue(
+        std::move(keys),
+        [all = std::move(all)](RowWrites& writes) { return writes.SaveFurnaces(all); }, line,
+        periodic);
+}
+
+void Database::QueueStructures(std::vector<structures> placed, bool periodic) {
+    const std::string line = Saved(placed.size(), "structure(s)");
+    Queue(
+        {StructuresKey()},
+        [placed = std::move(placed)](RowWrites& writes) { return writes.SaveStructures(placed); },
+        line, periodic);
 }
 
 std::optional<size_t> Database::LoadStructures(const std::vector<std::string>& spawnTemplates) {

@@ -49,6 +49,7 @@ class SlotRows {
                                    const std::vector<ItemSlot>& slots, std::string_view operation,
                                    const Logger& log) {
         std::vector<Row> rows;
+        rows.reserve(slots.size());
         for (size_t i = 0; i < slots.size(); ++i) {
             const ItemSlot& slot = slots[i];
             if (slot.amount <= 0) continue;

@@ -76,6 +76,7 @@ TEST_F(LeavingAndSaving, PlayerWhoFoughtStaysForTheRestOfTheDelayThenIsSavedOffl
 
     while (server().world->time() < fought + 5.1)
         session.Step();
+    session.FlushServer();
     EXPECT_TRUE(server().log->Contains(LogLevel::Info, "saved:Aragorn"));
     EXPECT_EQ(Online(), 0);
     EXPECT_EQ(session.ServerPlayer("Aragorn"), nullptr);
@@ -90,6 +91,7 @@ TEST_F(LeavingAndSaving, PlayerWithoutRecentCombatIsSavedAndRemovedOnTheNextFram
     AwaitDrop();
     EXPECT_EQ(session.ServerPlayer("Aragorn"), player);  // the frame of the drop
     server().world->Step(kFrame);
+    session.FlushServer();
     EXPECT_TRUE(server().log->Contains(LogLevel::Info, "saved:Aragorn"));
     EXPECT_EQ(session.ServerPlayer("Aragorn"), nullptr);
     EXPECT_EQ(Online(), 0);
@@ -122,6 +124,7 @@ TEST_F(LeavingAndSaving, PeriodicSaveStoresEveryOnlinePlayerEverySaveInterval) {
     EXPECT_EQ(StoredX(), 0);
     while (server().world->time() < started + 60.1)
         session.Step();
+    session.FlushServer();
     EXPECT_TRUE(server().log->Contains(LogLevel::Info, "saved 1 player(s)"));
     EXPECT_EQ(StoredX(), 3);
     EXPECT_EQ(Online(), 1);
@@ -129,6 +132,7 @@ TEST_F(LeavingAndSaving, PeriodicSaveStoresEveryOnlinePlayerEverySaveInterval) {
     MoveTo({8, 0, 4});
     while (server().world->time() < started + 120.1)
         session.Step();
+    session.FlushServer();
     const auto infos = server().log->Texts(LogLevel::Info);
     EXPECT_EQ(std::count(infos.begin(), infos.end(), "saved 1 player(s)"), 2);
     EXPECT_EQ(StoredX(), 8);
@@ -141,6 +145,7 @@ TEST_F(LeavingAndSaving, StoppingTheServerKeepsTheLastPeriodicSaveForTheNextStar
     player->health->SetCurrent(42);  // recovery would fill it up again over a minute
     while (server().world->time() < 60.1)
         session.Step();
+    session.FlushServer();
     ASSERT_TRUE(server().log->Contains(LogLevel::Info, "saved 1 player(s)"));
     const int64_t storedHealth = session.Count("SELECT health FROM characters");
     EXPECT_LT(storedHealth, 50);
@@ -186,6 +191,7 @@ TEST_F(LeavingAndSaving, SaveThatFailsIsRolledBackAndTheNextOneSucceeds) {
         other.exec("BEGIN IMMEDIATE");
         while (server().world->time() < 60.1)
             session.Step();
+        session.FlushServer();
         EXPECT_TRUE(
             server().log->Contains(LogLevel::Error, "Database: CharacterSaveMany rolled back"));
         EXPECT_FALSE(server().log->ContainsFragment(LogLevel::Info, "player(s)"));
@@ -196,6 +202,7 @@ TEST_F(LeavingAndSaving, SaveThatFailsIsRolledBackAndTheNextOneSucceeds) {
     EXPECT_TRUE(session.client(0).client().isConnected());
     while (server().world->time() < 120.1)
         session.Step();
+    session.FlushServer();
     EXPECT_TRUE(server().log->Contains(LogLevel::Info, "saved 1 player(s)"));
     EXPECT_EQ(StoredX(), 5);
 }

@@ -96,6 +96,7 @@ TEST_F(Building, TheClientsTurnedWallIsPlacedSeenAndStillThereAfterARestart) {
 
     serverLog().Clear();
     session.server().manager->Save();
+    session.FlushServer();
     EXPECT_TRUE(serverLog().Contains(LogLevel::Info, "saved 1 structure(s)"));
     EXPECT_EQ(session.Count("SELECT COUNT(*) FROM structures WHERE name = 'Wall'"), 1);
 

@@ -12,6 +12,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include "FrameStep.h"
 #include "network/NetworkAuthenticatorKestrow.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/Database.h"
@@ -23,7 +24,6 @@
 #include "platform/net/NetworkIdentity.h"
 #include "platform/net/NetworkServer.h"
 #include "player/Player.h"
-#include "FrameStep.h"
 
 namespace kestrow::testing {
 
@@ -186,11 +186,20 @@ class KestrowSession {
             Step();
     }
 
-    // The database file as an operator's tool would open it.
+    // The database file as an operator's tool would open it, once the server's queued
+    // writes are done (the server writes on a thread of its own).
     SQLite::Database OpenFile() const {
+        FlushServer();
         return SQLite::Database(serverFolder_.path() / "Database.sqlite", SQLite::OPEN_READWRITE);
     }
     int64_t Count(const std::string& sql) const { return OpenFile().execAndGet(sql).getInt64(); }
+    // Waits for the server's queued database writes, before a check of the file or of
+    // the lines the writes log.
+    void FlushServer() const {
+        // Through the world: a scene load may have replaced the peer's own database.
+        if (Database* database = server_ ? Database::singleton(*server_->world) : nullptr)
+            database->Flush();
+    }
 
   private:
     void MakeServer() { server_ = std::make_unique<Peer>("server", serverFolder_.path()); }

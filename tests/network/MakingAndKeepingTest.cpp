@@ -332,6 +332,7 @@ TEST_F(MakingAndKeeping, ThePeriodicSaveLogsEachGroupAndAChestKeepsItsItemsOverA
     furnace.resultSlot = Slot("Flint", 2);
     serverLog().Clear();
     session.server().manager->Save();
+    session.FlushServer();
     for (const char* line : {"saved 1 player(s)", "saved 1 storage(s)", "saved 1 furnace(s)"})
         EXPECT_TRUE(serverLog().Contains(LogLevel::Info, line)) << line;
     EXPECT_FALSE(serverLog().ContainsFragment(LogLevel::Info, "structure(s)"))

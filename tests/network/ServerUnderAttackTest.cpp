@@ -358,6 +358,7 @@ TEST(ServerUnderAttack, CopyOfTheFileAloneHoldsThePeriodicSave) {
     ASSERT_TRUE(session.Select(0, 0));
     const int64_t before = DateTime::UtcNow().ticks;
     server.manager->Save();
+    session.FlushServer();
 
     TempFolder copy;
     std::filesystem::copy_file(session.serverFolder() / "Database.sqlite",

@@ -51,14 +51,17 @@ void Logger::Error(std::string_view text) const {
 }
 
 void Logger::Write(LogLevel level, std::string_view text) const {
+    std::shared_lock lock(sinks_);
     logger_->log(ToSpd(level), "{}", text);
 }
 
 void Logger::AddSink(std::shared_ptr<spdlog::sinks::sink> sink) {
+    std::unique_lock lock(sinks_);
     logger_->sinks().push_back(std::move(sink));
 }
 
 void Logger::RemoveSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {
+    std::unique_lock lock(sinks_);
     auto& sinks = logger_->sinks();
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }

@@ -2,7 +2,10 @@
 // One world's log: information, warning and error lines, written to the console
 // and to any sinks a test attaches. Each world has its own logger so that a
 // test running a server and two clients in one process can tell their lines apart.
+// Safe from several threads: a worker (the database writer) logs while the frame
+// thread may attach or detach a sink.
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 
@@ -32,6 +35,9 @@ class Logger {
   private:
     std::string name_;
     std::shared_ptr<spdlog::logger> logger_;
+    // spdlog's loggers are safe to log from many threads, but not while their sink
+    // list changes; every sink itself locks (the _mt sinks, LogCapture).
+    mutable std::shared_mutex sinks_;
 };
 
 }  // namespace kestrow

@@ -1,0 +1,159 @@
+#include "persistence/RowWrites.h"
+
+#include "persistence/DateTime.h"
+#include "persistence/RecordStore.h"
+#include "persistence/records/accounts.h"
+#include "persistence/records/character_hotbar_selection.h"
+#include "platform/engine/Logger.h"
+
+namespace kestrow {
+
+using records::accounts;
+using records::character_equipment;
+using records::character_hotbar;
+using records::character_hotbar_selection;
+using records::character_inventory;
+using records::characters;
+using records::furnaces;
+using records::storages;
+using records::structures;
+
+bool RowWrites::CreateAccount(const std::string& account, const std::string& stored) {
+    return store_.Guard("TryLogin", [&] {
+        DateTime now = DateTime::UtcNow();
+        store_.Insert(accounts{account, stored, now, now, false});
+    });
+}
+
+bool RowWrites::RecordLogin(const std::string& account,
+                            const std::optional<std::string>& rehashed) {
+    return store_.Guard("TryLogin", [&] {
+        DateTime now = DateTime::UtcNow();
+        // A string made at an older cost, or a bare client hash, is replaced while the
+        // client's hash is at hand.
+        if (rehashed)
+            store_.Update<accounts>("password = ?, lastlogin = ? WHERE name = ?", *rehashed, now,
+                                    account);
+        else
+            store_.Update<accounts>("lastlogin = ? WHERE name = ?", now, account);
+    });
+}
+
+bool RowWrites::CharacterDelete(const std::string& characterName) {
+    return store_.Guard("CharacterDelete", [&] {
+        store_.Update<characters>("deleted = 1 WHERE name = ?", characterName);
+    });
+}
+
+bool RowWrites::CharacterSetOnline(const std::string& characterName) {
+    return store_.Guard("CharacterLoad", [&] {
+        store_.Update<characters>("online = 1, lastsaved = ? WHERE name = ?", DateTime::UtcNow(),
+                                  characterName);
+    });
+}
+
+bool RowWrites::Checkpoint() {
+    return store_.isOpen() && store_.Checkpoint();
+}
+
+bool RowWrites::Save(const std::string& label, bool useTransaction,
+                     const std::function<void()>& write) {
+    // Without a group around it a save still gets a transaction of its own: several
+    // statements outside one could be cut off half way. Inside a group it is one member,
+    // whose failure undoes its own writes only.
+    if (useTransaction || !store_.inTransaction()) return store_.Transaction(label, write);
+    return store_.Savepoint(label, write);
+}
+
+bool RowWrites::SaveGroup(const std::string& label, size_t count,
+                          const std::function<bool(size_t)>& saveMember) {
+    size_t failed = 0;
+    bool ok = store_.Transaction(label, [&] {
+        for (size_t i = 0; i < count; ++i)
+            if (!saveMember(i)) ++failed;
+        // Each failure is already logged by name; with none kept there is nothing to commit.
+        if (failed == count && count > 0) store_.Abandon();
+    });
+    if (ok && failed > 0)
+        log_.Error("Database: " + label + " kept " + std::to_string(count - failed) + " of " +
+                   std::to_string(count));
+    return ok && failed == 0;
+}
+
+// Every save rewrites the containers: a dropped item leaves no row behind.
+void RowWrites::WriteCharacter(const CharacterRows& character, bool online) {
+    characters row = character.row;
+    row.online = online;
+    row.lastsaved = DateTime::UtcNow();
+    row.deleted = false;
+    store_.InsertOrReplace(row);
+    store_.Delete<character_inventory>("WHERE character = ?", row.name);
+    for (const character_inventory& slot : character.inventory)
+        store_.Insert(slot);
+    store_.Delete<character_equipment>("WHERE character = ?", row.name);
+    for (const character_equipment& slot : character.equipment)
+        store_.Insert(slot);
+    store_.Delete<character_hotbar>("WHERE character = ?", row.name);
+    for (const character_hotbar& slot : character.hotbar)
+        store_.Insert(slot);
+    store_.InsertOrReplace(character_hotbar_selection{row.name, character.hotbarSelection});
+}
+
+bool RowWrites::CharacterSave(const CharacterRows& character, bool online, bool useTransaction,
+                              const AfterRows& afterRows, size_t index) {
+    return Save("CharacterSave " + character.row.name, useTransaction, [&] {
+        WriteCharacter(character, online);
+        if (afterRows) afterRows(index);
+    });
+}
+
+bool RowWrites::CharacterSaveMany(const std::vector<CharacterRows>& all, bool online,
+                                  const AfterRows& afterRows) {
+    return SaveGroup("CharacterSaveMany", all.size(),
+                     [&](size_t i) { return CharacterSave(all[i], online, false, afterRows, i); });
+}
+
+bool RowWrites::SaveStorage(const StorageRows& storage, bool useTransaction) {
+    return Save("SaveStorage " + storage.owner, useTransaction, [&] {
+        store_.Delete<storages>("WHERE storage = ?", storage.owner);
+        for (const storages& row : storage.rows)
+            store_.Insert(row);
+    });
+}
+
+bool RowWrites::SaveStorages(const std::vector<StorageRows>& all) {
+    return SaveGroup("SaveStorages", all.size(),
+                     [&](size_t i) { return SaveStorage(all[i], false); });
+}
+
+bool RowWrites::SaveFurnace(const FurnaceRows& furnace, bool useTransaction) {
+    return Save("SaveFurnace " + furnace.owner, useTransaction, [&] {
+        store_.Delete<furnaces>("WHERE furnace = ?", furnace.owner);
+        for (const furnaces& row : furnace.rows)
+            store_.Insert(row);
+    });
+}
+
+bool RowWrites::SaveFurnaces(const std::vector<FurnaceRows>& all) {
+    return SaveGroup("SaveFurnaces", all.size(),
+                     [&](size_t i) { return SaveFurnace(all[i], false); });
+}
+
+bool RowWrites::SaveStructure(const structures& structure, bool useTransaction) {
+    const std::string label = "SaveStructure " + structure.name;
+    auto write = [&] { store_.Insert(structure); };
+    if (useTransaction || !store_.inTransaction()) return store_.Transaction(label, write);
+    // Not a savepoint: the table was emptied for this save, so a structure left out would
+    // be lost. The structures stand or fall together and the last save's rows stay.
+    return store_.Guard(label, write);
+}
+
+bool RowWrites::SaveStructures(const std::vector<structures>& placed) {
+    return store_.Transaction("SaveStructures", [&] {
+        store_.Delete<structures>("");
+        for (const structures& structure : placed)
+            SaveStructure(structure, false);
+    });
+}
+
+}  // namespace kestrow

@@ -1,0 +1,57 @@
+#pragma once
+// Every write of the database, on finished rows and one RecordStore: the database
+// writer runs these on its own connection. Each save keeps the transaction rules of the
+// game: a character (a chest, a furnace) in one transaction, or in a savepoint of its own
+// inside its group's transaction; the structures as one unit.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "persistence/SaveRows.h"
+#include "persistence/records/structures.h"
+
+namespace kestrow {
+
+class Logger;
+class RecordStore;
+
+class RowWrites {
+  public:
+    // Runs inside a character's save, after its rows are written; `index` is the
+    // character's place in its group (0 alone).
+    using AfterRows = std::function<void(size_t index)>;
+
+    RowWrites(RecordStore& store, const Logger& log) : store_(store), log_(log) {}
+
+    bool CreateAccount(const std::string& account, const std::string& stored);
+    bool RecordLogin(const std::string& account, const std::optional<std::string>& rehashed);
+    bool CharacterDelete(const std::string& characterName);
+    bool CharacterSetOnline(const std::string& characterName);
+
+    // useTransaction = false joins the caller's group transaction; with no group open the
+    // save takes a transaction of its own all the same.
+    bool CharacterSave(const CharacterRows& character, bool online, bool useTransaction,
+                       const AfterRows& afterRows = {}, size_t index = 0);
+    bool CharacterSaveMany(const std::vector<CharacterRows>& characters, bool online,
+                           const AfterRows& afterRows = {});
+    bool SaveStorage(const StorageRows& storage, bool useTransaction);
+    bool SaveStorages(const std::vector<StorageRows>& storages);
+    bool SaveFurnace(const FurnaceRows& furnace, bool useTransaction);
+    bool SaveFurnaces(const std::vector<FurnaceRows>& furnaces);
+    bool SaveStructure(const records::structures& structure, bool useTransaction);
+    bool SaveStructures(const std::vector<records::structures>& placed);
+    bool Checkpoint();
+
+  private:
+    bool Save(const std::string& label, bool useTransaction, const std::function<void()>& write);
+    bool SaveGroup(const std::string& label, size_t count,
+                   const std::function<bool(size_t)>& saveMember);
+    void WriteCharacter(const CharacterRows& character, bool online);
+
+    RecordStore& store_;
+    const Logger& log_;
+};
+
+}  // namespace kestrow
