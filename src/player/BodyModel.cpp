@@ -11,6 +11,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/net/NetworkIdentity.h"
 #include "platform/render/MeshShape.h"
 #include "player/ItemModel.h"
 #include "player/PlayerEquipment.h"
@@ -61,6 +62,7 @@ float Stride(Gait gait) {
 
 void BodyModel::Awake() {
     if (!animator) animator = GetComponent<Animator>();
+    identity_ = GetComponent<NetworkIdentity>();
     Build();
 }
 
@@ -256,7 +258,14 @@ glm::vec4 BodyModel::ClothColor(std::string_view itemName) {
     return kPalette[hash % std::size(kPalette)];
 }
 
+// A standalone headless world (a test, a tool) still poses, so the pose can be
+// read there.
+bool BodyModel::Unseen() const {
+    return world().headless() && identity_ && (identity_->isServer() || identity_->isClient());
+}
+
 void BodyModel::LateUpdate() {
+    if (Unseen()) return;
     float dt = animator ? animator->deltaTime() : world().deltaTime();
     Motion motion;
     motion.gait = gait();

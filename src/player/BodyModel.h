@@ -8,8 +8,10 @@
 // squashing the body node as a whole; this moves the joints inside it.
 //
 // Clothes take the colour of what the equipment slots hold; the held item of
-// the hotbar shows in the right hand as its ItemModel. Runs headless too, so
-// the server's copy has the same limbs.
+// the hotbar shows in the right hand as its ItemModel. The limbs are built
+// headless too, so the server's copy has the same nodes; their per-frame pose
+// is skipped where nobody can see it (a networked world that draws nothing: a
+// dedicated server, a bot). The limbs carry shapes only, never a collider.
 #include <array>
 #include <string>
 
@@ -23,6 +25,7 @@ namespace kestrow {
 class Animator;
 class ItemModel;
 class MeshShape;
+class NetworkIdentity;
 class PlayerEquipment;
 class PlayerHotbar;
 
@@ -97,7 +100,9 @@ class BodyModel : public Component {
     void Dress();
     void Hold();
     void Apply();
+    bool Unseen() const;
 
+    NetworkIdentity* identity_ = nullptr;
     std::array<Transform*, kLimbCount> limbs_{};
     std::array<std::vector<MeshShape*>, kClothCount> cloth_;
     Transform* hand_ = nullptr;

@@ -128,7 +128,7 @@ class World {
     void RunPendingStarts();
     void RunFixedSteps(int steps);
     template <class Hook>
-    void ForEachRunning(Hook hook);
+    void RunPhase(std::vector<Component*>& phase, uint8_t idleBit, Hook hook);
     void Awaken(Component& c);
     void EnableIfActive(Component& c);
     void DisableIfEnabled(Component& c);
@@ -150,6 +150,11 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every component in order of creation
+    // The components whose hook of one phase may do something, in the same
+    // order: a component leaves a list once its type's hook proved to be the
+    // base one. Most components of a big world (shapes, colliders, network
+    // identities) have no per-frame work, and each call was a cache miss.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
