@@ -28,8 +28,10 @@ Bot::~Bot() {
 bool Bot::Start() {
     const std::filesystem::path folder =
         options_.dataFolder.empty() ? options_.dataFolder : options_.dataFolder / account_;
-    world_ = std::make_unique<World>(WorldOptions{
-        .name = account_, .dataFolder = folder, .seed = 1000u + static_cast<uint64_t>(index_)});
+    world_ = std::make_unique<World>(WorldOptions{.name = account_,
+                                                  .dataFolder = folder,
+                                                  .seed = 1000u + static_cast<uint64_t>(index_),
+                                                  .watched = false});
     // The services come first: the level's colliders register with the physics.
     PhysicsWorld::Of(*world_);
     input_ = &world_->AddService<InputService>(*world_);

@@ -8,10 +8,11 @@
 // squashing the body node as a whole; this moves the joints inside it.
 //
 // Clothes take the colour of what the equipment slots hold; the held item of
-// the hotbar shows in the right hand as its ItemModel. The limbs are built
-// headless too, so the server's copy has the same nodes; their per-frame pose
-// is skipped where nobody can see it (a networked world that draws nothing: a
-// dedicated server, a bot). The limbs carry shapes only, never a collider.
+// the hotbar shows in the right hand as its ItemModel. Runs headless too, so
+// a test can read the pose. Where nobody can ever see the figure (a dedicated
+// server, a world nobody watches such as a bot's) it is neither built nor
+// posed: the limbs carry shapes only, never a collider, and a thousand figures
+// cost the server's frame and a bot's memory.
 #include <array>
 #include <string>
 
@@ -25,7 +26,6 @@ namespace kestrow {
 class Animator;
 class ItemModel;
 class MeshShape;
-class NetworkIdentity;
 class PlayerEquipment;
 class PlayerHotbar;
 
@@ -102,7 +102,7 @@ class BodyModel : public Component {
     void Apply();
     bool Unseen() const;
 
-    NetworkIdentity* identity_ = nullptr;
+    bool unseen_ = false;
     std::array<Transform*, kLimbCount> limbs_{};
     std::array<std::vector<MeshShape*>, kClothCount> cloth_;
     Transform* hand_ = nullptr;

@@ -44,6 +44,9 @@ struct WorldOptions {
     std::filesystem::path contentFolder;  // templates and definitions; empty = the shipped data
     uint64_t seed = 1;
     bool headless = true;  // no window, GL or audio
+    // False where nobody ever looks at the world (a scripted player): what only
+    // shows on screen may be left out.
+    bool watched = true;
 };
 
 class World {
@@ -55,6 +58,7 @@ class World {
 
     const std::string& name() const { return options_.name; }
     bool headless() const { return options_.headless; }
+    bool watched() const { return options_.watched; }
     Logger& log() { return log_; }
     const Clock& clock() const { return clock_; }
     double time() const { return clock_.time(); }
