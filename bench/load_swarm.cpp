@@ -184,13 +184,19 @@ bool PinToOneCore() {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - measured).count();
     const double sent = static_cast<double>(ServerBytesSent(port) - sentBefore);
+    // The periodic save (every minute) runs inside a frame; one, timed alone,
+    // says how long that frame gets when it falls into the measured ones.
+    const auto saveStart = Clock::now();
+    manager.Save();
+    const double saveMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - saveStart).count();
     std::sort(frames.begin(), frames.end());
     const auto slow =
         std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 20; });
     const double players = std::max(1, inWorld);
     std::ostringstream line;
     line << "p50 " << frames[frames.size() / 2] << " p99 " << frames[frames.size() * 99 / 100]
-         << " max " << frames.back() << " over20 " << slow << " cpu "
+         << " max " << frames.back() << " over20 " << slow << " saveMs " << saveMs << " cpu "
          << cpu * 1000 / kMeasuredFrames << " bytes " << sent / players / seconds << " rss "
          << RssMegabytes() / players << " rssTotal " << RssMegabytes() << " inWorld " << inWorld
          << " connects " << connects << " disconnects " << disconnects << " measuredDisconnects "
@@ -301,8 +307,8 @@ void LoadSwarm(benchmark::State& state, bool oneCore) {
         botCount += n;
     }
     for (const char* name :
-         {"p50", "p99", "max", "over20", "cpu", "bytes", "rss", "rssTotal", "inWorld", "connects",
-          "disconnects", "measuredDisconnects", "loginSeconds"})
+         {"p50", "p99", "max", "over20", "saveMs", "cpu", "bytes", "rss", "rssTotal", "inWorld",
+          "connects", "disconnects", "measuredDisconnects", "loginSeconds"})
         state.counters[name] = Field(figures, name);
     state.counters["bot copies"] = copies / std::max(1.0, botCount);
     state.counters["bot MB"] = botRss / std::max(1.0, botCount);
