@@ -10,7 +10,9 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
+#include "platform/net/ClientObjects.h"
 #include "platform/net/NetworkClient.h"
+#include "platform/net/NetworkIdentity.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "player/Player.h"
 #include "player/PlayerChat.h"
@@ -134,12 +136,14 @@ void Bot::Chat() {
     ++linesSaid_;
 }
 
-// Looks again only when objects came or went, so a quiet frame costs nothing.
+// Looks again only when objects came or went, so a quiet frame costs nothing,
+// and then only at the network's copies, not at every object of the level.
 void Bot::StopSimulatingOthers() {
     if (world_->objects().size() == seenObjects_) return;
     seenObjects_ = world_->objects().size();
-    for (PlayerMovement* other : world_->FindObjectsOfType<PlayerMovement>())
-        if (!other->isLocalPlayer()) other->SetEnabled(false);
+    for (const auto& [netId, identity] : manager_->client().objects().spawned())
+        if (auto* other = identity->GetComponent<PlayerMovement>())
+            if (!other->isLocalPlayer() && other->enabled()) other->SetEnabled(false);
 }
 
 // The first login of an account finds no character and makes one; every
