@@ -17,7 +17,7 @@
 namespace kestrow {
 
 namespace {
-constexpr size_t kMaxSendWorkers = 3;
+constexpr size_t kMaxSendWorkers = 6;
 }  // namespace
 
 DedicatedServer::DedicatedServer(const LaunchOptions& options) : options_(options) {}
