@@ -1,11 +1,15 @@
 // The load of N players on a dedicated server, as an operator sees it: the
 // server runs in a process of its own at 50 frames a second, the bots in
-// others (100 per process), all over loopback. Once every bot is in the world
-// the players are spread over level 1 and the server's frames are measured:
+// others (100 per process), all over loopback. Each player is put at a random
+// place of level 1 as soon as it is in; once every bot is in the world and has
+// landed, the server's frames are measured:
 // frame time p50 and p99 (wall clock), CPU per frame (its thread's), bytes its
 // sockets sent per player per second (the kernel's count), its RSS per player,
 // and how many logins and disconnects it saw. The bots report how many objects
 // each keeps a copy of (the interest grid limits that) and their RSS per bot.
+// Besides the percentiles: the longest frame and how many frames took over
+// 20 ms. BM_LoadSwarmOneCore pins the server to one core (sched_setaffinity in
+// the forked server) with no replay workers, as on a one-core machine.
 //
 // Bots connect in waves of at most kLoginWave logins at a time per process (as
 // BotSwarm does). All bot processes share one address, so the server's bound on
@@ -15,6 +19,7 @@
 
 #include <linux/tcp.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -31,6 +36,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "BotSwarmBench.h"
@@ -92,12 +98,24 @@ void Pace(Clock::time_point start) {
     std::this_thread::sleep_until(start + std::chrono::microseconds(20000));
 }
 
+// Binds the calling process to the core it runs on now.
+bool PinToOneCore() {
+    const int core = sched_getcpu();
+    if (core < 0) return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
 // The server process: "port P" at once, then one line of figures.
-[[noreturn]] void RunServer(int count, int processes, int out) {
+[[noreturn]] void RunServer(int count, int processes, bool oneCore, int out) {
+    if (oneCore && !PinToOneCore()) _exit(4);
     const auto data = Folder("server");
     World world(WorldOptions{.name = "server", .dataFolder = data});
     LaunchOptions options;
     options.port = 0;
+    if (oneCore) options.replayWorkers = 0;
     if (!DedicatedServer(options).Start(world)) _exit(2);
     NetworkManagerKestrow& manager = *NetworkManagerKestrow::Of(world);
     NetworkServer& server = manager.server();
@@ -121,20 +139,34 @@ void Pace(Clock::time_point start) {
 
     const auto began = Clock::now();
     auto online = [&] { return static_cast<int>(Player::onlinePlayers(world).size()); };
+    // Each player goes to its place on the level a frame after it came in, so
+    // the start position never holds a crowd that sees itself whole (n copies
+    // each, n x n moves to send) while the rest log in.
+    Random& random = world.random();
+    std::unordered_set<std::string> arrived, spread;
+    auto spreadArrivals = [&] {
+        for (auto& [name, player] : Player::onlinePlayers(world)) {
+            if (spread.contains(name)) continue;
+            if (!arrived.insert(name).second) {
+                player->movement->Warp(
+                    {random.Range(-70.0f, 70.0f), 30, random.Range(-70.0f, 70.0f)});
+                spread.insert(name);
+            }
+        }
+    };
     while (online() < count &&
            std::chrono::duration<double>(Clock::now() - began).count() < kLoginTimeout) {
         const auto start = Clock::now();
         world.Step(kFrame);
+        spreadArrivals();
         Pace(start);
     }
     const double loginSeconds = std::chrono::duration<double>(Clock::now() - began).count();
     const int inWorld = online();
-    Random& random = world.random();
-    for (auto& [name, player] : Player::onlinePlayers(world))
-        player->movement->Warp({random.Range(-70.0f, 70.0f), 30, random.Range(-70.0f, 70.0f)});
     for (int i = 0; i < 150; ++i) {  // landing and the new neighbourhoods
         const auto start = Clock::now();
         world.Step(kFrame);
+        spreadArrivals();
         Pace(start);
     }
     const int disconnectsBefore = disconnects;
@@ -152,15 +184,23 @@ void Pace(Clock::time_point start) {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - measured).count();
     const double sent = static_cast<double>(ServerBytesSent(port) - sentBefore);
+    // The periodic save (every minute) runs inside a frame; one, timed alone,
+    // says how long that frame gets when it falls into the measured ones.
+    const auto saveStart = Clock::now();
+    manager.Save();
+    const double saveMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - saveStart).count();
     std::sort(frames.begin(), frames.end());
+    const auto slow =
+        std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 20; });
     const double players = std::max(1, inWorld);
     std::ostringstream line;
     line << "p50 " << frames[frames.size() / 2] << " p99 " << frames[frames.size() * 99 / 100]
-         << " cpu " << cpu * 1000 / kMeasuredFrames << " bytes " << sent / players / seconds
-         << " rss " << RssMegabytes() / players << " rssTotal " << RssMegabytes() << " inWorld "
-         << inWorld << " connects " << connects << " disconnects " << disconnects
-         << " measuredDisconnects " << disconnects - disconnectsBefore << " loginSeconds "
-         << loginSeconds << "\n";
+         << " max " << frames.back() << " over20 " << slow << " saveMs " << saveMs << " cpu "
+         << cpu * 1000 / kMeasuredFrames << " bytes " << sent / players / seconds << " rss "
+         << RssMegabytes() / players << " rssTotal " << RssMegabytes() << " inWorld " << inWorld
+         << " connects " << connects << " disconnects " << disconnects << " measuredDisconnects "
+         << disconnects - disconnectsBefore << " loginSeconds " << loginSeconds << "\n";
     WriteAll(out, line.str());
     _exit(0);
 }
@@ -220,14 +260,14 @@ double Field(const std::string& line, const std::string& name) {
     return -1;
 }
 
-void BM_LoadSwarm(benchmark::State& state) {
+void LoadSwarm(benchmark::State& state, bool oneCore) {
     const int count = static_cast<int>(state.range(0));
     int serverPipe[2];
     if (pipe(serverPipe) != 0) return state.SkipWithError("no pipe");
     const pid_t server = fork();
     if (server == 0) {
         close(serverPipe[0]);
-        RunServer(count, (count + kBotsPerProcess - 1) / kBotsPerProcess, serverPipe[1]);
+        RunServer(count, (count + kBotsPerProcess - 1) / kBotsPerProcess, oneCore, serverPipe[1]);
     }
     close(serverPipe[1]);
     std::string first;
@@ -266,12 +306,16 @@ void BM_LoadSwarm(benchmark::State& state) {
         copies += Field(line, "copies") * n;
         botCount += n;
     }
-    for (const char* name : {"p50", "p99", "cpu", "bytes", "rss", "rssTotal", "inWorld", "connects",
-                             "disconnects", "measuredDisconnects", "loginSeconds"})
+    for (const char* name :
+         {"p50", "p99", "max", "over20", "saveMs", "cpu", "bytes", "rss", "rssTotal", "inWorld",
+          "connects", "disconnects", "measuredDisconnects", "loginSeconds"})
         state.counters[name] = Field(figures, name);
     state.counters["bot copies"] = copies / std::max(1.0, botCount);
     state.counters["bot MB"] = botRss / std::max(1.0, botCount);
     state.SetLabel("server ms p50/p99, cpu ms/frame, bytes/player/s, server MB/player");
+}
+void BM_LoadSwarm(benchmark::State& state) {
+    LoadSwarm(state, false);
 }
 BENCHMARK(BM_LoadSwarm)
     ->Arg(200)
@@ -280,6 +324,11 @@ BENCHMARK(BM_LoadSwarm)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+void BM_LoadSwarmOneCore(benchmark::State& state) {
+    LoadSwarm(state, true);
+}
+BENCHMARK(BM_LoadSwarmOneCore)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kestrow

@@ -10,7 +10,9 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
+#include "platform/net/ClientObjects.h"
 #include "platform/net/NetworkClient.h"
+#include "platform/net/NetworkIdentity.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "player/Player.h"
 #include "player/PlayerChat.h"
@@ -28,8 +30,10 @@ Bot::~Bot() {
 bool Bot::Start() {
     const std::filesystem::path folder =
         options_.dataFolder.empty() ? options_.dataFolder : options_.dataFolder / account_;
-    world_ = std::make_unique<World>(WorldOptions{
-        .name = account_, .dataFolder = folder, .seed = 1000u + static_cast<uint64_t>(index_)});
+    world_ = std::make_unique<World>(WorldOptions{.name = account_,
+                                                  .dataFolder = folder,
+                                                  .seed = 1000u + static_cast<uint64_t>(index_),
+                                                  .watched = false});
     // The services come first: the level's colliders register with the physics.
     PhysicsWorld::Of(*world_);
     input_ = &world_->AddService<InputService>(*world_);
@@ -132,12 +136,14 @@ void Bot::Chat() {
     ++linesSaid_;
 }
 
-// Looks again only when objects came or went, so a quiet frame costs nothing.
+// Looks again only when objects came or went, so a quiet frame costs nothing,
+// and then only at the network's copies, not at every object of the level.
 void Bot::StopSimulatingOthers() {
     if (world_->objects().size() == seenObjects_) return;
     seenObjects_ = world_->objects().size();
-    for (PlayerMovement* other : world_->FindObjectsOfType<PlayerMovement>())
-        if (!other->isLocalPlayer()) other->SetEnabled(false);
+    for (const auto& [netId, identity] : manager_->client().objects().spawned())
+        if (auto* other = identity->GetComponent<PlayerMovement>())
+            if (!other->isLocalPlayer() && other->enabled()) other->SetEnabled(false);
 }
 
 // The first login of an account finds no character and makes one; every

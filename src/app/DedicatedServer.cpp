@@ -1,5 +1,7 @@
 #include "app/DedicatedServer.h"
 
+#include <algorithm>
+
 #include "app/FramePacer.h"
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
@@ -14,14 +16,18 @@
 
 namespace kestrow {
 
+namespace {
+constexpr size_t kMaxSendWorkers = 6;
+}  // namespace
+
 DedicatedServer::DedicatedServer(const LaunchOptions& options) : options_(options) {}
 
 bool DedicatedServer::Start(World& world) {
     // The services come first: the level's colliders and agents register with them.
     PhysicsWorld::Of(world);
-    world.AddService<ParallelReplay>(options_.replayWorkers < 0
-                                         ? ParallelReplay::DefaultWorkers()
-                                         : static_cast<size_t>(options_.replayWorkers));
+    const size_t workers = options_.replayWorkers < 0 ? ParallelReplay::DefaultWorkers()
+                                                      : static_cast<size_t>(options_.replayWorkers);
+    world.AddService<ParallelReplay>(workers);
     Navigation& navigation = Navigation::Of(world);
     if (!world.scenes().Load(options_.level) || !navigation.mesh()) {
         world.log().Error("server cannot start: level " + std::to_string(options_.level) +
@@ -37,6 +43,9 @@ bool DedicatedServer::Start(World& world) {
     manager->port = options_.port;
     manager->serverBindAddress = options_.bindAddress;
     if (!manager->StartServer()) return false;
+    // A few of the same cores write the sockets at the frame's end; more gain
+    // little, as the kernel's work per connection is what they share out.
+    manager->server().SetSendWorkers(std::min<size_t>(workers, kMaxSendWorkers));
     if (!DatabaseWritable(world)) {
         manager->StopServer();
         return false;

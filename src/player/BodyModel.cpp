@@ -11,6 +11,8 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/net/NetworkClient.h"
+#include "platform/net/NetworkServer.h"
 #include "platform/render/MeshShape.h"
 #include "player/ItemModel.h"
 #include "player/PlayerEquipment.h"
@@ -61,7 +63,8 @@ float Stride(Gait gait) {
 
 void BodyModel::Awake() {
     if (!animator) animator = GetComponent<Animator>();
-    Build();
+    unseen_ = Unseen();
+    if (!unseen_) Build();
 }
 
 Transform* BodyModel::Joint(const char* name, Transform* parent, const Vector3& at) {
@@ -256,7 +259,16 @@ glm::vec4 BodyModel::ClothColor(std::string_view itemName) {
     return kPalette[hash % std::size(kPalette)];
 }
 
+// A dedicated server draws nothing and has no local player who could look.
+bool BodyModel::Unseen() const {
+    if (!world().watched()) return true;
+    const auto* server = world().service<NetworkServer>();
+    const auto* client = world().service<NetworkClient>();
+    return world().headless() && server && server->active() && !(client && client->active());
+}
+
 void BodyModel::LateUpdate() {
+    if (unseen_) return;
     float dt = animator ? animator->deltaTime() : world().deltaTime();
     Motion motion;
     motion.gait = gait();

@@ -9,7 +9,10 @@
 //
 // Clothes take the colour of what the equipment slots hold; the held item of
 // the hotbar shows in the right hand as its ItemModel. Runs headless too, so
-// the server's copy has the same limbs.
+// a test can read the pose. Where nobody can ever see the figure (a dedicated
+// server, a world nobody watches such as a bot's) it is neither built nor
+// posed: the limbs carry shapes only, never a collider, and a thousand figures
+// cost the server's frame and a bot's memory.
 #include <array>
 #include <string>
 
@@ -97,7 +100,9 @@ class BodyModel : public Component {
     void Dress();
     void Hold();
     void Apply();
+    bool Unseen() const;
 
+    bool unseen_ = false;
     std::array<Transform*, kLimbCount> limbs_{};
     std::array<std::vector<MeshShape*>, kClothCount> cloth_;
     Transform* hand_ = nullptr;

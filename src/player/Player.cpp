@@ -181,8 +181,9 @@ void Player::OnStartLocalPlayer() {
 }
 
 // A dedicated server shows nobody, so it skips the animation; the host does not.
+// Nor does a world nobody watches (a bot's): only the figure reads the animator.
 void Player::LateUpdate() {
-    if (!isClient()) return;
+    if (!isClient() || !world().watched()) return;
     const PlayerAnimationFrame frame = NextAnimationFrame();
     for (Animator* controllerOfBody : gameObject().GetComponentsInChildren<Animator>())
         ApplyPlayerAnimation(*controllerOfBody, frame, world().deltaTime());

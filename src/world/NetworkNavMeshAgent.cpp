@@ -100,6 +100,14 @@ bool NetworkNavMeshAgent::OnDeserialize(NetworkReader& reader, bool initialState
     // The server's own copy (a host) is the agent itself.
     if (isServer() || !agent) return true;
     agent->speed = speed;
+    if (!world().watched()) {
+        // Nobody looks at this world (a bot's), which builds no navigation mesh:
+        // the copy stands where the server's agent is, without a walk of its own.
+        agent->ResetPath();
+        requiredVelocity = Vector3(0);
+        transform().SetPosition(position);
+        return true;
+    }
     // A copy that could not find the mesh where the scene put it takes the
     // server's position, which the server's agent already found on the mesh.
     bool onMesh = agent->isOnNavMesh() || agent->Warp(position);

@@ -109,6 +109,30 @@ TEST_F(NavRecords, ADestinationForAnAgentOffTheMeshIsDroppedWithAWarningEachTime
     EXPECT_FALSE(agent->agent->hasPath());
 }
 
+// A bot's world builds no navigation mesh: its copy of a wolf takes the
+// server's position from every record, walks nothing itself and logs nothing
+// (a line per wolf per record and bot was most of a swarm's log).
+TEST_F(NavRecords, AWorldNobodyWatchesPutsTheCopyAtTheServersPositionWithoutAWarning) {
+    World bare(WorldOptions{.name = "bot", .watched = false});
+    LogCapture log(bare.log());
+    GameObject* object = bare.Instantiate("Wolf", {3, 0, 4}, Quaternion(1, 0, 0, 0));
+    bare.Step(0.02f);
+    auto* agent = object->GetComponent<NetworkNavMeshAgent>();
+    const struct {
+        Vector3 position;
+        bool hasPath;
+    } records[] = {{{5, 1, 6}, true}, {{7, 1, 8}, false}, {{-2, 0, 1}, true}};
+    for (const auto& record : records) {
+        const auto bytes = Record(record.position, 5, record.hasPath, {9, 0, 9});
+        NetworkReader reader(bytes);
+        ASSERT_TRUE(agent->OnDeserialize(reader, false));
+        EXPECT_EQ(object->transform().position(), record.position);
+        bare.Step(0.02f);
+        EXPECT_EQ(object->transform().position(), record.position) << "it does not walk on";
+    }
+    EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
+}
+
 TEST_F(NavRecords, ATruncatedRecordIsRefused) {
     auto bytes = Record({1, 0, 0}, 5, true, {2, 0, 0});
     bytes.pop_back();

@@ -27,7 +27,10 @@ void AudioSource::Awake() {
     if (playOnAwake) Play();
 }
 
+// Nobody hears a world nobody watches (a bot's): its sources keep their play
+// state without a clip, and the clips are never synthesised there.
 const AudioClip* AudioSource::Resolve() {
+    if (!world().watched()) return nullptr;
     if (resolvedName_ != clip || !resolved_) {
         auto& library = world().registry<AudioClipLibrary>();
         library.Load(world().contentFolder() / "sounds", world().log());
@@ -38,7 +41,8 @@ const AudioClip* AudioSource::Resolve() {
 }
 
 void AudioSource::Play() {
-    if (!Resolve() && !clip.empty()) world().log().Warning("no sound named \"" + clip + "\"");
+    if (!Resolve() && !clip.empty() && world().watched())
+        world().log().Warning("no sound named \"" + clip + "\"");
     playing_ = true;
     paused_ = false;
     time_ = 0;

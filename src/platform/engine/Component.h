@@ -8,6 +8,7 @@
 //   FixedUpdate, Update, LateUpdate   while enabled on an active object
 //   OnDisable  each time it stops being enabled or active, and before OnDestroy
 //   OnDestroy  once, at the end of the frame in which it was destroyed
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,9 +64,11 @@ class Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions only note that this component has nothing to do in
+    // the phase, so the world stops calling it there (see World::RunPhase).
+    virtual void FixedUpdate() { idlePhases_ |= kIdleFixedUpdate; }
+    virtual void Update() { idlePhases_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idlePhases_ |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // When the world shuts down, before any object is destroyed.
@@ -87,6 +90,8 @@ class Component {
     // Returns false when the name is handled but with another argument type.
     bool Receive(std::string_view name, std::type_index argType, const void* arg, bool& handled);
 
+    static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
+
     GameObject* gameObject_ = nullptr;
     const ComponentTypeInfo* typeInfo_ = nullptr;
     LifeTokenPtr token_ = std::make_shared<LifeToken>();
@@ -96,6 +101,7 @@ class Component {
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroying_ = false;
+    uint8_t idlePhases_ = 0;  // the kIdle... phases whose hook this type does not override
 };
 
 template <class Arg>

@@ -1,6 +1,7 @@
 #include "platform/engine/TimerQueue.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace kestrow {
@@ -8,7 +9,7 @@ namespace kestrow {
 TimerId TimerQueue::After(double now, double delay, std::function<void()> call,
                           LifeTokenWeak owner) {
     bool hasOwner = !owner.expired();
-    return Add({0, now + std::max(0.0, delay), 0, std::move(call), std::move(owner), hasOwner});
+    return Add({now + std::max(0.0, delay), 0, std::move(call), std::move(owner), hasOwner});
 }
 
 TimerId TimerQueue::Every(double now, double firstDelay, double interval,
@@ -16,23 +17,29 @@ TimerId TimerQueue::Every(double now, double firstDelay, double interval,
     bool hasOwner = !owner.expired();
     // A zero interval would loop forever inside one RunDue.
     interval = std::max(interval, 1e-4);
-    return Add({0, now + std::max(0.0, firstDelay), interval, std::move(call), std::move(owner),
-                hasOwner});
+    return Add(
+        {now + std::max(0.0, firstDelay), interval, std::move(call), std::move(owner), hasOwner});
 }
 
 TimerId TimerQueue::Add(Timer timer) {
-    timer.id = ++lastId_;
-    timers_.push_back(std::move(timer));
-    return lastId_;
+    const TimerId id = ++lastId_;
+    Push({timer.due, id});
+    timers_.emplace(id, std::move(timer));
+    return id;
+}
+
+void TimerQueue::Push(Due due) {
+    heap_.push_back(due);
+    std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
 }
 
 void TimerQueue::Cancel(TimerId id) {
-    if (Timer* t = Find(id)) t->call = nullptr;
+    timers_.erase(id);
 }
 
 bool TimerQueue::IsScheduled(TimerId id) const {
     const Timer* t = Find(id);
-    return t && t->call && !(t->hasOwner && t->owner.expired());
+    return t && Alive(*t);
 }
 
 double TimerQueue::Remaining(TimerId id, double now) const {
@@ -40,9 +47,8 @@ double TimerQueue::Remaining(TimerId id, double now) const {
 }
 
 TimerQueue::Timer* TimerQueue::Find(TimerId id) {
-    for (auto& t : timers_)
-        if (t.id == id) return &t;
-    return nullptr;
+    auto it = timers_.find(id);
+    return it == timers_.end() ? nullptr : &it->second;
 }
 
 const TimerQueue::Timer* TimerQueue::Find(TimerId id) const {
@@ -50,25 +56,36 @@ const TimerQueue::Timer* TimerQueue::Find(TimerId id) const {
 }
 
 void TimerQueue::RunDue(double now) {
-    TimerId newest = lastId_;
-    for (;;) {
-        // Earliest due first; ties in the order they were scheduled.
-        Timer* next = nullptr;
-        for (auto& t : timers_) {
-            bool alive = t.call && !(t.hasOwner && t.owner.expired());
-            if (!alive || t.id > newest || t.due > now) continue;
-            if (!next || t.due < next->due || (t.due == next->due && t.id < next->id)) next = &t;
+    const TimerId newest = lastId_;
+    std::vector<Due> added;  // scheduled while running: they wait for the next call
+    while (!heap_.empty() && heap_.front().due <= now) {
+        std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
+        const Due next = heap_.back();
+        heap_.pop_back();
+        auto it = timers_.find(next.id);
+        if (it == timers_.end() || it->second.due != next.due) continue;  // cancelled
+        if (!Alive(it->second)) {
+            timers_.erase(it);
+            continue;
         }
-        if (!next) break;
-        auto call = next->call;  // the call may cancel or add timers
-        if (next->interval > 0)
-            next->due += next->interval;
-        else
-            next->call = nullptr;
+        if (next.id > newest) {
+            added.push_back(next);
+            continue;
+        }
+        Timer& timer = it->second;
+        std::function<void()> call;  // the call may cancel or add timers
+        if (timer.interval > 0) {
+            call = timer.call;
+            timer.due += timer.interval;
+            Push({timer.due, next.id});  // runs again in this call when still due
+        } else {
+            call = std::move(timer.call);
+            timers_.erase(it);
+        }
         call();
     }
-    std::erase_if(timers_,
-                  [](const Timer& t) { return !t.call || (t.hasOwner && t.owner.expired()); });
+    for (const Due& due : added)
+        Push(due);
 }
 
 }  // namespace kestrow

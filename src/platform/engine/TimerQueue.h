@@ -3,6 +3,7 @@
 // owner stops when its owner is destroyed, like any callback bound to an object.
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/LifeToken.h"
@@ -27,23 +28,38 @@ class TimerQueue {
     // behind runs once per missed interval. Timers added while running wait for
     // the next call.
     void RunDue(double now);
+    // Timers held, cancelled ones included until their time comes.
     size_t size() const { return timers_.size(); }
 
   private:
     struct Timer {
-        TimerId id;
         double due;
         double interval;  // 0 for a one-shot timer
         std::function<void()> call;
         LifeTokenWeak owner;
         bool hasOwner;
     };
+    // A place in the order of due times; one per timer. Earliest first, ties
+    // in the order the timers were scheduled.
+    struct Due {
+        double due;
+        TimerId id;
+        bool operator>(const Due& other) const {
+            return due != other.due ? due > other.due : id > other.id;
+        }
+    };
 
     TimerId Add(Timer timer);
+    void Push(Due due);
     Timer* Find(TimerId id);
     const Timer* Find(TimerId id) const;
+    static bool Alive(const Timer& t) { return t.call && !(t.hasOwner && t.owner.expired()); }
 
-    std::vector<Timer> timers_;
+    // A server holds thousands of timers (several per player) and runs a few
+    // each frame: a heap of due times finds them without a look at the rest.
+    // Cancelled timers and those whose owner went leave when their time comes.
+    std::unordered_map<TimerId, Timer> timers_;
+    std::vector<Due> heap_;
     TimerId lastId_ = 0;
 };
 

@@ -132,9 +132,9 @@ void World::Step(float dt) {
     ForEachService(services_, [](WorldService& s) { s.EarlyUpdate(); });
     RunFixedSteps(steps);
     RunPendingStarts();
-    ForEachRunning([](Component& c) { c.Update(); });
+    RunPhase(updaters_, Component::kIdleUpdate, [](Component& c) { c.Update(); });
     timers_.RunDue(clock_.frameTime());
-    ForEachRunning([](Component& c) { c.LateUpdate(); });
+    RunPhase(lateUpdaters_, Component::kIdleLateUpdate, [](Component& c) { c.LateUpdate(); });
     ForEachService(services_, [](WorldService& s) { s.PostLateUpdate(); });
     ForEachService(services_, [](WorldService& s) { s.NetworkSend(); });
     ForEachService(services_, [](WorldService& s) { s.Render(); });
@@ -151,7 +151,8 @@ void World::RunFixedSteps(int steps) {
     for (int i = 0; i < steps; ++i) {
         clock_.BeginFixedStep();
         RunPendingStarts();
-        ForEachRunning([](Component& c) { c.FixedUpdate(); });
+        RunPhase(fixedUpdaters_, Component::kIdleFixedUpdate,
+                 [](Component& c) { c.FixedUpdate(); });
         ForEachService(services_, [](WorldService& s) { s.AfterFixedUpdate(); });
         ForEachService(services_, [](WorldService& s) { s.FixedStep(Clock::kFixedDeltaTime); });
         clock_.EndFixedStep();
@@ -173,22 +174,34 @@ void World::RunPendingStarts() {
     }
 }
 
-// Components added while the hook runs wait for the next phase; a component
-// that was disabled or destroyed earlier in the same phase is skipped.
+// Calls the hook of every running component of one phase's list. Components
+// added while the hooks run wait for the next phase; one disabled or destroyed
+// earlier in the same phase is skipped. A component whose hook turned out to be
+// the base one leaves the list on the way, the order of the rest kept.
 template <class Hook>
-void World::ForEachRunning(Hook hook) {
-    size_t count = components_.size();
+void World::RunPhase(std::vector<Component*>& phase, uint8_t idleBit, Hook hook) {
+    const size_t count = phase.size();
+    size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (!c || c->destroying_ || !c->started_ || !c->enableCalled_ ||
-            c->gameObject_->destroying_)
+        Component* c = phase[i];
+        if ((c->idlePhases_ & idleBit) != 0) continue;
+        phase[kept++] = c;
+        if (c->destroying_ || !c->started_ || !c->enableCalled_ || c->gameObject_->destroying_)
             continue;
         hook(*c);
+        if ((c->idlePhases_ & idleBit) != 0) --kept;
     }
+    if (kept == count) return;
+    const auto added = phase.begin() + static_cast<std::ptrdiff_t>(count);
+    std::move(added, phase.end(), phase.begin() + static_cast<std::ptrdiff_t>(kept));
+    phase.resize(kept + (phase.size() - count));
 }
 
 void World::OnComponentAdded(Component& c) {
     components_.push_back(&c);
+    fixedUpdaters_.push_back(&c);
+    updaters_.push_back(&c);
+    lateUpdaters_.push_back(&c);
     if (building() || !c.gameObject().activeInHierarchy()) return;
     Awaken(c);
     EnableIfActive(c);
@@ -294,6 +307,8 @@ void World::FlushDestroyed() {
             for (auto& c : o->components_)
                 dead.insert(c.get());
         std::erase_if(components_, [&](Component* c) { return dead.contains(c); });
+        for (auto* phase : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+            std::erase_if(*phase, [&](Component* c) { return dead.contains(c); });
         std::erase_if(pendingStart_, [&](Component* c) { return dead.contains(c); });
         for (Component* c : components)
             if (!c->gameObject_->destroying_)

@@ -44,6 +44,9 @@ struct WorldOptions {
     std::filesystem::path contentFolder;  // templates and definitions; empty = the shipped data
     uint64_t seed = 1;
     bool headless = true;  // no window, GL or audio
+    // False where nobody ever looks at the world (a scripted player): what only
+    // shows on screen may be left out.
+    bool watched = true;
 };
 
 class World {
@@ -55,6 +58,7 @@ class World {
 
     const std::string& name() const { return options_.name; }
     bool headless() const { return options_.headless; }
+    bool watched() const { return options_.watched; }
     Logger& log() { return log_; }
     const Clock& clock() const { return clock_; }
     double time() const { return clock_.time(); }
@@ -128,7 +132,7 @@ class World {
     void RunPendingStarts();
     void RunFixedSteps(int steps);
     template <class Hook>
-    void ForEachRunning(Hook hook);
+    void RunPhase(std::vector<Component*>& phase, uint8_t idleBit, Hook hook);
     void Awaken(Component& c);
     void EnableIfActive(Component& c);
     void DisableIfEnabled(Component& c);
@@ -150,6 +154,11 @@ class World {
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every component in order of creation
+    // The components whose hook of one phase may do something, in the same
+    // order: a component leaves a list once its type's hook proved to be the
+    // base one. Most components of a big world (shapes, colliders, network
+    // identities) have no per-frame work, and each call was a cache miss.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

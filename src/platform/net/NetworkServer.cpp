@@ -245,11 +245,11 @@ size_t NetworkServer::PendingBytes(const Connection& connection) const {
 }
 
 bool NetworkServer::IsBehind(const Connection& connection) const {
-    return PendingBytes(connection) > transport_.settings().maxPendingSendBytes / 2;
+    return PendingBytes(connection) > transport_.QueueLimit() / 2;
 }
 
 bool NetworkServer::HasCaughtUp(const Connection& connection) const {
-    return PendingBytes(connection) <= transport_.settings().maxPendingSendBytes / 4;
+    return PendingBytes(connection) <= transport_.QueueLimit() / 4;
 }
 
 void NetworkServer::Disconnect(Connection& connection) {

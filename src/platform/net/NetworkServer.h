@@ -71,7 +71,9 @@ class NetworkServer : public WorldService {
     // Log lines about one connection per second of world time; 0: no cap.
     int maxLogLinesPerConnection = 10;
     // A connection whose socket does not take what the frames queue falls
-    // behind when half of maxPendingSendBytes waits: changes of objects farther
+    // behind when half of its queue's bound waits (maxPendingSendBytes, or its
+    // share of maxTotalPendingSendBytes while all queues together pass that):
+    // changes of objects farther
     // than this from its player (or of any object, without a player) are then
     // held back until a quarter is left, and at the limit it is closed. So a
     // slow reader costs the server a bounded queue, and what it keeps getting is
@@ -88,6 +90,9 @@ class NetworkServer : public WorldService {
     void Stop();
     bool active() const { return active_; }
     uint16_t port() const { return transport_.port(); }
+    // Threads that write the connections' queues at the frame's end beside the
+    // main thread (see TcpServerTransport::SetFlushWorkers); 0 by default.
+    void SetSendWorkers(size_t workers) { transport_.SetFlushWorkers(workers); }
 
     // Connections by id (the host's own client is 0).
     const std::map<int, std::shared_ptr<Connection>>& connections() const { return connections_; }

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/engine/Logger.h"
+#include "platform/engine/WorkerPool.h"
 #include "platform/net/MessageFrame.h"
 
 namespace kestrow {
@@ -266,7 +267,8 @@ bool TcpServerTransport::SendShared(int slot, Shared shared) {
 bool TcpServerTransport::Queue(int slot, Shared shared) {
     Entry* entry = Live(slot);
     if (!entry || entry->stream->closed()) return false;
-    switch (entry->stream->QueueShared(shared.offset, shared.size)) {
+    // Over the budget, a connection past its share is the one that has to go.
+    switch (entry->stream->QueueShared(shared.offset, shared.size, QueueLimit())) {
         case TcpStream::SendResult::Queued:
             return true;
         case TcpStream::SendResult::TooBig:
@@ -286,11 +288,52 @@ size_t TcpServerTransport::PendingBytes(int slot) const {
     return entry.stream ? entry.stream->pendingSendBytes() : 0;
 }
 
+size_t TcpServerTransport::QueueLimit() const {
+    const size_t budget = settings_.maxTotalPendingSendBytes;
+    if (budget == 0 || totalPending_ <= budget) return settings_.maxPendingSendBytes;
+    return std::min(settings_.maxPendingSendBytes, budget / std::max<size_t>(1, slotById_.size()));
+}
+
+void TcpServerTransport::SetFlushWorkers(size_t workers) {
+    flushPool_ = workers > 0 ? std::make_unique<WorkerPool>(workers) : nullptr;
+}
+
+void TcpServerTransport::FlushRange(size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+        flushFailed_[i] = slots_[static_cast<size_t>(flushing_[i])].stream->Flush(shared_) ? 0 : 1;
+}
+
 void TcpServerTransport::Flush() {
-    for (Entry& entry : slots_)
-        if (entry.stream && !entry.stream->closed() && entry.stream->pendingSendBytes() > 0 &&
-            !entry.stream->Flush(shared_))
+    flushing_.clear();
+    for (size_t slot = 0; slot < slots_.size(); ++slot) {
+        const Entry& entry = slots_[slot];
+        if (entry.stream && !entry.stream->closed() && entry.stream->pendingSendBytes() > 0)
+            flushing_.push_back(static_cast<int>(slot));
+    }
+    flushFailed_.assign(flushing_.size(), 0);
+    // Below this many connections a thread's wake-up costs more than it saves.
+    constexpr size_t kShareAtLeast = 32;
+    const size_t shares = flushPool_ ? std::clamp<size_t>(flushing_.size() / kShareAtLeast, 1,
+                                                          flushPool_->threads() + 1)
+                                     : 1;
+    const size_t size = shares > 0 ? (flushing_.size() + shares - 1) / shares : 0;
+    std::vector<std::future<void>> running;
+    for (size_t begin = size; begin < flushing_.size(); begin += size) {
+        const size_t end = std::min(begin + size, flushing_.size());
+        running.push_back(flushPool_->Run([this, begin, end] { FlushRange(begin, end); }));
+    }
+    FlushRange(0, std::min(size, flushing_.size()));
+    for (auto& share : running)
+        share.get();
+    totalPending_ = 0;
+    for (size_t i = 0; i < flushing_.size(); ++i) {
+        Entry& entry = slots_[static_cast<size_t>(flushing_[i])];
+        if (flushFailed_[i]) {
             CloseForWrite(entry, "the socket failed");
+            continue;
+        }
+        totalPending_ += entry.stream->pendingSendBytes();
+    }
     shared_.clear();
 }
 

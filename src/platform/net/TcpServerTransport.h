@@ -26,6 +26,8 @@
 
 namespace kestrow {
 
+class WorkerPool;
+
 class Logger;
 
 class TcpServerTransport {
@@ -82,8 +84,19 @@ class TcpServerTransport {
     bool SendShared(int slot, Shared shared);
     // Bytes queued for the connection in `slot` and not yet written.
     size_t PendingBytes(int slot) const;
+    // Bytes queued for all connections after the last Flush.
+    size_t totalPendingBytes() const { return totalPending_; }
+    // What one connection may keep queued: maxPendingSendBytes, or, while all
+    // together have more than maxTotalPendingSendBytes queued, its share of that.
+    size_t QueueLimit() const;
     // Writes every connection's queue; a connection whose socket fails is closed.
     void Flush();
+    // Threads that write the queues beside the caller's own during Flush; 0:
+    // the caller writes them all. With a thousand connections the writes
+    // (the kernel's TCP work, on loopback the receiving side's too) are most of
+    // a server's frame; each connection's queue is written by one thread, the
+    // shared buffer is only read, and failures are logged after, in order.
+    void SetFlushWorkers(size_t workers);
     // Closes at once; reported as disconnected at the next Poll.
     void Disconnect(int connectionId);
     std::string GetAddress(int connectionId) const;
@@ -112,6 +125,7 @@ class TcpServerTransport {
     void ReadOne(int slot, Entry& entry);
     void ReapClosed();
     void CloseForWrite(Entry& entry, const char* reason);
+    void FlushRange(size_t begin, size_t end);
 
     TransportSettings settings_;
     Logger& log_;
@@ -121,6 +135,10 @@ class TcpServerTransport {
     int lastConnectionId_ = 0;
     uint64_t pollCount_ = 0;
     std::vector<Entry> slots_;
+    size_t totalPending_ = 0;
+    std::unique_ptr<WorkerPool> flushPool_;
+    std::vector<int> flushing_;         // the slots with something to write, this Flush
+    std::vector<uint8_t> flushFailed_;  // per entry of flushing_
     std::vector<int> freeSlots_;
     std::unordered_map<int, int> slotById_;  // for the calls that name a connection by id
     std::vector<uint8_t> shared_;            // this frame's messages for many connections

@@ -16,7 +16,11 @@ namespace kestrow {
 
 namespace {
 constexpr size_t kMaxPieces = IOV_MAX;
-}
+// A drained queue keeps at most this much memory: one that took megabytes while
+// its reader was slow gives them back, or a thousand connections would keep
+// what each once needed.
+constexpr size_t kKeptQueueCapacity = 64 * 1024;
+}  // namespace
 
 TcpStream::TcpStream(Socket socket, const TransportSettings& settings)
     : socket_(std::move(socket)),
@@ -47,11 +51,12 @@ TcpStream::SendResult TcpStream::Send(std::span<const uint8_t> message) {
     return SendResult::Queued;
 }
 
-TcpStream::SendResult TcpStream::QueueShared(size_t offset, size_t size) {
+TcpStream::SendResult TcpStream::QueueShared(size_t offset, size_t size, size_t limit) {
     if (closed_) return SendResult::Closed;
     if (size > static_cast<size_t>(settings_.maxMessageSize) + kFrameHeaderSize)
         return SendResult::TooBig;
-    if (pendingSendBytes() + size > settings_.maxPendingSendBytes) return SendResult::Overflow;
+    if (pendingSendBytes() + size > std::min(settings_.maxPendingSendBytes, limit))
+        return SendResult::Overflow;
     slices_.push_back({offset, size});
     sharedBytes_ += size;
     return SendResult::Queued;
@@ -61,7 +66,11 @@ bool TcpStream::Flush(std::span<const uint8_t> shared) {
     const bool ok = WriteGathered(shared);
     KeepUnsentSlices(shared);
     if (sent_ == send_.size()) {
-        send_.clear();
+        if (send_.capacity() > kKeptQueueCapacity) {
+            std::vector<uint8_t>().swap(send_);
+        } else {
+            send_.clear();
+        }
         sent_ = 0;
     } else if (sent_ > send_.size() / 2) {
         // Keep the unsent tail at the front so the queue does not creep along.
@@ -125,6 +134,7 @@ void TcpStream::KeepUnsentSlices(std::span<const uint8_t> shared) {
             send_.insert(send_.end(), start, start + (slices_[i].size - skip));
         }
     slices_.clear();
+    if (slices_.capacity() > kKeptQueueCapacity / sizeof(Slice)) std::vector<Slice>().swap(slices_);
     sharedBytes_ = 0;
     firstSlice_ = 0;
     sliceSent_ = 0;

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
 #include "platform/net/FrameParser.h"
 #include "platform/net/Socket.h"
+
 #include "platform/net/TransportSettings.h"
 
 namespace kestrow {
@@ -36,8 +38,9 @@ class TcpStream {
     // Frames and queues one message; nothing is written before Flush.
     SendResult Send(std::span<const uint8_t> message);
     // Queues `size` framed bytes at `offset` of the buffer the next Flush is
-    // given; they go after everything queued before.
-    SendResult QueueShared(size_t offset, size_t size);
+    // given; they go after everything queued before. Overflow past
+    // maxPendingSendBytes or past `limit`, whichever is lower.
+    SendResult QueueShared(size_t offset, size_t size, size_t limit = SIZE_MAX);
     // Writes what is queued; false when the socket failed (the stream closes).
     // What the kernel does not take stays queued for the next flush.
     // `shared`: the buffer the offsets of QueueShared refer to.

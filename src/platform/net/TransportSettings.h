@@ -25,8 +25,21 @@ struct TransportSettings {
     // peer that stops reading fills it; the connection is then closed rather
     // than buffering without bound.
     size_t maxPendingSendBytes = kDefaultSocketBufferSize;
+    // A server's bound on what all its connections together may have queued;
+    // 0: none. While the total is over it, each connection's bound is its share
+    // (the total over the number of connections) instead of
+    // maxPendingSendBytes: past half of it the connection is behind (see
+    // NetworkServer), past all of it it is closed. So a thousand slow readers
+    // cost about this much, not a thousand times maxPendingSendBytes.
+    size_t maxTotalPendingSendBytes = 0;
 
-    static TransportSettings Server() { return {}; }
+    static constexpr size_t kDefaultServerPendingBudget = 64 * 1024 * 1024;
+
+    static TransportSettings Server() {
+        TransportSettings settings;
+        settings.maxTotalPendingSendBytes = kDefaultServerPendingBudget;
+        return settings;
+    }
     static TransportSettings Client() {
         TransportSettings settings;
         settings.maxMessagesPerUpdate = 1000;

@@ -223,7 +223,20 @@ void Fill(RaycastHit& hit, const btVector3& point, const btVector3& normal, floa
 
 }  // namespace
 
+// Bullet's pools for contact manifolds and collision algorithms (4096 of each
+// by default) are filled in advance, some 4.5 MB a world; a world nobody
+// watches (a scripted player, a hundred in one process) has few contacts and
+// takes what goes beyond a small pool from the heap.
+static btDefaultCollisionConstructionInfo PoolSizes(const World& world) {
+    btDefaultCollisionConstructionInfo info;
+    if (!world.watched())
+        info.m_defaultMaxPersistentManifoldPoolSize = info.m_defaultMaxCollisionAlgorithmPoolSize =
+            256;
+    return info;
+}
+
 struct PhysicsWorld::Bullet {
+    explicit Bullet(const World& world) : configuration(PoolSizes(world)) {}
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -234,7 +247,7 @@ struct PhysicsWorld::Bullet {
 
 PhysicsWorld::PhysicsWorld(World& world)
     : world_(world),
-      bullet_(std::make_unique<Bullet>()),
+      bullet_(std::make_unique<Bullet>(world)),
       triggers_(std::make_unique<TriggerTracker>()) {
     bullet_->pairFilter.physics = this;
     bullet_->dynamics.getPairCache()->setOverlapFilterCallback(&bullet_->pairFilter);

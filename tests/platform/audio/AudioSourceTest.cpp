@@ -129,6 +129,21 @@ TEST_F(Sources, AnUnknownClipWarnsButStillKeepsItsState) {
     EXPECT_EQ(s->clipLength(), 0);
 }
 
+// A world nobody watches (a bot's, a hundred in one process) hears nothing:
+// its sources keep their state, but no clip is synthesised and nothing warns.
+TEST(UnwatchedSources, KeepTheirStateWithoutMakingAnyClip) {
+    World bot(WorldOptions{.name = "bot", .watched = false});
+    LogCapture capture(bot.log());
+    GameObject* o = bot.InstantiateDefinition(
+        json::parse(R"({"components": [{"type": "AudioSource", "clip": "footstep"}]})"));
+    auto* source = o->GetComponent<AudioSource>();
+    source->Play();
+    bot.Advance(1);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FALSE(bot.registry<AudioClipLibrary>().loaded());
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 0u);
+}
+
 TEST_F(Sources, OneShotsWaitForTheAudioServiceAndAreBounded) {
     AudioSource* s = Make(R"({"components": [{"type": "AudioSource"}]})");
     for (int i = 0; i < 10; ++i)

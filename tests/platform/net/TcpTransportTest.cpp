@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,71 @@ TEST_F(ServerTransport, ClosesAConnectionWhosePeerStopsReading) {
     EXPECT_TRUE(capture.ContainsFragment(LogLevel::Warning,
                                          "[Server] Send: closing connectionId: 1 because"));
     EXPECT_TRUE(PollUntil([&] { return Count('x') == 1; }));
+}
+
+// Each connection alone may queue maxPendingSendBytes, but a crowd of slow
+// readers together is held to the server's budget: once their queues pass it,
+// those over their share are closed, so the server's memory does not grow with
+// the number of slow readers times the per-connection bound.
+TEST_F(ServerTransport, SlowReadersTogetherQueueNoMoreThanTheBudget) {
+    constexpr size_t kBudget = 256 * 1024;
+    constexpr int kPeers = 4;
+    server.settings().socketBufferSize = 4096;
+    server.settings().maxPendingSendBytes = 1024 * 1024;
+    server.settings().maxTotalPendingSendBytes = kBudget;
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < kPeers; ++i) {
+        peers.push_back(std::make_unique<RawPeer>(server.port()));
+        peers.back()->SetReceiveBuffer(4096);
+    }
+    ASSERT_TRUE(PollUntil([&] { return Count('c') == kPeers; }));
+    const Bytes message = Repeat(4000, 5);
+    size_t most = 0, totalAtFirstClose = 0;
+    for (int round = 0; round < 5000 && !totalAtFirstClose; ++round) {
+        const size_t before = server.totalPendingBytes();
+        for (int id = 1; id <= kPeers; ++id)
+            if (!server.Send(id, message) && !totalAtFirstClose) totalAtFirstClose = before;
+        server.Flush();
+        most = std::max(most, server.totalPendingBytes());
+    }
+    ASSERT_GT(totalAtFirstClose, 0u) << "the queues never filled";
+    EXPECT_GT(totalAtFirstClose, kBudget) << "nobody goes while the budget holds";
+    EXPECT_LT(most, kBudget + kPeers * (message.size() + 8));
+    EXPECT_TRUE(capture.ContainsFragment(LogLevel::Warning, "because its send buffer is full"));
+}
+
+// With threads writing the queues, every connection still gets exactly its
+// own messages and the shared ones, in the order they were queued.
+TEST_F(ServerTransport, FlushWorkersWriteEveryConnectionsQueueWholeAndInOrder) {
+    constexpr int kPeers = 100;
+    server.SetFlushWorkers(3);
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < kPeers; ++i)
+        peers.push_back(std::make_unique<RawPeer>(server.port()));
+    ASSERT_TRUE(PollUntil([&] { return Count('c') == kPeers; }));
+    std::vector<Bytes> expected(kPeers);
+    for (int frame = 0; frame < 3; ++frame) {
+        const Bytes everyone = Repeat(300, static_cast<uint8_t>(frame));
+        const TcpServerTransport::Shared shared = server.Share(everyone);
+        for (int id = 1; id <= kPeers; ++id) {
+            const Bytes own = Repeat(static_cast<size_t>(id), static_cast<uint8_t>(100 + frame));
+            ASSERT_TRUE(server.Send(id, own));
+            ASSERT_TRUE(server.SendShared(server.SlotOf(id), shared));
+            for (const Bytes& message : {own, everyone}) {
+                const Bytes framed = Frame(message);
+                expected[static_cast<size_t>(id - 1)].insert(
+                    expected[static_cast<size_t>(id - 1)].end(), framed.begin(), framed.end());
+            }
+        }
+        server.Flush();
+    }
+    for (size_t i = 0; i < peers.size(); ++i) {
+        Bytes got;
+        for (int tries = 0; tries < kPollCap && got.size() < expected[i].size(); ++tries)
+            ASSERT_TRUE(peers[i]->ReadAvailable(got));
+        EXPECT_EQ(got, expected[i]) << "peer " << i + 1;
+    }
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 0u);
 }
 
 TEST_F(ServerTransport, ReportsAPeerThatHangsUpAndADisconnectWeAskedFor) {
