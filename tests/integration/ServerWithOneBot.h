@@ -3,6 +3,7 @@
 // loopback, stepped in turn on their virtual clocks.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "FrameStep.h"
@@ -21,6 +22,8 @@ struct ServerWithOneBot {
     World server{WorldOptions{.name = "server", .dataFolder = serverData.path()}};
     std::optional<Bot> bot;
     Player* player = nullptr;  // the bot's player on the server
+    // Runs before every step (a test moving things along with the bot).
+    std::function<void()> beforeStep;
 
     // Starts the server and the bot and steps until the bot plays in the world.
     void Start() {
@@ -38,6 +41,7 @@ struct ServerWithOneBot {
     }
 
     void Step() {
+        if (beforeStep) beforeStep();
         server.Step(kFrame);
         bot->Step(kFrame);
     }
