@@ -12,6 +12,7 @@
 #include "items/Item.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
+#include "items/TestSlots.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/engine/Logger.h"
@@ -19,10 +20,6 @@
 using namespace kestrow;
 
 namespace {
-
-ItemSlot Slot(const char* name, int32_t amount, int32_t ammo = 0, int32_t durability = 0) {
-    return ItemSlot{Item(Extensions::GetStableHashCode(name), ammo, durability), amount};
-}
 
 // Items A, B, C (stacks of 10) and a tool; recipes written into a folder of their own and
 // served by dictCrafting / dictFurnace while the fixture lives.
@@ -79,16 +76,25 @@ TEST_F(Recipes, CraftingMatchesExactlyTheIngredientsOneStackEach) {
         bool oneAOneA;
     };
     const std::vector<Case> cases = {
-        {"5 A, 1 B", {Slot("A", 5), Slot("B", 1)}, true, false},
-        {"1 B, gap, 5 A", {Slot("B", 1), {}, Slot("A", 5)}, true, false},
-        {"worn and loaded items count", {Slot("A", 2, 7, 3), Slot("B", 1, 1, 9)}, true, false},
-        {"an extra stack", {Slot("A", 5), Slot("B", 1), Slot("C", 1)}, false, false},
-        {"no single stack of 2 A", {Slot("A", 1), Slot("A", 1), Slot("B", 1)}, false, false},
-        {"too little A", {Slot("A", 1), Slot("B", 1)}, false, false},
-        {"two stacks of A", {Slot("A", 1), Slot("A", 3)}, false, true},
-        {"one stack of 2 A", {Slot("A", 2)}, false, false},
+        {"5 A, 1 B", {NamedSlot("A", 5), NamedSlot("B", 1)}, true, false},
+        {"1 B, gap, 5 A", {NamedSlot("B", 1), {}, NamedSlot("A", 5)}, true, false},
+        {"worn and loaded items count",
+         {NamedSlot("A", 2, 7, 3), NamedSlot("B", 1, 1, 9)},
+         true,
+         false},
+        {"an extra stack", {NamedSlot("A", 5), NamedSlot("B", 1), NamedSlot("C", 1)}, false, false},
+        {"no single stack of 2 A",
+         {NamedSlot("A", 1), NamedSlot("A", 1), NamedSlot("B", 1)},
+         false,
+         false},
+        {"too little A", {NamedSlot("A", 1), NamedSlot("B", 1)}, false, false},
+        {"two stacks of A", {NamedSlot("A", 1), NamedSlot("A", 3)}, false, true},
+        {"one stack of 2 A", {NamedSlot("A", 2)}, false, false},
         {"empty grid", {{}, {}, {}}, false, false},
-        {"an emptied slot keeps its item", {Slot("A", 2), Slot("B", 1), Slot("C", 0)}, true, false},
+        {"an emptied slot keeps its item",
+         {NamedSlot("A", 2), NamedSlot("B", 1), NamedSlot("C", 0)},
+         true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grid);
@@ -108,8 +114,8 @@ TEST_F(Recipes, FindGivesTheFirstCollectedMatchAndNoneForNothing) {
 
     const CraftingRecipe* first = Crafting().Find("1_First");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(CraftingRecipe::Find({Slot("A", 1)}), first);
-    EXPECT_EQ(CraftingRecipe::Find({Slot("B", 1)}), nullptr);
+    EXPECT_EQ(CraftingRecipe::Find({NamedSlot("A", 1)}), first);
+    EXPECT_EQ(CraftingRecipe::Find({NamedSlot("B", 1)}), nullptr);
     EXPECT_FALSE(Crafting().Find("3_Nothing")->IngredientsNotEmpty());
     EXPECT_FALSE(Crafting().Find("3_Nothing")->CanCraftWith({}));
     EXPECT_EQ(Crafting().size(), 3u) << "the furnace recipe is not a crafting recipe";
@@ -117,11 +123,11 @@ TEST_F(Recipes, FindGivesTheFirstCollectedMatchAndNoneForNothing) {
     const FurnaceRecipe* oven = Furnace().Find("4_Oven");
     ASSERT_NE(oven, nullptr);
     EXPECT_EQ(oven->bakingTime, 3);
-    EXPECT_EQ(FurnaceRecipe::Find(Slot("A", 9), Slot("B", 1)), oven);
-    EXPECT_EQ(FurnaceRecipe::Find(Slot("A", 1, 4, 2), Slot("B", 5)), oven);
-    EXPECT_EQ(FurnaceRecipe::Find(Slot("A", 0), Slot("B", 1)), nullptr);
-    EXPECT_EQ(FurnaceRecipe::Find(Slot("A", 1), Slot("B", 0)), nullptr);
-    EXPECT_EQ(FurnaceRecipe::Find(Slot("B", 1), Slot("A", 1)), nullptr);
+    EXPECT_EQ(FurnaceRecipe::Find(NamedSlot("A", 9), NamedSlot("B", 1)), oven);
+    EXPECT_EQ(FurnaceRecipe::Find(NamedSlot("A", 1, 4, 2), NamedSlot("B", 5)), oven);
+    EXPECT_EQ(FurnaceRecipe::Find(NamedSlot("A", 0), NamedSlot("B", 1)), nullptr);
+    EXPECT_EQ(FurnaceRecipe::Find(NamedSlot("A", 1), NamedSlot("B", 0)), nullptr);
+    EXPECT_EQ(FurnaceRecipe::Find(NamedSlot("B", 1), NamedSlot("A", 1)), nullptr);
 }
 
 TEST_F(Recipes, ValidationLeavesSixEntriesWithinTheStackLimits) {
@@ -154,7 +160,7 @@ TEST_F(Recipes, DuplicateNamesLeaveTheRegistryUnbuiltAndAreNamed) {
         "ingredient": "B", "fuel": "A"})");
 
     EXPECT_FALSE(Crafting().built());
-    EXPECT_EQ(CraftingRecipe::Find({Slot("A", 1)}), nullptr);
+    EXPECT_EQ(CraftingRecipe::Find({NamedSlot("A", 1)}), nullptr);
     EXPECT_FALSE(Furnace().built());
     EXPECT_TRUE(log.ContainsFragment(
         LogLevel::Error, "Resources folder contains multiple CraftingRecipes with the name Axe."));

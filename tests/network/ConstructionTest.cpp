@@ -10,6 +10,7 @@
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
 #include "items/StructureItem.h"
+#include "items/TestSlots.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshShape.h"
@@ -22,12 +23,6 @@ using namespace kestrow;
 using namespace kestrow::testing;
 
 namespace {
-
-ItemSlot Pieces(const char* name, int32_t amount) {
-    const ScriptableItem* definition = ScriptableItem::dict().FindByName(name);
-    EXPECT_NE(definition, nullptr) << name;
-    return definition ? ItemSlot{Item(*definition), amount} : ItemSlot{};
-}
 
 void AddGround(World& world) {
     world.InstantiateDefinition(
@@ -76,7 +71,7 @@ class Building : public ::testing::Test {
 }  // namespace
 
 TEST_F(Building, TheClientsTurnedWallIsPlacedSeenAndStillThereAfterARestart) {
-    cy->hotbar->slots.Set(1, Pieces("Wall", 3));
+    cy->hotbar->slots.Set(1, DefinedSlot("Wall", 3));
     Select(1);
     mine->construction->RequestNextRotation();
     ASSERT_TRUE(session.StepUntil([&] { return mine->construction->rotationIndex.get() == 1; }));
@@ -111,8 +106,8 @@ TEST_F(Building, TheClientsTurnedWallIsPlacedSeenAndStillThereAfterARestart) {
 }
 
 TEST_F(Building, BadPlacementCommandsAreRefusedAndTakeNothing) {
-    cy->hotbar->slots.Set(1, Pieces("Wall", 3));
-    cy->hotbar->slots.Set(2, Pieces("Wood", 5));
+    cy->hotbar->slots.Set(1, DefinedSlot("Wall", 3));
+    cy->hotbar->slots.Set(2, DefinedSlot("Wood", 5));
     Select(1);
     serverLog().Clear();
     // Steeply and slightly upward, both into the air: refused with the hotbar's line.
@@ -140,8 +135,8 @@ TEST_F(Building, BadPlacementCommandsAreRefusedAndTakeNothing) {
 }
 
 TEST_F(Building, ThePreviewFollowsTheSelectedPieceAndIsInert) {
-    cy->hotbar->slots.Set(1, Pieces("Wall", 1));
-    cy->hotbar->slots.Set(2, Pieces("Foundation", 1));
+    cy->hotbar->slots.Set(1, DefinedSlot("Wall", 1));
+    cy->hotbar->slots.Set(2, DefinedSlot("Foundation", 1));
     Select(1);
     session.StepFor(0.1);
     GameObject* shown = mine->construction->preview.get();
@@ -166,7 +161,7 @@ TEST_F(Building, ThePreviewFollowsTheSelectedPieceAndIsInert) {
 }
 
 TEST_F(Building, TheRotationButtonCyclesThroughThePiecesRotations) {
-    cy->hotbar->slots.Set(3, Pieces("Stairs", 1));  // four rotations
+    cy->hotbar->slots.Set(3, DefinedSlot("Stairs", 1));  // four rotations
     Select(3);
     std::vector<int32_t> seen{mine->construction->rotationIndex.get()};
     for (int i = 0; i < 4; ++i) {

@@ -15,6 +15,7 @@
 #include "items/ScriptableItem.h"
 #include "items/SlotMoves.h"
 #include "items/TestRecipes.h"
+#include "items/TestSlots.h"
 #include "platform/engine/Random.h"
 #include "platform/input/InputService.h"
 #include "player/PlayerCrafting.h"
@@ -30,12 +31,6 @@ using namespace kestrow;
 using namespace kestrow::testing;
 
 namespace {
-
-ItemSlot Slot(const char* name, int32_t amount) {
-    const ScriptableItem* definition = ScriptableItem::dict().FindByName(name);
-    EXPECT_NE(definition, nullptr) << name;
-    return definition ? ItemSlot{Item(*definition), amount} : ItemSlot{};
-}
 
 // A survivor "Ann" in the world over loopback (inventory: 5 wood, 3 fiber), with the
 // test recipes.
@@ -132,7 +127,7 @@ class MakingAndKeeping : public ::testing::Test {
 }  // namespace
 
 TEST_F(MakingAndKeeping, ACraftFromThePanelsChoiceTakesTheIngredientsAndAddsTheResult) {
-    Give(2, Slot("Stone", 1));
+    Give(2, DefinedSlot("Stone", 1));
     session.StepUntil([&] { return mine->inventory->slots[2].amount == 1; });
     PlayerCrafting& crafting = *mine->crafting;
     crafting.OnDragAndDrop_InventorySlot_CraftingIngredientSlot(2, 0);
@@ -160,7 +155,7 @@ TEST_F(MakingAndKeeping, ACraftFromThePanelsChoiceTakesTheIngredientsAndAddsTheR
 }
 
 TEST_F(MakingAndKeeping, BadCraftsAreRefusedWithALogLineTakeNothingAndThePanelRecovers) {
-    Give(2, Slot("Stone", 1));
+    Give(2, DefinedSlot("Stone", 1));
     struct Case {
         const char* what;
         std::string recipe;
@@ -200,9 +195,9 @@ TEST_F(MakingAndKeeping, BadCraftsAreRefusedWithALogLineTakeNothingAndThePanelRe
 
 TEST_F(MakingAndKeeping, AFullInventoryRefusesTheCraftBeforeTakingAnything) {
     for (int32_t i = 2; i < ann->inventory->slots.size(); ++i)
-        Give(i, Slot("Raw Meat", 1));
-    Give(2, Slot("Stone", 1));
-    Give(0, Slot("Wood", 2));
+        Give(i, DefinedSlot("Raw Meat", 1));
+    Give(2, DefinedSlot("Stone", 1));
+    Give(0, DefinedSlot("Wood", 2));
     const std::vector<ItemSlot> before = inventory().items();
     mine->crafting->CmdCraft("Knapping", {0, 2});
     ASSERT_TRUE(Refused("CmdCraft"));
@@ -212,7 +207,7 @@ TEST_F(MakingAndKeeping, AFullInventoryRefusesTheCraftBeforeTakingAnything) {
 
 TEST_F(MakingAndKeeping, HalfTheGamblesSucceedAndEveryOneUsesItsFiber) {
     server().random() = Random(1234);
-    Give(1, Slot("Fiber", 200));
+    Give(1, DefinedSlot("Fiber", 200));
     int successes = 0;
     const Item stone(*ScriptableItem::dict().FindByName("Stone"));
     for (int i = 0; i < 200; ++i) {
@@ -239,7 +234,7 @@ TEST_F(MakingAndKeeping, ChestsTakeAndGiveItemsWithinReachOnly) {
     ASSERT_TRUE(session.StepUntil([&] { return storage.slots[4].amount == 5; }));
     EXPECT_EQ(inventory()[0].amount, 0);
 
-    storage.slots.Set(1, Slot("Stone", 9));
+    storage.slots.Set(1, DefinedSlot("Stone", 9));
     use.CmdStorageSplit(copy, 1, 2);
     ASSERT_TRUE(session.StepUntil([&] { return storage.slots[2].amount == 4; }));
     EXPECT_EQ(storage.slots[1].amount, 5);
@@ -248,8 +243,8 @@ TEST_F(MakingAndKeeping, ChestsTakeAndGiveItemsWithinReachOnly) {
     ASSERT_TRUE(
         session.StepUntil([&] { return copy->GetComponent<Storage>()->slots[1].amount == 5; }));
     use.OnDragAndDrop_StorageSlot_InventorySlot(*copy, 1, 1);
-    ASSERT_TRUE(session.StepUntil([&] { return inventory()[1] == Slot("Stone", 5); }));
-    EXPECT_EQ(storage.slots[1], Slot("Fiber", 3));
+    ASSERT_TRUE(session.StepUntil([&] { return inventory()[1] == DefinedSlot("Stone", 5); }));
+    EXPECT_EQ(storage.slots[1], DefinedSlot("Fiber", 3));
 
     const std::vector<Refusal> cases = {
         {"a storage slot past the end", [&] { use.CmdSwapStorageStorage(copy, 4, 22); },
@@ -282,7 +277,7 @@ TEST_F(MakingAndKeeping, AChestWhoseNameIsTakenHasNoSlotsAndRefusesEverything) {
     GameObject* copy = CopyOf(twin);
     mine->storageUsage->CmdSwapInventoryStorage(copy, 0, 0);
     ASSERT_TRUE(Refused("CmdSwapInventoryStorage"));
-    EXPECT_EQ(inventory()[0], Slot("Wood", 5));
+    EXPECT_EQ(inventory()[0], DefinedSlot("Wood", 5));
 }
 
 TEST_F(MakingAndKeeping, FurnaceCommandsFillItCancelOnSwapAndTakeOutTheResult) {
@@ -291,20 +286,21 @@ TEST_F(MakingAndKeeping, FurnaceCommandsFillItCancelOnSwapAndTakeOutTheResult) {
     GameObject* copy = CopyOf(object);
     ASSERT_NE(copy, nullptr);
     PlayerFurnaceUsage& use = *mine->furnaceUsage;
-    Give(2, Slot("Raw Meat", 4));
+    Give(2, DefinedSlot("Raw Meat", 4));
     session.StepUntil([&] { return mine->inventory->slots[2].amount == 4; });
 
     use.OnDragAndDrop_InventorySlot_FurnaceIngredientSlot(*copy, 2, 0);
     use.OnDragAndDrop_InventorySlot_FurnaceFuelSlot(*copy, 0, 0);
     ASSERT_TRUE(session.StepUntil([&] { return furnace.IsBaking(); }));
-    EXPECT_EQ(furnace.fuelSlot.get(), Slot("Wood", 5));
+    EXPECT_EQ(furnace.fuelSlot.get(), DefinedSlot("Wood", 5));
 
     // The fuel swapped for fiber mid-bake: cancelled, nothing used, nothing made.
     use.OnDragAndDrop_InventorySlot_FurnaceFuelSlot(*copy, 1, 0);
-    ASSERT_TRUE(session.StepUntil([&] { return furnace.fuelSlot.get() == Slot("Fiber", 3); }));
+    ASSERT_TRUE(
+        session.StepUntil([&] { return furnace.fuelSlot.get() == DefinedSlot("Fiber", 3); }));
     EXPECT_FALSE(furnace.IsBaking());
     session.StepFor(6);
-    EXPECT_EQ(furnace.ingredientSlot.get(), Slot("Raw Meat", 4));
+    EXPECT_EQ(furnace.ingredientSlot.get(), DefinedSlot("Raw Meat", 4));
     EXPECT_EQ(furnace.resultSlot->amount, 0);
 
     // Wood back in; one bake later the result goes to an empty slot, whole.
@@ -313,10 +309,10 @@ TEST_F(MakingAndKeeping, FurnaceCommandsFillItCancelOnSwapAndTakeOutTheResult) {
     use.CmdMoveFurnaceResultInventory(copy, 1);  // slot 1 holds fiber now: nothing
     session.StepFor(0.5);
     EXPECT_EQ(furnace.resultSlot->amount, 1);
-    EXPECT_EQ(inventory()[1], Slot("Fiber", 3));
+    EXPECT_EQ(inventory()[1], DefinedSlot("Fiber", 3));
     use.OnDragAndDrop_FurnaceResultSlot_InventorySlot(*copy, 0, 3);
     ASSERT_TRUE(session.StepUntil([&] { return inventory()[3].amount == 1; }));
-    EXPECT_EQ(inventory()[3], Slot("Flint", 1));
+    EXPECT_EQ(inventory()[3], DefinedSlot("Flint", 1));
     EXPECT_TRUE(furnace.IsBaking()) << "taking out the result leaves the next bake running";
 
     object->transform().SetPosition(ann->transform().position() + Vector3{10, 0, 0});
@@ -328,8 +324,8 @@ TEST_F(MakingAndKeeping, FurnaceCommandsFillItCancelOnSwapAndTakeOutTheResult) {
 TEST_F(MakingAndKeeping, ThePeriodicSaveLogsEachGroupAndAChestKeepsItsItemsOverARestart) {
     Storage& chest = *Place("Chest", 1, "Level1 Chest (Cabin)")->GetComponent<Storage>();
     Furnace& furnace = *Place("Furnace", -1, "Level1 Furnace (Camp)")->GetComponent<Furnace>();
-    chest.slots.Set(7, Slot("Flint", 6));
-    furnace.resultSlot = Slot("Flint", 2);
+    chest.slots.Set(7, DefinedSlot("Flint", 6));
+    furnace.resultSlot = DefinedSlot("Flint", 2);
     serverLog().Clear();
     session.server().manager->Save();
     session.FlushServer();
@@ -342,11 +338,11 @@ TEST_F(MakingAndKeeping, ThePeriodicSaveLogsEachGroupAndAChestKeepsItsItemsOverA
     GameObject* again = server().Instantiate("Chest");
     again->SetName("Level1 Chest (Cabin)");
     ASSERT_TRUE(session.server().server().Spawn(*again));
-    EXPECT_EQ(again->GetComponent<Storage>()->slots[7], Slot("Flint", 6));
+    EXPECT_EQ(again->GetComponent<Storage>()->slots[7], DefinedSlot("Flint", 6));
     GameObject* oven = server().Instantiate("Furnace");
     oven->SetName("Level1 Furnace (Camp)");
     ASSERT_TRUE(session.server().server().Spawn(*oven));
-    EXPECT_EQ(oven->GetComponent<Furnace>()->resultSlot.get(), Slot("Flint", 2));
+    EXPECT_EQ(oven->GetComponent<Furnace>()->resultSlot.get(), DefinedSlot("Flint", 2));
 }
 
 // The slot framework sends its drags as messages to the local player's object; they act on
@@ -364,15 +360,16 @@ TEST_F(MakingAndKeeping, TheSlotFrameworksDragMessagesReachTheChestAndTheFurnace
     mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_FurnaceFuelSlot", Pair{1, 0});
     mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_StorageSlot", Pair{0, 3});
     ASSERT_TRUE(session.StepUntil(
-        [&] { return chest->GetComponent<Storage>()->slots[3] == Slot("Wood", 5); }));
-    EXPECT_EQ(inventory()[1], Slot("Fiber", 3)) << "no furnace is aimed at";
+        [&] { return chest->GetComponent<Storage>()->slots[3] == DefinedSlot("Wood", 5); }));
+    EXPECT_EQ(inventory()[1], DefinedSlot("Fiber", 3)) << "no furnace is aimed at";
 
     session.server().server().Destroy(*chest);
     GameObject* furnace = PlaceInSight("Furnace", 0.7f, "Furnace (Messages)");
     ASSERT_TRUE(session.StepUntil([&] { return Aimed() == CopyOf(furnace); }));
     mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_FurnaceFuelSlot", Pair{1, 0});
-    ASSERT_TRUE(session.StepUntil(
-        [&] { return furnace->GetComponent<Furnace>()->fuelSlot.get() == Slot("Fiber", 3); }));
+    ASSERT_TRUE(session.StepUntil([&] {
+        return furnace->GetComponent<Furnace>()->fuelSlot.get() == DefinedSlot("Fiber", 3);
+    }));
     mine->gameObject().SendMessage("OnDragAndDrop_InventorySlot_CraftingIngredientSlot",
                                    Pair{4, 2});
     EXPECT_EQ(mine->crafting->indices[2], 4);
@@ -401,13 +398,13 @@ TEST_F(MakingAndKeeping, TheChestAndFurnaceReachIsTheInteractionsRange) {
         if (!c.reached) {
             ASSERT_TRUE(Refused("CmdSwapInventoryStorage"));
             ASSERT_TRUE(Refused("CmdSwapInventoryFurnaceFuel"));
-            EXPECT_EQ(inventory()[0], Slot("Wood", 5));
-            EXPECT_EQ(inventory()[1], Slot("Fiber", 3));
+            EXPECT_EQ(inventory()[0], DefinedSlot("Wood", 5));
+            EXPECT_EQ(inventory()[1], DefinedSlot("Fiber", 3));
             continue;
         }
         ASSERT_TRUE(session.StepUntil([&] {
-            return chest->GetComponent<Storage>()->slots[0] == Slot("Wood", 5) &&
-                   furnace->GetComponent<Furnace>()->fuelSlot.get() == Slot("Fiber", 3);
+            return chest->GetComponent<Storage>()->slots[0] == DefinedSlot("Wood", 5) &&
+                   furnace->GetComponent<Furnace>()->fuelSlot.get() == DefinedSlot("Fiber", 3);
         }));
     }
 }
@@ -417,8 +414,8 @@ TEST_F(MakingAndKeeping, FurnaceCommandsWithBadInputAreRefusedAndCancelNothing) 
     Furnace& furnace = *object->GetComponent<Furnace>();
     GameObject* copy = CopyOf(object);
     ASSERT_NE(copy, nullptr);
-    furnace.ingredientSlot = Slot("Raw Meat", 2);
-    furnace.fuelSlot = Slot("Wood", 2);
+    furnace.ingredientSlot = DefinedSlot("Raw Meat", 2);
+    furnace.fuelSlot = DefinedSlot("Wood", 2);
     ASSERT_TRUE(session.StepUntil([&] { return furnace.IsBaking(); }));
     PlayerFurnaceUsage& use = *mine->furnaceUsage;
     const std::vector<Refusal> cases = {
@@ -439,8 +436,8 @@ TEST_F(MakingAndKeeping, FurnaceCommandsWithBadInputAreRefusedAndCancelNothing) 
     ASSERT_NO_FATAL_FAILURE(ExpectEachRefused(
         cases, [&] { EXPECT_TRUE(furnace.IsBaking()) << "a refused command cancels nothing"; }));
     EXPECT_EQ(inventory().items(), held);
-    EXPECT_EQ(furnace.ingredientSlot.get(), Slot("Raw Meat", 2));
-    EXPECT_EQ(furnace.fuelSlot.get(), Slot("Wood", 2));
+    EXPECT_EQ(furnace.ingredientSlot.get(), DefinedSlot("Raw Meat", 2));
+    EXPECT_EQ(furnace.fuelSlot.get(), DefinedSlot("Wood", 2));
 }
 
 // A deliberate stop saves the players as offline; the chest they filled must be saved

@@ -9,6 +9,7 @@
 #include "DatabaseFixture.h"
 #include "core/Extensions.h"
 #include "items/DefinitionFolder.h"
+#include "items/TestSlots.h"
 #include "player/Player.h"
 #include "player/PlayerEquipment.h"
 #include "player/PlayerHotbar.h"
@@ -46,10 +47,6 @@ const char* const kWarrior = R"({
   ]
 })";
 
-ItemSlot Slot(const char* name, int32_t amount, int32_t ammo = 0, int32_t durability = 0) {
-    return ItemSlot{Item(Extensions::GetStableHashCode(name), ammo, durability), amount};
-}
-
 class CharacterLoad : public DatabaseFixture {
   protected:
     void SetUp() override {
@@ -77,9 +74,9 @@ class CharacterLoad : public DatabaseFixture {
         s.row.nutrition = 70;
         s.row.temperature = 3000;
         s.row.endurance = 5;
-        s.inventory = {Slot("Wood", 20), {}, Slot("Hatchet", 1, 0, 75), {}};
+        s.inventory = {NamedSlot("Wood", 20), {}, NamedSlot("Hatchet", 1, 0, 75), {}};
         s.equipment = {{}, {}};
-        s.hotbar = {{}, Slot("Hatchet", 1, 0, 99), {}};
+        s.hotbar = {{}, NamedSlot("Hatchet", 1, 0, 99), {}};
         s.hotbarSelection = 2;
         return s;
     }
@@ -142,7 +139,8 @@ TEST_F(CharacterLoad, VitalAboveItsMaximumIsClampedToWhatTheWornEquipmentAllows)
     };
     for (const Case& c : {Case{false, 140, 100}, Case{true, 140, 140}, Case{true, 170, 150}}) {
         CharacterSnapshot bob = Bob();
-        if (c.helmet) bob.equipment[0] = Slot("Helmet", 1, 0, 10);  // a broken one gives nothing
+        if (c.helmet)
+            bob.equipment[0] = NamedSlot("Helmet", 1, 0, 10);  // a broken one gives nothing
         bob.row.health = c.stored;
         ASSERT_TRUE(db->CharacterSave(bob, false, true));
         Player* player = Load("Bob");
@@ -191,8 +189,8 @@ TEST_F(CharacterLoad, DatabaseFailureWhileLoadingTheSlotsGivesNoCharacterAtAll) 
 
 TEST_F(CharacterLoad, RowsThatDoNotFitTheClassAreSkippedWithTheirWarnings) {
     CharacterSnapshot bob = Bob();
-    bob.inventory.push_back(Slot("Wood", 3));  // slot 4 of a 4-slot inventory
-    bob.hotbarSelection = 3;                   // of a 3-slot hotbar
+    bob.inventory.push_back(NamedSlot("Wood", 3));  // slot 4 of a 4-slot inventory
+    bob.hotbarSelection = 3;                        // of a 3-slot hotbar
     ASSERT_TRUE(db->CharacterSave(bob, false, true));
     Open().exec("INSERT INTO character_equipment VALUES ('Bob', 1, 'Moonstone', 1, 0, 0)");
     Player* player = Load("Bob");
@@ -221,7 +219,7 @@ TEST_F(CharacterLoad, SaveWritesThePlayersPoseHeadingVitalsAndSlots) {
     player->transform().SetPosition({1, 2, 3});
     player->transform().SetRotation(math::Euler(20, 45, 0));  // only the heading is stored
     player->health->SetCurrent(33);
-    player->inventory->slots.Set(1, Slot("Wood", 7));
+    player->inventory->slots.Set(1, NamedSlot("Wood", 7));
     player->hotbar->selection = 1;
     ASSERT_TRUE(db->CharacterSave(*player, true, true));
 
@@ -231,7 +229,7 @@ TEST_F(CharacterLoad, SaveWritesThePlayersPoseHeadingVitalsAndSlots) {
     EXPECT_NEAR(row->yrotation, 45, 1e-3);
     EXPECT_EQ(row->health, 33);
     EXPECT_TRUE(row->online);
-    EXPECT_EQ(db->LoadInventory("Bob", 4)->at(1), Slot("Wood", 7));
+    EXPECT_EQ(db->LoadInventory("Bob", 4)->at(1), NamedSlot("Wood", 7));
     EXPECT_EQ(db->LoadHotbarSelection("Bob"), 1);
 }
 

@@ -7,16 +7,13 @@
 #include "DatabaseFixture.h"
 #include "ItemDefinitions.h"
 #include "core/Extensions.h"
+#include "items/TestSlots.h"
 #include "persistence/RecordStore.h"
 
 using namespace kestrow;
 using ::testing::ElementsAre;
 
 namespace {
-
-ItemSlot Slot(const char* name, int32_t amount, int32_t ammo = 0, int32_t durability = 0) {
-    return ItemSlot{Item(Extensions::GetStableHashCode(name), ammo, durability), amount};
-}
 
 CharacterSnapshot Character(const std::string& name, const std::string& account = "alice") {
     CharacterSnapshot s;
@@ -32,9 +29,9 @@ CharacterSnapshot Character(const std::string& name, const std::string& account 
     s.row.nutrition = 70;
     s.row.temperature = 3650;
     s.row.endurance = 50;
-    s.inventory = {Slot("Wood", 20), {}, Slot("Hatchet", 1, 0, 75)};
-    s.equipment = {{}, Slot("Rifle", 1, 5, 400)};
-    s.hotbar = {Slot("Berries", 3), {}, {}};
+    s.inventory = {NamedSlot("Wood", 20), {}, NamedSlot("Hatchet", 1, 0, 75)};
+    s.equipment = {{}, NamedSlot("Rifle", 1, 5, 400)};
+    s.hotbar = {NamedSlot("Berries", 3), {}, {}};
     s.hotbarSelection = 2;
     return s;
 }

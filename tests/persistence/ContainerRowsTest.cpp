@@ -8,16 +8,13 @@
 #include "DatabaseFixture.h"
 #include "ItemDefinitions.h"
 #include "core/Extensions.h"
+#include "items/TestSlots.h"
 
 using namespace kestrow;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
 namespace {
-
-ItemSlot Slot(const char* name, int32_t amount, int32_t ammo = 0, int32_t durability = 0) {
-    return ItemSlot{Item(Extensions::GetStableHashCode(name), ammo, durability), amount};
-}
 
 std::string SkippedSlot(const std::string& operation, int slot, int size) {
     return operation + ": skipped slot " + std::to_string(slot) + " for Bob because it's bigger " +
@@ -76,7 +73,7 @@ TEST_F(ContainerRows, CharacterContainersSkipRowsTheyCannotRestoreWithTheirWarni
         std::optional<std::vector<ItemSlot>> slots = c.load(*db, 10);
         ASSERT_TRUE(slots);
         std::vector<ItemSlot> expected(10);
-        expected[3] = Slot("Hatchet", 1, 0, 40);
+        expected[3] = NamedSlot("Hatchet", 1, 0, 40);
         EXPECT_EQ(*slots, expected);
         EXPECT_THAT(
             log.Texts(LogLevel::Warning),
@@ -90,13 +87,13 @@ TEST_F(ContainerRows, RestoredItemKeepsAmmoAndAmountButNotDurabilityAboveItsMaxi
                                  "'Bob', 1, 'Hatchet', 1, 0, 99", "'Bob', 2, 'Rifle', 1, 7, 500",
                                  "'Bob', 3, 'Berries', 25, 0, 0"});  // stack limit 10
     EXPECT_THAT(*db->LoadInventory("Bob", 4),
-                ElementsAre(Slot("Hatchet", 1, 0, 100), Slot("Hatchet", 1, 0, 99),
-                            Slot("Rifle", 1, 7, 500), Slot("Berries", 25)));
+                ElementsAre(NamedSlot("Hatchet", 1, 0, 100), NamedSlot("Hatchet", 1, 0, 99),
+                            NamedSlot("Rifle", 1, 7, 500), NamedSlot("Berries", 25)));
 }
 
 TEST_F(ContainerRows, LaterRowForTheSameSlotWins) {
     Rows("character_hotbar", {"'Bob', 1, 'Wood', 5, 0, 0", "'Bob', 1, 'Berries', 2, 0, 0"});
-    EXPECT_EQ((*db->LoadHotbar("Bob", 2))[1], Slot("Berries", 2));
+    EXPECT_EQ((*db->LoadHotbar("Bob", 2))[1], NamedSlot("Berries", 2));
 }
 
 TEST_F(ContainerRows, NextSaveDropsTheRowsThatWereSkipped) {
@@ -116,7 +113,7 @@ TEST_F(ContainerRows, RowWithAValueOfTheWrongTypeIsSkippedWithAWarning) {
                                  "'Bob', 4, 'Wood', 4, 0, 0"});
     log.Clear();
     std::vector<ItemSlot> expected(5);
-    expected[4] = Slot("Wood", 4);
+    expected[4] = NamedSlot("Wood", 4);
     EXPECT_EQ(db->LoadInventory("Bob", 5), expected);
     const std::string row = "Database: skipped a row of character_inventory: column ";
     EXPECT_THAT(
@@ -160,27 +157,29 @@ TEST_F(ContainerRows, StorageSkipsBadRowsSilentlyAndSavesOnlyFilledSlots) {
     log.Clear();
     std::optional<std::vector<ItemSlot>> chest = db->LoadStorage("Chest", 4);
     ASSERT_TRUE(chest);
-    EXPECT_EQ(*chest, (std::vector<ItemSlot>{{}, Slot("Wood", 30), {}, {}}));
+    EXPECT_EQ(*chest, (std::vector<ItemSlot>{{}, NamedSlot("Wood", 30), {}, {}}));
     EXPECT_EQ(log.Lines().size(), 0u);
 
-    ASSERT_TRUE(db->SaveStorage({"Chest", {Slot("Hatchet", 1, 0, 50), {}, Slot("Wood", 2)}}, true));
+    ASSERT_TRUE(db->SaveStorage(
+        {"Chest", {NamedSlot("Hatchet", 1, 0, 50), {}, NamedSlot("Wood", 2)}}, true));
     EXPECT_EQ(Count("SELECT count(*) FROM storages WHERE storage = 'Chest'"), 2);
     EXPECT_EQ(Count("SELECT count(*) FROM storages WHERE storage = 'Crate'"), 1);
     EXPECT_EQ(db->LoadStorage("Chest", 3),
-              (std::vector<ItemSlot>{Slot("Hatchet", 1, 0, 50), {}, Slot("Wood", 2)}));
+              (std::vector<ItemSlot>{NamedSlot("Hatchet", 1, 0, 50), {}, NamedSlot("Wood", 2)}));
 }
 
 TEST_F(ContainerRows, FurnaceStoresItsThreeSlotsAndIgnoresOtherSlotNumbers) {
-    ASSERT_TRUE(db->SaveFurnace({"Oven", {Slot("Berries", 3), {}, Slot("Wood", 1)}}, true));
+    ASSERT_TRUE(
+        db->SaveFurnace({"Oven", {NamedSlot("Berries", 3), {}, NamedSlot("Wood", 1)}}, true));
     EXPECT_EQ(Count("SELECT count(*) FROM furnaces"), 2);
     Rows("furnaces", {"'Oven', 5, 'Wood', 9, 0, 0", "'Oven', 1, 'Moonstone', 1, 0, 0"});
     log.Clear();
 
     std::optional<Database::FurnaceSlots> oven = db->LoadFurnace("Oven");
     ASSERT_TRUE(oven);
-    EXPECT_EQ((*oven)[0], Slot("Berries", 3));
+    EXPECT_EQ((*oven)[0], NamedSlot("Berries", 3));
     EXPECT_EQ((*oven)[1], std::nullopt);
-    EXPECT_EQ((*oven)[2], Slot("Wood", 1));
+    EXPECT_EQ((*oven)[2], NamedSlot("Wood", 1));
     EXPECT_EQ(log.Lines().size(), 0u);
 }
 

@@ -7,23 +7,20 @@
 #include "DatabaseFixture.h"
 #include "ItemDefinitions.h"
 #include "core/Extensions.h"
+#include "items/TestSlots.h"
 #include "persistence/RecordStore.h"
 
 using namespace kestrow;
 
 namespace {
 
-ItemSlot Slot(const char* name, int32_t amount) {
-    return ItemSlot{Item(Extensions::GetStableHashCode(name), 0, 0), amount};
-}
-
 CharacterSnapshot Character(const std::string& name, float x) {
     CharacterSnapshot s;
     s.row.name = name;
     s.row.account = "alice";
     s.row.x = x;
-    s.inventory = {Slot("Wood", static_cast<int32_t>(x))};
-    s.hotbar = {Slot("Berries", 1)};
+    s.inventory = {NamedSlot("Wood", static_cast<int32_t>(x))};
+    s.hotbar = {NamedSlot("Berries", 1)};
     return s;
 }
 
@@ -68,15 +65,15 @@ const std::vector<GroupSave>& GroupSaves() {
          ""},
         {"SaveStorages", "SaveStorage Bad", "storages", "storage",
          [](Database& db, int v) {
-             return db.SaveStorages({{"Chest", {Slot("Wood", v), Slot("Hatchet", 1)}},
-                                     {"Bad", {Slot("Wood", v)}},
-                                     {"Crate", {{}, Slot("Berries", v)}}});
+             return db.SaveStorages({{"Chest", {NamedSlot("Wood", v), NamedSlot("Hatchet", 1)}},
+                                     {"Bad", {NamedSlot("Wood", v)}},
+                                     {"Crate", {{}, NamedSlot("Berries", v)}}});
          },
          "kept 2 of 3"},
         {"SaveFurnaces", "SaveFurnace Bad", "furnaces", "furnace",
          [](Database& db, int v) {
-             return db.SaveFurnaces({{"Oven", {Slot("Wood", v), {}, Slot("Berries", 1)}},
-                                     {"Bad", {Slot("Wood", v), Slot("Wood", 1), {}}}});
+             return db.SaveFurnaces({{"Oven", {NamedSlot("Wood", v), {}, NamedSlot("Berries", 1)}},
+                                     {"Bad", {NamedSlot("Wood", v), NamedSlot("Wood", 1), {}}}});
          },
          "kept 1 of 2"},
         {"SaveStructures", "SaveStructure Bad", "structures", "name",

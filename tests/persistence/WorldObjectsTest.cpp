@@ -11,6 +11,7 @@
 #include "ItemDefinitions.h"
 #include "TempFolder.h"
 #include "core/Extensions.h"
+#include "items/TestSlots.h"
 #include "persistence/Database.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/engine/MathUtil.h"
@@ -23,10 +24,6 @@
 using namespace kestrow;
 
 namespace {
-
-ItemSlot Slot(const char* name, int32_t amount, int32_t durability = 0) {
-    return ItemSlot{Item(Extensions::GetStableHashCode(name), 0, durability), amount};
-}
 
 // One run of a server process on a database folder that outlives it: a world with a
 // listening server, the world's database connected, and the templates of a chest, a
@@ -96,12 +93,12 @@ TEST_F(WorldObjects, StoragesFurnacesAndStructuresSurviveAServerRestart) {
         Storage* chest = run->Spawn<Storage>("Crate", "Chest (Cabin)");
         ASSERT_TRUE(chest->registered());
         ASSERT_EQ(chest->slots.size(), 4);
-        chest->slots.Set(0, Slot("Wood", 12));
-        chest->slots.Set(3, Slot("Hatchet", 1, 40));
+        chest->slots.Set(0, NamedSlot("Wood", 12));
+        chest->slots.Set(3, NamedSlot("Hatchet", 1, 0, 40));
         Furnace* oven = run->Spawn<Furnace>("Oven", "Furnace (Camp)");
         ASSERT_TRUE(oven->registered());
-        oven->ingredientSlot = Slot("Berries", 3);
-        oven->resultSlot = Slot("Wood", 2);
+        oven->ingredientSlot = NamedSlot("Berries", 3);
+        oven->resultSlot = NamedSlot("Wood", 2);
         run->Spawn<Structure>("Wall", "Wall", {1, 0, 2}, math::Euler(0, 90, 0));
         run->Spawn<Structure>("Door", "Door", {4, 0.5f, 2});
         Structure* gone = run->Spawn<Structure>("Wall", "Wall", {9, 0, 9});
@@ -124,13 +121,13 @@ TEST_F(WorldObjects, StoragesFurnacesAndStructuresSurviveAServerRestart) {
 
     Storage* chest = run->Spawn<Storage>("Crate", "Chest (Cabin)");
     ASSERT_EQ(chest->slots.size(), 4);
-    EXPECT_EQ(chest->slots[0], Slot("Wood", 12));
+    EXPECT_EQ(chest->slots[0], NamedSlot("Wood", 12));
     EXPECT_EQ(chest->slots[1].amount, 0);
-    EXPECT_EQ(chest->slots[3], Slot("Hatchet", 1, 40));
+    EXPECT_EQ(chest->slots[3], NamedSlot("Hatchet", 1, 0, 40));
     Furnace* oven = run->Spawn<Furnace>("Oven", "Furnace (Camp)");
-    EXPECT_EQ(oven->ingredientSlot.get(), Slot("Berries", 3));
+    EXPECT_EQ(oven->ingredientSlot.get(), NamedSlot("Berries", 3));
     EXPECT_EQ(oven->fuelSlot->amount, 0);
-    EXPECT_EQ(oven->resultSlot.get(), Slot("Wood", 2));
+    EXPECT_EQ(oven->resultSlot.get(), NamedSlot("Wood", 2));
     Storage* other = run->Spawn<Storage>("Crate", "Chest (Tower)");
     EXPECT_EQ(other->slots.size(), 4) << "a chest never saved starts empty";
     EXPECT_EQ(other->slots[0].amount, 0);
@@ -155,7 +152,7 @@ TEST_F(WorldObjects, AFurnaceRowForASlotBeyondTheResultIsIgnored) {
     auto run = Start();
     Furnace* oven = run->Spawn<Furnace>("Oven", "Oven");
     EXPECT_EQ(oven->ingredientSlot->amount, 0);
-    EXPECT_EQ(oven->fuelSlot.get(), Slot("Wood", 4));
+    EXPECT_EQ(oven->fuelSlot.get(), NamedSlot("Wood", 4));
     EXPECT_EQ(oven->resultSlot->amount, 0);
 }
 
@@ -165,15 +162,15 @@ TEST_F(WorldObjects, OneFailingChestCostsOnlyItsOwnSave) {
     auto run = Start();
     Storage* good = run->Spawn<Storage>("Crate", "Good");
     Storage* bad = run->Spawn<Storage>("Crate", "Bad");
-    good->slots.Set(0, Slot("Wood", 1));
-    bad->slots.Set(0, Slot("Wood", 1));
+    good->slots.Set(0, NamedSlot("Wood", 1));
+    bad->slots.Set(0, NamedSlot("Wood", 1));
     run->SaveAll();
     SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READWRITE);
     file.exec(
         "CREATE TRIGGER fault BEFORE INSERT ON storages WHEN NEW.storage = 'Bad' "
         "BEGIN SELECT RAISE(ABORT, 'disk on fire'); END");
-    good->slots.Set(0, Slot("Wood", 7));
-    bad->slots.Set(0, Slot("Wood", 7));
+    good->slots.Set(0, NamedSlot("Wood", 7));
+    bad->slots.Set(0, NamedSlot("Wood", 7));
 
     bool ok = true;
     EXPECT_EQ(run->db->SaveStorages(run->world, &ok), 2u);

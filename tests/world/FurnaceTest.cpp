@@ -7,6 +7,7 @@
 #include "items/DefinitionFolder.h"
 #include "items/FurnaceRecipe.h"
 #include "items/Item.h"
+#include "items/TestSlots.h"
 #include "platform/net/NetworkTime.h"
 #include "vitals/VitalsSession.h"
 #include "world/Furnace.h"
@@ -16,10 +17,6 @@ using kestrow::testing::kExactFrame;
 using kestrow::testing::VitalsSession;
 
 namespace {
-
-ItemSlot Slot(const char* name, int32_t amount) {
-    return ItemSlot{Item(Extensions::GetStableHashCode(name), 0, 0), amount};
-}
 
 // A running server with one furnace and the recipe Ore + Coal -> Ingot in 5 seconds.
 class Furnaces : public ::testing::Test {
@@ -41,8 +38,8 @@ class Furnaces : public ::testing::Test {
     }
 
     void Fill(int32_t ore, int32_t coal, ItemSlot result = {}) {
-        furnace->ingredientSlot = Slot("Ore", ore);
-        furnace->fuelSlot = Slot("Coal", coal);
+        furnace->ingredientSlot = NamedSlot("Ore", ore);
+        furnace->fuelSlot = NamedSlot("Coal", coal);
         furnace->resultSlot = result;
     }
     void Run(double seconds) {
@@ -74,7 +71,7 @@ TEST_F(Furnaces, BakesTwiceInTenSecondsThenStopsWhenTheFuelIsGone) {
     Run(5);
     EXPECT_EQ(furnace->ingredientSlot->amount, 1);
     EXPECT_EQ(furnace->fuelSlot->amount, 0);
-    EXPECT_EQ(furnace->resultSlot.get(), Slot("Ingot", 2));
+    EXPECT_EQ(furnace->resultSlot.get(), NamedSlot("Ingot", 2));
     Run(5);
     EXPECT_FALSE(furnace->IsBaking());
     EXPECT_EQ(furnace->currentBake, nullptr);
@@ -87,19 +84,19 @@ TEST_F(Furnaces, ACancelledBakeUsesNothingAndTheNewSlotsStartAFreshOne) {
     ASSERT_TRUE(furnace->IsBaking());
     // What a player swapping the fuel does.
     furnace->CancelBaking();
-    furnace->fuelSlot = Slot("Stone", 4);
+    furnace->fuelSlot = NamedSlot("Stone", 4);
     Run(6);
     EXPECT_EQ(furnace->ingredientSlot->amount, 3);
-    EXPECT_EQ(furnace->fuelSlot.get(), Slot("Stone", 4));
+    EXPECT_EQ(furnace->fuelSlot.get(), NamedSlot("Stone", 4));
     EXPECT_EQ(furnace->resultSlot->amount, 0);
     EXPECT_FALSE(furnace->IsBaking());
 
     furnace->CancelBaking();
-    furnace->fuelSlot = Slot("Coal", 1);
+    furnace->fuelSlot = NamedSlot("Coal", 1);
     Run(kExactFrame);
     EXPECT_TRUE(furnace->IsBaking());
     Run(5.5);
-    EXPECT_EQ(furnace->resultSlot.get(), Slot("Ingot", 1));
+    EXPECT_EQ(furnace->resultSlot.get(), NamedSlot("Ingot", 1));
 }
 
 TEST_F(Furnaces, AResultSlotThatCannotTakeTheResultKeepsTheFurnaceIdle) {
@@ -107,8 +104,8 @@ TEST_F(Furnaces, AResultSlotThatCannotTakeTheResultKeepsTheFurnaceIdle) {
         const char* what;
         ItemSlot result;
     };
-    for (const Case& c :
-         {Case{"another item", Slot("Stone", 1)}, Case{"a full stack", Slot("Ingot", 3)}}) {
+    for (const Case& c : {Case{"another item", NamedSlot("Stone", 1)},
+                          Case{"a full stack", NamedSlot("Ingot", 3)}}) {
         SCOPED_TRACE(c.what);
         Fill(2, 2, c.result);
         Run(1);
@@ -117,7 +114,7 @@ TEST_F(Furnaces, AResultSlotThatCannotTakeTheResultKeepsTheFurnaceIdle) {
         furnace->resultSlot = ItemSlot{};
         Run(1);
         EXPECT_FALSE(furnace->IsBaking());
-        furnace->ingredientSlot = Slot("Ore", 3);
+        furnace->ingredientSlot = NamedSlot("Ore", 3);
         Run(kExactFrame);
         EXPECT_TRUE(furnace->IsBaking());
         furnace->CancelBaking();
