@@ -17,6 +17,15 @@ std::filesystem::path OrDefault(const std::filesystem::path& given,
     return given.empty() ? fallback : given;
 }
 
+// Asks for the cache lines of an object's bookkeeping (its first 128 bytes,
+// where the life-cycle flags lie) without waiting for them.
+template <class T>
+void PrefetchFlags(const T* object) {
+    const auto* bytes = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+}
+
 // By index, not by iterator: a phase may add a service (the first collider of a
 // spawned object brings the physics), which moves the vector under an iterator.
 // A service added during a phase takes part in it from then on.
@@ -178,11 +187,19 @@ void World::RunPendingStarts() {
 // added while the hooks run wait for the next phase; one disabled or destroyed
 // earlier in the same phase is skipped. A component whose hook turned out to be
 // the base one leaves the list on the way, the order of the rest kept.
+//
+// Components live wherever the heap put them, so reading the first one's flags
+// waits on memory; with a thousand players that wait was most of the walk. The
+// loop asks for the flags of a component a few places ahead, and for its
+// object's a few places later, once the component's line is there to name it.
 template <class Hook>
 void World::RunPhase(std::vector<Component*>& phase, uint8_t idleBit, Hook hook) {
+    constexpr size_t kAheadComponent = 8, kAheadObject = 4;
     const size_t count = phase.size();
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
+        if (i + kAheadComponent < count) PrefetchFlags(phase[i + kAheadComponent]);
+        if (i + kAheadObject < count) PrefetchFlags(phase[i + kAheadObject]->gameObject_);
         Component* c = phase[i];
         if ((c->idlePhases_ & idleBit) != 0) continue;
         phase[kept++] = c;
