@@ -28,7 +28,8 @@ class PlayerEquipment : public Equipment {
                                         {"Legs", "", {nullptr, 0}},
                                         {"Feet", "", {nullptr, 0}}};
 
-    // Where the item in the hand hangs; the hotbar refreshes it every frame.
+    // Where the item in the hand hangs; the hotbar refreshes it when what is
+    // held, or the model under it, changes.
     Transform* weaponMount = nullptr;
 
     // Shows the model of the slot's item at `location`, or nothing for an empty

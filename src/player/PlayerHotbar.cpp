@@ -79,8 +79,28 @@ const UsableItem* PlayerHotbar::GetUsableItemOrHands(int32_t index) const {
     return dynamic_cast<const UsableItem*>(&slots[index].item.data());
 }
 
+PlayerHotbar::HeldKey PlayerHotbar::CurrentHeldKey() const {
+    HeldKey key;
+    key.selection = selection;
+    if (ValidIndex(key.selection) && slots[key.selection].amount > 0) {
+        key.kind = slots[key.selection].item.hash;
+        key.empty = false;
+    }
+    key.hands = hands;
+    const ItemRegistry& registry = ItemRegistry::Current();
+    key.registry = &registry;
+    key.built = registry.built();
+    return key;
+}
+
 const UsableItem* PlayerHotbar::GetCurrentUsableItemOrHands() const {
-    return GetUsableItemOrHands(selection);
+    const HeldKey key = CurrentHeldKey();
+    if (!usableKnown_ || key != usableKey_) {
+        usable_ = GetUsableItemOrHands(key.selection);
+        usableKey_ = CurrentHeldKey();  // the lookup may have built the registry
+        usableKnown_ = true;
+    }
+    return usable_;
 }
 
 bool PlayerHotbar::IsHandsOrItemWithValidDurability(int32_t slotIndex) const {
@@ -388,9 +408,26 @@ void PlayerHotbar::SelectWithWheel() {
     CmdSelect((selection.get() + step + slots.size()) % slots.size());
 }
 
+// Every peer shows the held model (the server shoots from its muzzle), and a
+// copy that joins later gets the slots without callbacks, so this looks every
+// frame; but only a change of what is held, or of the model under the mount,
+// costs the lookup of the item's definition and its model.
+void PlayerHotbar::RefreshHeldModel() {
+    if (!equipment || !equipment->weaponMount || !ValidIndex(selection)) return;
+    Transform& mount = *equipment->weaponMount;
+    const HeldKey key = CurrentHeldKey();
+    if (modelKnown_ && key == modelKey_ && modelMount_ == &mount &&
+        modelShown_ == mount.GetChild(0))
+        return;
+    equipment->RefreshLocation(mount, slots[selection]);
+    modelKey_ = CurrentHeldKey();
+    modelMount_ = &mount;
+    modelShown_ = mount.GetChild(0);
+    modelKnown_ = true;
+}
+
 void PlayerHotbar::Update() {
-    if (equipment && equipment->weaponMount && ValidIndex(selection))
-        equipment->RefreshLocation(*equipment->weaponMount, slots[selection]);
+    RefreshHeldModel();
     if (!isLocalPlayer()) return;
     SelectWithWheel();
     if (!MayUse()) return;

@@ -34,6 +34,7 @@ class PlayerLook;
 class PlayerMovement;
 class PlayerReloading;
 class ScriptableItem;
+class Transform;
 class UsableItem;
 
 class PlayerHotbar : public ItemContainer, public ICombatBonus {
@@ -142,6 +143,32 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
     bool SplitKeyHeld() const;
     void OnSelectionChanged(int32_t oldValue, int32_t newValue);
     void OnSlotChanged(const ItemSlot& oldSlot, const ItemSlot& newSlot);
+    void RefreshHeldModel();
+
+    // What the held item's kind depends on: the selection, the kind in that
+    // slot (its hash, 0 when empty), the hands and the definitions in use.
+    struct HeldKey {
+        int32_t selection = -1;
+        int32_t kind = 0;
+        bool empty = true;
+        const ScriptableItem* hands = nullptr;
+        const void* registry = nullptr;
+        bool built = false;
+        bool operator==(const HeldKey&) const = default;
+    };
+    HeldKey CurrentHeldKey() const;
+
+    // The held kind is asked for several times a frame (shoulders, zoom,
+    // building, attacks); it is looked up again only when its key changes.
+    mutable HeldKey usableKey_{};
+    mutable bool usableKnown_ = false;
+    mutable const UsableItem* usable_ = nullptr;
+    // The held model is refreshed only when the kind, the mount or the model
+    // found there changes (so one destroyed from elsewhere comes back).
+    HeldKey modelKey_{};
+    const Transform* modelMount_ = nullptr;
+    const Transform* modelShown_ = nullptr;
+    bool modelKnown_ = false;
 };
 
 }  // namespace kestrow
