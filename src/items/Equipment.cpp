@@ -5,6 +5,8 @@
 
 #include "items/EquipmentItem.h"
 #include "items/Inventory.h"
+#include "items/ItemRegistry.h"
+#include "items/ScriptableItem.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace kestrow {
@@ -25,24 +27,43 @@ int32_t Equipment::Sum(int32_t EquipmentItem::*bonus) const {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
+// Every write to a slot (equipping, taking off, wear, a received change)
+// moves the list's revision, so the sums are computed again on the next read.
+const Equipment::Sums& Equipment::CurrentSums() const {
+    const ItemRegistry& registry = ScriptableItem::dict();
+    if (sums_.known && sums_.revision == slots.revision() && sums_.registry == &registry &&
+        sums_.built == registry.built())
+        return sums_;
+    sums_.health = Sum(&EquipmentItem::healthBonus);
+    sums_.hydration = Sum(&EquipmentItem::hydrationBonus);
+    sums_.nutrition = Sum(&EquipmentItem::nutritionBonus);
+    sums_.damage = Sum(&EquipmentItem::damageBonus);
+    sums_.defense = Sum(&EquipmentItem::defenseBonus);
+    sums_.revision = slots.revision();
+    sums_.registry = &registry;
+    sums_.built = registry.built();
+    sums_.known = true;
+    return sums_;
+}
+
 int32_t Equipment::GetHealthBonus(int32_t baseHealth) {
-    return Sum(&EquipmentItem::healthBonus);
+    return CurrentSums().health;
 }
 
 int32_t Equipment::GetHydrationBonus(int32_t baseHydration) {
-    return Sum(&EquipmentItem::hydrationBonus);
+    return CurrentSums().hydration;
 }
 
 int32_t Equipment::GetNutritionBonus(int32_t baseNutrition) {
-    return Sum(&EquipmentItem::nutritionBonus);
+    return CurrentSums().nutrition;
 }
 
 int32_t Equipment::GetDamageBonus() {
-    return Sum(&EquipmentItem::damageBonus);
+    return CurrentSums().damage;
 }
 
 int32_t Equipment::GetDefenseBonus() {
-    return Sum(&EquipmentItem::defenseBonus);
+    return CurrentSums().defense;
 }
 
 KESTROW_COMPONENT(Equipment) {

@@ -42,7 +42,20 @@ class Equipment : public ItemContainer,
     int32_t GetDefenseBonus() override;
 
   private:
+    // The five sums over the worn items, valid for one revision of the slots
+    // and one set of item definitions. The vitals read them many times a
+    // frame; the slots change seldom.
+    struct Sums {
+        uint64_t revision = 0;
+        const void* registry = nullptr;
+        bool built = false;
+        bool known = false;
+        int32_t health = 0, hydration = 0, nutrition = 0, damage = 0, defense = 0;
+    };
+    const Sums& CurrentSums() const;
     int32_t Sum(int32_t EquipmentItem::*bonus) const;
+
+    mutable Sums sums_;
 };
 
 }  // namespace kestrow

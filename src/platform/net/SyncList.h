@@ -40,6 +40,9 @@ class SyncList : public SyncObject {
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
     const std::vector<T>& items() const { return items_; }
+    // Counts the changes to the items, made here or received (a whole list
+    // included), so a value computed from them can tell when it is stale.
+    uint64_t revision() const { return revision_; }
 
     void Add(const T& item);
     void Insert(int index, const T& item);
@@ -78,6 +81,7 @@ class SyncList : public SyncObject {
     std::vector<T> items_;
     std::vector<Change> changes_;
     bool resendAll_ = false;
+    uint64_t revision_ = 0;
     T incoming_{};
 };
 
@@ -96,6 +100,7 @@ void SyncList<T>::Record(Operation op, size_t index, const T& item) {
 template <class T>
 void SyncList<T>::Add(const T& item) {
     if (!CanChange("Add")) return;
+    ++revision_;
     items_.push_back(item);
     Record(Operation::OP_ADD, items_.size() - 1, item);
     if (notifiesOwnChanges()) Notify(Operation::OP_ADD, items_.size() - 1, T{}, item);
@@ -105,6 +110,7 @@ template <class T>
 void SyncList<T>::Insert(int index, const T& item) {
     assert(index >= 0 && index <= size() && "SyncList::Insert: index must be 0..size()");
     if (index < 0 || index > size() || !CanChange("Insert")) return;
+    ++revision_;
     items_.insert(items_.begin() + index, item);
     Record(Operation::OP_INSERT, static_cast<size_t>(index), item);
     if (notifiesOwnChanges()) Notify(Operation::OP_INSERT, static_cast<size_t>(index), T{}, item);
@@ -116,6 +122,7 @@ void SyncList<T>::Set(int index, const T& item) {
     if (index < 0 || index >= size() || !CanChange("Set")) return;
     T& slot = items_[static_cast<size_t>(index)];
     if (slot == item) return;
+    ++revision_;
     T old = std::exchange(slot, item);
     Record(Operation::OP_SET, static_cast<size_t>(index), item);
     if (notifiesOwnChanges()) Notify(Operation::OP_SET, static_cast<size_t>(index), old, item);
@@ -125,6 +132,7 @@ template <class T>
 void SyncList<T>::RemoveAt(int index) {
     assert(index >= 0 && index < size() && "SyncList::RemoveAt: index must be 0..size()-1");
     if (index < 0 || index >= size() || !CanChange("RemoveAt")) return;
+    ++revision_;
     T old = std::move(items_[static_cast<size_t>(index)]);
     items_.erase(items_.begin() + index);
     Record(Operation::OP_REMOVEAT, static_cast<size_t>(index), T{});
@@ -134,6 +142,7 @@ void SyncList<T>::RemoveAt(int index) {
 template <class T>
 void SyncList<T>::Clear() {
     if (!CanChange("Clear")) return;
+    ++revision_;
     items_.clear();
     Record(Operation::OP_CLEAR, 0, T{});
     if (notifiesOwnChanges()) Notify(Operation::OP_CLEAR, 0, T{}, T{});
@@ -175,6 +184,7 @@ void SyncList<T>::SerializeDelta(NetworkWriter& writer) const {
 
 template <class T>
 bool SyncList<T>::DeserializeAll(NetworkReader& reader) {
+    ++revision_;
     int32_t count = 0;
     if (!reader.ReadArrayCount(count)) return false;
     if (count < 0) return reader.Refuse("SyncList: none where a list was expected");
@@ -186,6 +196,7 @@ bool SyncList<T>::DeserializeAll(NetworkReader& reader) {
 
 template <class T>
 bool SyncList<T>::DeserializeDelta(NetworkReader& reader) {
+    ++revision_;
     int32_t count = 0;
     if (!reader.ReadArrayCount(count)) return false;
     if (count < 0) return reader.Refuse("SyncList: negative operation count");
