@@ -2,6 +2,7 @@
 // The components of an object that implement one bonus interface (I), found
 // once and kept for the object's life, and the sum of what they give. A
 // component that is destroyed later simply stops counting.
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -17,13 +18,32 @@ class BonusComponents {
   public:
     // The object's own components only (the vitals' rule).
     void CollectOnce(const GameObject& object) {
-        if (!collected_) Take(object.GetComponents<I>());
+        if (collected_) return;
+        Take(object.GetComponents<I>());
+        removedSeen_ = object.componentsRemoved();
     }
     // The object and its active children (the combat rule).
     void CollectWithChildren(const GameObject& object) {
         Take(object.GetComponentsInChildren<I>());
     }
     bool collected() const { return collected_; }
+
+    // Σ bonus over the object's own bonus components (collected on the first
+    // call). The vitals ask several times a frame; checking each component's
+    // life token was a cache miss each time, so the list is checked only when
+    // the object has lost a component since.
+    template <class F>
+    int32_t SumOwn(const GameObject& object, F bonus) {
+        CollectOnce(object);
+        if (object.componentsRemoved() != removedSeen_) {
+            std::erase_if(entries_, [](auto& entry) { return entry.second.expired(); });
+            removedSeen_ = object.componentsRemoved();
+        }
+        int64_t sum = 0;
+        for (auto& entry : entries_)
+            sum += bonus(*entry.first);
+        return SaturateToInt32(sum);
+    }
 
     // Σ bonus(component) over the live components, pinned to 32 bits.
     template <class F>
@@ -50,6 +70,7 @@ class BonusComponents {
 
     std::vector<std::pair<I*, LifeTokenWeak>> entries_;
     bool collected_ = false;
+    uint32_t removedSeen_ = 0;  // the object's componentsRemoved() when last checked
 };
 
 }  // namespace kestrow

@@ -13,11 +13,11 @@ KESTROW_COMPONENT(Endurance) {
 }
 
 int32_t Endurance::max() const {
-    _bonusComponents.CollectOnce(gameObject());
     const int32_t base = baseEndurance;
-    return SaturateToInt32(int64_t{base} + _bonusComponents.Sum([base](IEnduranceBonus& b) {
-        return b.GetEnduranceBonus(base);
-    }));
+    return SaturateToInt32(int64_t{base} +
+                           _bonusComponents.SumOwn(gameObject(), [base](IEnduranceBonus& b) {
+                               return b.GetEnduranceBonus(base);
+                           }));
 }
 
 int32_t Endurance::recoveryPerTick() const {

@@ -11,18 +11,18 @@ KESTROW_COMPONENT(Health) {
 }
 
 int32_t Health::max() const {
-    _bonusComponents.CollectOnce(gameObject());
     const int32_t base = baseHealth;
-    return SaturateToInt32(int64_t{base} + _bonusComponents.Sum([base](IHealthBonus& b) {
-        return b.GetHealthBonus(base);
-    }));
+    return SaturateToInt32(int64_t{base} +
+                           _bonusComponents.SumOwn(gameObject(), [base](IHealthBonus& b) {
+                               return b.GetHealthBonus(base);
+                           }));
 }
 
 int32_t Health::recoveryPerTick() const {
-    _bonusComponents.CollectOnce(gameObject());
-    return SaturateToInt32(int64_t{baseRecoveryPerTick} + _bonusComponents.Sum([](IHealthBonus& b) {
-        return b.GetHealthRecoveryBonus();
-    }));
+    return SaturateToInt32(int64_t{baseRecoveryPerTick} +
+                           _bonusComponents.SumOwn(gameObject(), [](IHealthBonus& b) {
+                               return b.GetHealthRecoveryBonus();
+                           }));
 }
 
 void Health::Awake() {

@@ -11,18 +11,18 @@ KESTROW_COMPONENT(Hydration) {
 }
 
 int32_t Hydration::max() const {
-    _bonusComponents.CollectOnce(gameObject());
     const int32_t base = baseHydration;
-    return SaturateToInt32(int64_t{base} + _bonusComponents.Sum([base](IHydrationBonus& b) {
-        return b.GetHydrationBonus(base);
-    }));
+    return SaturateToInt32(int64_t{base} +
+                           _bonusComponents.SumOwn(gameObject(), [base](IHydrationBonus& b) {
+                               return b.GetHydrationBonus(base);
+                           }));
 }
 
 int32_t Hydration::recoveryPerTick() const {
-    _bonusComponents.CollectOnce(gameObject());
-    return SaturateToInt32(
-        int64_t{baseRecoveryPerTick} +
-        _bonusComponents.Sum([](IHydrationBonus& b) { return b.GetHydrationRecoveryBonus(); }));
+    return SaturateToInt32(int64_t{baseRecoveryPerTick} +
+                           _bonusComponents.SumOwn(gameObject(), [](IHydrationBonus& b) {
+                               return b.GetHydrationRecoveryBonus();
+                           }));
 }
 
 }  // namespace kestrow

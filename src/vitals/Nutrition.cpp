@@ -11,18 +11,18 @@ KESTROW_COMPONENT(Nutrition) {
 }
 
 int32_t Nutrition::max() const {
-    _bonusComponents.CollectOnce(gameObject());
     const int32_t base = baseNutrition;
-    return SaturateToInt32(int64_t{base} + _bonusComponents.Sum([base](INutritionBonus& b) {
-        return b.GetNutritionBonus(base);
-    }));
+    return SaturateToInt32(int64_t{base} +
+                           _bonusComponents.SumOwn(gameObject(), [base](INutritionBonus& b) {
+                               return b.GetNutritionBonus(base);
+                           }));
 }
 
 int32_t Nutrition::recoveryPerTick() const {
-    _bonusComponents.CollectOnce(gameObject());
-    return SaturateToInt32(
-        int64_t{baseRecoveryPerTick} +
-        _bonusComponents.Sum([](INutritionBonus& b) { return b.GetNutritionRecoveryBonus(); }));
+    return SaturateToInt32(int64_t{baseRecoveryPerTick} +
+                           _bonusComponents.SumOwn(gameObject(), [](INutritionBonus& b) {
+                               return b.GetNutritionRecoveryBonus();
+                           }));
 }
 
 }  // namespace kestrow

@@ -22,11 +22,11 @@ HeatSource* HeatSourceOf(const Collider& trigger) {
 }  // namespace
 
 int32_t Temperature::recoveryPerTick() const {
-    _bonusComponents.CollectOnce(gameObject());
     const HeatSource* heat = currentHeatSource.get();
     return SaturateToInt32(
         int64_t{baseRecoveryPerTick} +
-        _bonusComponents.Sum([](ITemperatureBonus& b) { return b.GetTemperatureRecoveryBonus(); }) +
+        _bonusComponents.SumOwn(
+            gameObject(), [](ITemperatureBonus& b) { return b.GetTemperatureRecoveryBonus(); }) +
         (heat ? heat->recoveryBonus : 0));
 }
 

@@ -170,6 +170,21 @@ TEST_F(Vitals, BonusesAddToMaximumAndRecoveryOfTheirOwnVitalOnly) {
     EXPECT_EQ(Get<Hydration>().recoveryPerTick(), -1);
 }
 
+// The vitals keep the list of their object's bonus components; one destroyed
+// on its own (the object stays) stops counting once it is gone.
+TEST_F(Vitals, ABonusComponentDestroyedAloneStopsCountingAtTheEndOfItsFrame) {
+    Find(definition, "TestBonus")["health"] = 20;
+    Find(definition, "TestBonus")["hydration"] = 30;
+    Spawn();
+    ASSERT_EQ(Get<Health>().max(), 120);
+    ASSERT_EQ(Get<Hydration>().max(), 130);
+    session.serverWorld().Destroy(&Get<TestBonus>());
+    EXPECT_EQ(Get<Health>().max(), 120) << "it is still there until the frame ends";
+    session.serverWorld().Step(kExactFrame);
+    EXPECT_EQ(Get<Health>().max(), 100);
+    EXPECT_EQ(Get<Hydration>().max(), 100);
+}
+
 TEST_F(Vitals, WritesAreClampedAndOnlyADropToZeroRaisesTheEmptyEvent) {
     Spawn();
     auto& nutrition = Get<Nutrition>();

@@ -47,6 +47,9 @@ class GameObject {
     bool keptAcrossLoads() const { return keptAcrossLoads_; }
     void SetKeptAcrossLoads(bool kept) { keptAcrossLoads_ = kept; }
     LifeTokenWeak lifeToken() const { return token_; }
+    // How many of its components were destroyed while the object stayed: what
+    // keeps pointers to its siblings knows from this when to look again.
+    uint32_t componentsRemoved() const { return componentsRemoved_; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args);
@@ -86,6 +89,7 @@ class GameObject {
     bool activeSelf_ = true;
     bool destroying_ = false;
     bool keptAcrossLoads_ = false;
+    uint32_t componentsRemoved_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     LifeTokenPtr token_ = std::make_shared<LifeToken>();

@@ -328,9 +328,11 @@ void World::FlushDestroyed() {
             std::erase_if(*phase, [&](Component* c) { return dead.contains(c); });
         std::erase_if(pendingStart_, [&](Component* c) { return dead.contains(c); });
         for (Component* c : components)
-            if (!c->gameObject_->destroying_)
+            if (!c->gameObject_->destroying_) {
+                ++c->gameObject_->componentsRemoved_;
                 std::erase_if(c->gameObject_->components_,
                               [c](auto& owned) { return owned.get() == c; });
+            }
         std::erase_if(objects_, [&](auto& o) { return deadObjects.contains(o.get()); });
     }
 }
