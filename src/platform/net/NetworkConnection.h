@@ -61,6 +61,8 @@ class NetworkConnection {
     void SetIdentity(NetworkIdentity* identity) { identity_ = identity; }
     void SetLocal(bool local) { local_ = local; }
     void MarkDisconnected() { disconnected_ = true; }
+    // Asks for the line of the flags a send reads, without waiting.
+    void PrefetchFlags() const { __builtin_prefetch(&local_); }
 
   private:
     int connectionId_;

@@ -49,15 +49,25 @@ class NetworkConnectionToClient : public NetworkConnection,
     friend class NetworkServer;
     friend class ServerObjects;
 
+    // Beside each other and the base's flags: what sending a change to every
+    // observer reads, a thousand times a message (see PrefetchSendState).
     NetworkServer& server_;
+    int transportSlot_ = -1;  // where the transport keeps its stream; -1: none (host, gone)
+    std::unordered_set<NetworkIdentity*> heldBack_;  // a subset of observing_
     std::shared_ptr<LocalPipe> pipe_;
     std::vector<NetworkIdentity*> owned_;
     std::unordered_set<NetworkIdentity*> observing_;
-    std::unordered_set<NetworkIdentity*> heldBack_;  // a subset of observing_
     double connectedAt_ = 0;
     uint64_t messagesReceived_ = 0;
-    LogLimiter logLimiter_;   // the server's lines about this connection
-    int transportSlot_ = -1;  // where the transport keeps its stream; -1: none (host, gone)
+    LogLimiter logLimiter_;  // the server's lines about this connection
+
+    // Asks for the lines of the fields above without waiting.
+    void PrefetchSendState() const {
+        PrefetchFlags();
+        __builtin_prefetch(&transportSlot_);
+        __builtin_prefetch(&heldBack_);
+        __builtin_prefetch(reinterpret_cast<const char*>(&heldBack_) + sizeof(heldBack_) - 1);
+    }
 };
 
 }  // namespace kestrow

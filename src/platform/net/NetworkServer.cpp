@@ -244,6 +244,18 @@ size_t NetworkServer::PendingBytes(const Connection& connection) const {
     return connection.isLocal() ? 0 : transport_.PendingBytes(connection.transportSlot_);
 }
 
+void NetworkServer::PrefetchConnection(const Connection& connection) const {
+    connection.PrefetchSendState();
+}
+
+void NetworkServer::PrefetchStream(const Connection& connection) const {
+    if (connection.transportSlot_ >= 0) transport_.PrefetchStream(connection.transportSlot_);
+}
+
+void NetworkServer::PrefetchQueueTail(const Connection& connection) const {
+    if (connection.transportSlot_ >= 0) transport_.PrefetchQueueTail(connection.transportSlot_);
+}
+
 bool NetworkServer::IsBehind(const Connection& connection) const {
     return PendingBytes(connection) > transport_.QueueLimit() / 2;
 }

@@ -151,6 +151,13 @@ class NetworkServer : public WorldService {
     // Falling behind; once behind, until it has caught up (see nearWhileBehind).
     bool IsBehind(const Connection& connection) const;
     bool HasCaughtUp(const Connection& connection) const;
+    // Hints for a loop that sends to many connections in turn: ask for the
+    // connection's own fields some places ahead, for its stream's a few places
+    // later (that reads the connection), and for the end of its queue just
+    // before (that reads the stream), as ServerObjects::SendChange does.
+    void PrefetchConnection(const Connection& connection) const;
+    void PrefetchStream(const Connection& connection) const;
+    void PrefetchQueueTail(const Connection& connection) const;
 
     // Plumbing for connections.
     bool SendTo(Connection& connection, std::span<const uint8_t> message);

@@ -316,16 +316,36 @@ bool ServerObjects::ReplicateOne(NetworkIdentity& identity, double now, bool for
     return !waiting;
 }
 
+// Each send to an observer reads its connection, its stream and the end of
+// its queue, three places in memory per observer, and with a thousand players
+// a message has dozens of observers. Asking for them in stages ahead of the
+// send lets the waits overlap (see NetworkServer::PrefetchConnection).
+void ServerObjects::PrefetchObserver(const ObserverSet& observers, size_t i) const {
+    constexpr size_t kConnectionAhead = 16, kStreamAhead = 8, kTailAhead = 3;
+    const auto first = observers.begin();
+    const size_t count = observers.size();
+    if (i + kConnectionAhead < count) server_.PrefetchConnection(*first[i + kConnectionAhead]);
+    if (i + kStreamAhead < count) server_.PrefetchStream(*first[i + kStreamAhead]);
+    if (i + kTailAhead < count) server_.PrefetchQueueTail(*first[i + kTailAhead]);
+}
+
 void ServerObjects::SendToObservers(NetworkIdentity& identity, std::span<const uint8_t> message,
                                     bool includeLocal) {
     NetworkServer::Outgoing outgoing(message);
-    for (NetworkConnectionToClient* connection : identity.observers_)
+    const ObserverSet& observers = identity.observers_;
+    for (size_t i = 0; i < observers.size(); ++i) {
+        PrefetchObserver(observers, i);
+        NetworkConnectionToClient* connection = observers.begin()[i];
         if (includeLocal || !connection->isLocal()) server_.SendShared(*connection, outgoing);
+    }
 }
 
 void ServerObjects::SendChange(NetworkIdentity& identity, std::span<const uint8_t> message) {
     NetworkServer::Outgoing outgoing(message);
-    for (NetworkConnectionToClient* connection : identity.observers_) {
+    const ObserverSet& observers = identity.observers_;
+    for (size_t i = 0; i < observers.size(); ++i) {
+        PrefetchObserver(observers, i);
+        NetworkConnectionToClient* connection = observers.begin()[i];
         if (connection->isLocal()) continue;
         // Once held back, always until its whole state goes: a change on top
         // of a state the client never got could be applied wrongly.

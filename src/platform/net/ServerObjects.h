@@ -80,6 +80,7 @@ class ServerObjects {
                          bool includeLocal);
     // A change for the remote observers, held back from those behind when it is far from them.
     void SendChange(NetworkIdentity& identity, std::span<const uint8_t> message);
+    void PrefetchObserver(const ObserverSet& observers, size_t i) const;
     bool IsFar(const NetworkIdentity& identity, const NetworkConnectionToClient& connection) const;
     void HoldBack(NetworkIdentity& identity, NetworkConnectionToClient& connection);
     // Whole states for what was held back from connections that have caught up.

@@ -282,6 +282,18 @@ bool TcpServerTransport::Queue(int slot, Shared shared) {
     return false;
 }
 
+void TcpServerTransport::PrefetchStream(int slot) const {
+    if (slot < 0 || static_cast<size_t>(slot) >= slots_.size()) return;
+    if (const TcpStream* stream = slots_[static_cast<size_t>(slot)].stream.get())
+        stream->PrefetchBookkeeping();
+}
+
+void TcpServerTransport::PrefetchQueueTail(int slot) const {
+    if (slot < 0 || static_cast<size_t>(slot) >= slots_.size()) return;
+    if (const TcpStream* stream = slots_[static_cast<size_t>(slot)].stream.get())
+        stream->PrefetchQueueTail();
+}
+
 size_t TcpServerTransport::PendingBytes(int slot) const {
     if (slot < 0 || static_cast<size_t>(slot) >= slots_.size()) return 0;
     const Entry& entry = slots_[static_cast<size_t>(slot)];

@@ -84,6 +84,12 @@ class TcpServerTransport {
     bool SendShared(int slot, Shared shared);
     // Bytes queued for the connection in `slot` and not yet written.
     size_t PendingBytes(int slot) const;
+    // Queuing for a thousand connections waits mostly on memory: their streams
+    // and slice lists lie all over the heap. A caller that knows the slots it
+    // will queue to asks for a stream's bookkeeping a few slots ahead, then
+    // (once that is there) for the end of its slice list. Hints only.
+    void PrefetchStream(int slot) const;
+    void PrefetchQueueTail(int slot) const;
     // Bytes queued for all connections after the last Flush.
     size_t totalPendingBytes() const { return totalPending_; }
     // What one connection may keep queued: maxPendingSendBytes, or, while all

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <limits>
 
 #include <cerrno>
 #include <cstring>
@@ -55,9 +56,16 @@ TcpStream::SendResult TcpStream::QueueShared(size_t offset, size_t size, size_t 
     if (closed_) return SendResult::Closed;
     if (size > static_cast<size_t>(settings_.maxMessageSize) + kFrameHeaderSize)
         return SendResult::TooBig;
+    if (offset + size > std::numeric_limits<uint32_t>::max()) return SendResult::TooBig;
     if (pendingSendBytes() + size > std::min(settings_.maxPendingSendBytes, limit))
         return SendResult::Overflow;
-    slices_.push_back({offset, size});
+    // Messages framed one after the other for the same connection are one
+    // piece: the same bytes, one slice and one iovec fewer.
+    if (!slices_.empty() && size_t{slices_.back().offset} + slices_.back().size == offset) {
+        slices_.back().size += static_cast<uint32_t>(size);
+    } else {
+        slices_.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(size)});
+    }
     sharedBytes_ += size;
     return SendResult::Queued;
 }

@@ -53,15 +53,27 @@ class TcpStream {
     int32_t badLength() const { return parser_.badLength(); }
     const std::string& address() const { return address_; }
     int fd() const { return socket_.fd(); }
+    // Ask for the lines that queuing reads (the limits, the queue's sizes, the
+    // closed flag) and for the one the next queued slice goes to, without waiting.
+    void PrefetchBookkeeping() const {
+        __builtin_prefetch(this);  // where settings_ points from, not what it points to
+        __builtin_prefetch(&send_);
+        __builtin_prefetch(&slices_);
+        __builtin_prefetch(&closed_);
+    }
+    void PrefetchQueueTail() const { __builtin_prefetch(slices_.data() + slices_.size(), 1); }
 
   private:
     // Received: more may be waiting. Drained: a short read, the socket is
     // empty for now (the poller says when more comes), so no second call.
     enum class Fill { Received, Drained, WouldBlock, Closed };
     Fill ReceiveSome();
+    // Four bytes each: a thousand connections each add a slice per message they
+    // observe, and the stores into new lines of these lists were most of the
+    // cost of queuing. A frame's shared buffer stays far below 4 GiB.
     struct Slice {
-        size_t offset;
-        size_t size;
+        uint32_t offset;
+        uint32_t size;
     };
     // Gathers the own queue and the shared slices and writes as much as the
     // kernel takes; false on a failed socket.
