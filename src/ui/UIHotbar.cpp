@@ -36,30 +36,13 @@ float UIHotbar::CooldownFill(const Player& player, const ItemSlot& slot) {
     return player.GetItemCooldown(usable->cooldownCategory()) / usable->cooldown;
 }
 
-void UIHotbar::KeyAction(Player& player, int32_t index) {
-    PlayerHotbar& hotbar = *player.hotbar;
-    if (index < 0 || index >= hotbar.slots.size()) return;
-    if (player.reloading && player.reloading->ReloadTimeRemaining() > 0) return;
-    const ItemSlot& slot = hotbar.slots[index];
-    if (slot.amount <= 0) {
-        hotbar.CmdSelect(index);
-        return;
-    }
-    const auto* usable = dynamic_cast<const UsableItem*>(&slot.item.data());
-    if (!usable) return;
-    if (usable->useDirectly && player.look)
-        hotbar.CmdUseItem(index, player.look->lookPositionRaycasted());
-    else
-        hotbar.CmdSelect(index);
-}
-
 void UIHotbar::Update() {
     Player* player = Player::localPlayer(world());
     InputService* in = world().service<InputService>();
     if (!player || !player->hotbar || !in || in->AnyInputActive()) return;
     const auto& keys = player->hotbar->keys;
     for (size_t i = 0; i < keys.size(); ++i)
-        if (in->GetKeyDown(keys[i])) KeyAction(*player, static_cast<int32_t>(i));
+        if (in->GetKeyDown(keys[i])) player->hotbar->PressSlotKey(static_cast<int32_t>(i));
 }
 
 namespace {

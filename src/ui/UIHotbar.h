@@ -28,9 +28,6 @@ class UIHotbar : public Component, public GuiPanel {
     static SlotTint TintFor(const ItemSlot& slot, float lowThreshold);
     // The remaining cooldown of the slot's category over the item's cooldown.
     static float CooldownFill(const Player& player, const ItemSlot& slot);
-    // What the key of slot i does, sent from the local player: select the slot
-    // or use a directly used item. Nothing while reloading or typing.
-    static void KeyAction(Player& player, int32_t index);
 
     void Update() override;
     void OnGUI() override;
