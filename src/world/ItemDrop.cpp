@@ -82,4 +82,22 @@ void ItemDrop::OnStartServer() {
     if (!itemData) itemData = item->TryData();
 }
 
+namespace {
+struct EnabledDrops {
+    std::vector<ItemDrop*> list;
+};
+}  // namespace
+
+const std::vector<ItemDrop*>& ItemDrop::enabled(World& world) {
+    return world.registry<EnabledDrops>().list;
+}
+
+void ItemDrop::OnEnable() {
+    world().registry<EnabledDrops>().list.push_back(this);
+}
+
+void ItemDrop::OnDisable() {
+    std::erase(world().registry<EnabledDrops>().list, this);
+}
+
 }  // namespace kestrow

@@ -3,6 +3,7 @@
 // a real navigation mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "../player/InventorySession.h"
@@ -62,6 +63,38 @@ TEST_F(InventorySession, DroppingPlacesTheExactItemAndAnUnreachableSpotMeansTheP
     EXPECT_EQ(inventory().slots[2].amount, 0);
     EXPECT_NE(pickups[0]->GetComponent<ItemDrop>()->netId(), 0u) << "spawned on the network";
     EXPECT_EQ(pickups[0]->GetComponent<ItemDrop>()->item.get(), cap.item) << "its wear kept";
+}
+
+// The list of a world's enabled drops (what a bot looks over) is always the set of
+// drops the world holds: new ones join it, on the server and on a client, and the
+// ones picked up for good or switched off leave it.
+TEST_F(InventorySession, TheEnabledDropsAreTheDropsOfTheWorld) {
+    auto same = [](World& world) {
+        std::vector<ItemDrop*> listed = ItemDrop::enabled(world);
+        std::vector<ItemDrop*> found = world.FindObjectsOfType<ItemDrop>();
+        std::sort(listed.begin(), listed.end());
+        std::sort(found.begin(), found.end());
+        return listed == found;
+    };
+    const size_t before = ItemDrop::enabled(server()).size();
+    Clear();
+    Put(0, Stack("Wood", 3));
+    Put(1, Stack("Stone", 2));
+    inventory().DropItemAndClearSlot(0);
+    inventory().DropItemAndClearSlot(1);
+    EXPECT_EQ(ItemDrop::enabled(server()).size(), before + 2);
+    EXPECT_TRUE(same(server()));
+    ASSERT_TRUE(session.StepUntil([&] {
+        return PickupObjects(session.clientWorld(0)).size() == PickupObjects(server()).size();
+    }));
+    EXPECT_TRUE(same(session.clientWorld(0)));
+    GameObject* one = PickupObjects(server()).front();
+    one->SetActive(false);
+    EXPECT_TRUE(same(server()));
+    server().Destroy(one);
+    session.Step();
+    EXPECT_TRUE(same(server()));
+    EXPECT_EQ(ItemDrop::enabled(server()).size(), before + 1);
 }
 
 TEST_F(InventorySession, DraggingOutOfThePanelDropsTheStack) {
