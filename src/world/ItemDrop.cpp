@@ -4,6 +4,7 @@
 #include "items/ScriptableItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
+#include "platform/engine/WorldList.h"
 #include "platform/net/NetworkIdentity.h"
 #include "platform/net/NetworkServer.h"
 #include "platform/physics/Collider.h"
@@ -82,22 +83,16 @@ void ItemDrop::OnStartServer() {
     if (!itemData) itemData = item->TryData();
 }
 
-namespace {
-struct EnabledDrops {
-    std::vector<ItemDrop*> list;
-};
-}  // namespace
-
 const std::vector<ItemDrop*>& ItemDrop::enabled(World& world) {
-    return world.registry<EnabledDrops>().list;
+    return WorldList<ItemDrop>::Of(world);
 }
 
 void ItemDrop::OnEnable() {
-    world().registry<EnabledDrops>().list.push_back(this);
+    WorldList<ItemDrop>::Join(*this);
 }
 
 void ItemDrop::OnDisable() {
-    std::erase(world().registry<EnabledDrops>().list, this);
+    WorldList<ItemDrop>::Leave(*this);
 }
 
 }  // namespace kestrow
