@@ -171,9 +171,9 @@ void BM_PeriodicSaveFrameShare(benchmark::State& state) {
         // The copy stands for reading the players' and containers' slots in the frame.
         WorldState copy = world;
         copyTime += Clock::now() - start;
-        server.db->QueueCharacterSaveMany(copy.players, true, "", true);
-        server.db->QueueStorages(copy.storages, true);
-        server.db->QueueFurnaces(copy.furnaces, true);
+        server.db->QueueCharacterSaveMany(std::move(copy.players), true, "", true);
+        server.db->QueueStorages(std::move(copy.storages), true);
+        server.db->QueueFurnaces(std::move(copy.furnaces), true);
         server.db->QueueStructures(std::move(copy.structures), true);
         server.db->QueueCheckpoint(true);
         auto queued = Clock::now();

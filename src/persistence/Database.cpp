@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/Extensions.h"
+#include "items/ItemRegistry.h"
 #include "persistence/PasswordStorage.h"
 #include "persistence/RecordStore.h"
 #include "persistence/RowWrites.h"
@@ -54,6 +55,14 @@ RecordStore& Database::store() {
 RecordStore& Database::reader() {
     if (!reader_) reader_ = std::make_unique<RecordStore>(world().log());
     return *reader_;
+}
+
+// The definitions are loaded once at start and never change while the server runs, so on
+// a server this is one table for its whole run; a test that puts another registry in
+// place gets a new table at its next save, while the saves queued before keep theirs.
+std::shared_ptr<const ItemNames> Database::itemNames() {
+    itemNames_ = ItemNames::For(ScriptableItem::dict(), std::move(itemNames_));
+    return itemNames_;
 }
 
 DatabaseWriter& Database::writer() {
@@ -261,7 +270,7 @@ void Database::QueueCheckpoint(bool periodic) {
 
 bool Database::CharacterSave(const CharacterSnapshot& snapshot, bool online, bool useTransaction,
                              const AfterRows& afterRows) {
-    const CharacterRows rows = Rows(snapshot, world().log());
+    const CharacterRows rows = Rows(snapshot, *itemNames(), world().log());
     return Write(CharacterKeys(rows.row), [&](RowWrites& writes) {
         return writes.CharacterSave(rows, online, useTransaction, [&](size_t) {
             if (afterRows) afterRows(snapshot);
@@ -274,8 +283,9 @@ bool Database::CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots
     std::vector<CharacterRows> rows;
     std::vector<std::string> keys;
     rows.reserve(snapshots.size());
+    const std::shared_ptr<const ItemNames> names = itemNames();
     for (const CharacterSnapshot& snapshot : snapshots) {
-        rows.push_back(Rows(snapshot, world().log()));
+        rows.push_back(Rows(snapshot, *names, world().log()));
         for (std::string& key : CharacterKeys(rows.back().row))
             keys.push_back(std::move(key));
     }

@@ -154,38 +154,43 @@ bool Database::CharacterSaveMany(const std::vector<Player*>& players, bool onlin
     });
 }
 
-CharacterRows Database::Rows(const CharacterSnapshot& snapshot, const Logger& log) {
+CharacterRows Database::Rows(const CharacterSnapshot& snapshot, const ItemNames& names,
+                             const Logger& log) {
     CharacterRows rows;
     rows.row = snapshot.row;
     const std::string& owner = snapshot.row.name;
     rows.inventory = SlotRows::ToRows<character_inventory>(
-        &character_inventory::character, owner, snapshot.inventory, "SaveInventory", log);
+        &character_inventory::character, owner, snapshot.inventory, names, "SaveInventory", log);
     rows.equipment = SlotRows::ToRows<character_equipment>(
-        &character_equipment::character, owner, snapshot.equipment, "SaveEquipment", log);
+        &character_equipment::character, owner, snapshot.equipment, names, "SaveEquipment", log);
     rows.hotbar = SlotRows::ToRows<character_hotbar>(&character_hotbar::character, owner,
-                                                     snapshot.hotbar, "SaveHotbar", log);
+                                                     snapshot.hotbar, names, "SaveHotbar", log);
     rows.hotbarSelection = snapshot.hotbarSelection;
     return rows;
 }
 
+// The frame takes the snapshot (and raises onCharacterSave, the player may be gone by the
+// time the rows are written); the rows are made on the writer.
 void Database::QueueCharacterSave(Player& player, bool online, std::string savedLine) {
-    CharacterRows rows = Rows(Snapshot(player), world().log());
+    CharacterSnapshot snapshot = Snapshot(player);
     onCharacterSave.Invoke(&player);
-    std::vector<std::string> keys = CharacterKeys(rows.row);
+    std::vector<std::string> keys = CharacterKeys(snapshot.row);
     Queue(
         std::move(keys),
-        [rows = std::move(rows), online](RowWrites& writes) {
-            return writes.CharacterSave(rows, online, true);
+        [snapshot = std::move(snapshot), names = itemNames(), &log = world().log(),
+         online](RowWrites& writes) {
+            return writes.CharacterSave(Rows(snapshot, *names, log), online, true);
         },
         std::move(savedLine), false);
 }
 
 Database::LaterWrite Database::QueueCharacterCreate(Player& player) {
-    CharacterRows rows = Rows(Snapshot(player), world().log());
+    CharacterSnapshot snapshot = Snapshot(player);
     onCharacterSave.Invoke(&player);
-    std::vector<std::string> keys = CharacterKeys(rows.row);
-    return QueueLater(std::move(keys), [rows = std::move(rows)](RowWrites& writes) {
-        return writes.CharacterSave(rows, false, true);
+    std::vector<std::string> keys = CharacterKeys(snapshot.row);
+    return QueueLater(std::move(keys), [snapshot = std::move(snapshot), names = itemNames(),
+                                        &log = world().log()](RowWrites& writes) {
+        return writes.CharacterSave(Rows(snapshot, *names, log), false, true);
     });
 }
 
@@ -198,34 +203,35 @@ Database::LaterWrite Database::QueueCharacterDelete(const std::string& character
 
 void Database::QueueCharacterSaveMany(const std::vector<Player*>& players, bool online,
                                       std::string savedLine, bool periodic) {
-    std::vector<CharacterRows> rows;
-    rows.reserve(players.size());
+    std::vector<CharacterSnapshot> snapshots;
+    snapshots.reserve(players.size());
     for (Player* player : players) {
-        rows.push_back(Rows(Snapshot(*player), world().log()));
+        snapshots.push_back(Snapshot(*player));
         onCharacterSave.Invoke(player);
     }
-    QueueCharacterRows(std::move(rows), online, std::move(savedLine), periodic);
+    QueueCharacterSnapshots(std::move(snapshots), online, std::move(savedLine), periodic);
 }
 
-void Database::QueueCharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
+void Database::QueueCharacterSaveMany(std::vector<CharacterSnapshot> snapshots, bool online,
                                       std::string savedLine, bool periodic) {
-    std::vector<CharacterRows> rows;
-    rows.reserve(snapshots.size());
-    for (const CharacterSnapshot& snapshot : snapshots)
-        rows.push_back(Rows(snapshot, world().log()));
-    QueueCharacterRows(std::move(rows), online, std::move(savedLine), periodic);
+    QueueCharacterSnapshots(std::move(snapshots), online, std::move(savedLine), periodic);
 }
 
-void Database::QueueCharacterRows(std::vector<CharacterRows> rows, bool online,
-                                  std::string savedLine, bool periodic) {
+void Database::QueueCharacterSnapshots(std::vector<CharacterSnapshot> snapshots, bool online,
+                                       std::string savedLine, bool periodic) {
     std::vector<std::string> keys;
-    keys.reserve(rows.size() * 2);
-    for (const CharacterRows& character : rows)
-        for (std::string& key : CharacterKeys(character.row))
+    keys.reserve(snapshots.size() * 2);
+    for (const CharacterSnapshot& snapshot : snapshots)
+        for (std::string& key : CharacterKeys(snapshot.row))
             keys.push_back(std::move(key));
     Queue(
         std::move(keys),
-        [rows = std::move(rows), online](RowWrites& writes) {
+        [snapshots = std::move(snapshots), names = itemNames(), &log = world().log(),
+         online](RowWrites& writes) {
+            std::vector<CharacterRows> rows;
+            rows.reserve(snapshots.size());
+            for (const CharacterSnapshot& snapshot : snapshots)
+                rows.push_back(Rows(snapshot, *names, log));
             return writes.CharacterSaveMany(rows, online);
         },
         std::move(savedLine), periodic);

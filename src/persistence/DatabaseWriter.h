@@ -2,7 +2,7 @@
 // The one thread that writes the server's database, on the writing connection (the frame
 // reads on another). Every write of the server is a job in its queue, run one at a time in
 // the order it was handed in, so a newer write of a character can never be overtaken by an
-// older one. The frame hands in plain rows (copied inside the frame) and goes on; SQLite's
+// older one. The frame hands in plain values (copied inside the frame) and goes on; SQLite's
 // work and its fsyncs happen here, while the frame's connection keeps reading (WAL readers
 // never wait for the writer).
 //
