@@ -242,12 +242,14 @@ class Database : public Component {
     // the frame thread; the same table while the registry holds the same definitions.
     std::shared_ptr<const ItemNames> itemNames();
     // The keys of the writes a read must wait for.
-    static std::string AccountKey(const std::string& account);
-    static std::string AccountCharactersKey(const std::string& account);
-    static std::string CharacterKey(const std::string& characterName);
-    static std::string StorageKey(const std::string& storage);
-    static std::string FurnaceKey(const std::string& furnace);
-    static std::string StructuresKey();
+    using Key = DatabaseWriter::Key;
+    using Keys = DatabaseWriter::Keys;
+    static Key AccountKey(std::string_view account);
+    static Key AccountCharactersKey(std::string_view account);
+    static Key CharacterKey(std::string_view characterName);
+    static Key StorageKey(std::string_view storage);
+    static Key FurnaceKey(std::string_view furnace);
+    static Key StructuresKey();
 
     // The world's objects. A storage or furnace that starts on the server while the
     // database is connected loads itself through these (slots restored, bad rows skipped);
@@ -276,15 +278,14 @@ class Database : public Component {
     void ClaimSingleton();
     void CreateTables();
     // A read on the frame's connection, after the queued writes touching `keys`.
-    bool Read(std::string_view label, const std::vector<std::string>& keys,
-              const std::function<void()>& body);
+    bool Read(std::string_view label, const Keys& keys, const std::function<void()>& body);
     // A write handed to the writer, waiting for its outcome.
-    bool Write(std::vector<std::string> keys, const std::function<bool(RowWrites&)>& write);
-    LaterWrite QueueLater(std::vector<std::string> keys, std::function<bool(RowWrites&)> write);
+    bool Write(Keys keys, const std::function<bool(RowWrites&)>& write);
+    LaterWrite QueueLater(Keys keys, std::function<bool(RowWrites&)> write);
     // A write handed to the writer; `savedLine` is logged when it was kept.
-    void Queue(std::vector<std::string> keys, std::function<bool(RowWrites&)> write,
-               std::string savedLine, bool periodic);
-    static std::vector<std::string> CharacterKeys(const records::characters& row);
+    void Queue(Keys keys, std::function<bool(RowWrites&)> write, std::string savedLine,
+               bool periodic);
+    static void AddCharacterKeys(const records::characters& row, Keys& keys);
     template <class Row>
     std::optional<std::vector<ItemSlot>> LoadCharacterSlots(const std::string& owner, int32_t size,
                                                             std::string_view operation);

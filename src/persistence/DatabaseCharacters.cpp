@@ -174,7 +174,8 @@ CharacterRows Database::Rows(const CharacterSnapshot& snapshot, const ItemNames&
 void Database::QueueCharacterSave(Player& player, bool online, std::string savedLine) {
     CharacterSnapshot snapshot = Snapshot(player);
     onCharacterSave.Invoke(&player);
-    std::vector<std::string> keys = CharacterKeys(snapshot.row);
+    Keys keys;
+    AddCharacterKeys(snapshot.row, keys);
     Queue(
         std::move(keys),
         [snapshot = std::move(snapshot), names = itemNames(), &log = world().log(),
@@ -187,7 +188,8 @@ void Database::QueueCharacterSave(Player& player, bool online, std::string saved
 Database::LaterWrite Database::QueueCharacterCreate(Player& player) {
     CharacterSnapshot snapshot = Snapshot(player);
     onCharacterSave.Invoke(&player);
-    std::vector<std::string> keys = CharacterKeys(snapshot.row);
+    Keys keys;
+    AddCharacterKeys(snapshot.row, keys);
     return QueueLater(std::move(keys), [snapshot = std::move(snapshot), names = itemNames(),
                                         &log = world().log()](RowWrites& writes) {
         return writes.CharacterSave(Rows(snapshot, *names, log), false, true);
@@ -219,11 +221,10 @@ void Database::QueueCharacterSaveMany(std::vector<CharacterSnapshot> snapshots, 
 
 void Database::QueueCharacterSnapshots(std::vector<CharacterSnapshot> snapshots, bool online,
                                        std::string savedLine, bool periodic) {
-    std::vector<std::string> keys;
+    Keys keys;
     keys.reserve(snapshots.size() * 2);
     for (const CharacterSnapshot& snapshot : snapshots)
-        for (std::string& key : CharacterKeys(snapshot.row))
-            keys.push_back(std::move(key));
+        AddCharacterKeys(snapshot.row, keys);
     Queue(
         std::move(keys),
         [snapshots = std::move(snapshots), names = itemNames(), &log = world().log(),

@@ -67,7 +67,7 @@ bool Database::SaveStorage(const OwnedSlots& storage, bool useTransaction) {
 
 bool Database::SaveStorages(const std::vector<OwnedSlots>& all) {
     std::vector<StorageRows> rows;
-    std::vector<std::string> keys;
+    Keys keys;
     const std::shared_ptr<const ItemNames> names = itemNames();
     for (const OwnedSlots& storage : all) {
         rows.push_back(Rows(storage, *names, world().log()));
@@ -109,7 +109,7 @@ bool Database::SaveFurnace(const OwnedSlots& furnace, bool useTransaction) {
 
 bool Database::SaveFurnaces(const std::vector<OwnedSlots>& all) {
     std::vector<FurnaceRows> rows;
-    std::vector<std::string> keys;
+    Keys keys;
     const std::shared_ptr<const ItemNames> names = itemNames();
     for (const OwnedSlots& furnace : all) {
         rows.push_back(FurnaceRowsOf(furnace, *names, world().log()));

@@ -140,7 +140,7 @@ void Database::QueueStructures(World& world, bool periodic) {
 // The frame copies the slots and names the keys; the rows (item names) are made on the
 // writer.
 void Database::QueueStorages(std::vector<OwnedSlots> storages, bool periodic) {
-    std::vector<std::string> keys;
+    Keys keys;
     keys.reserve(storages.size());
     for (const OwnedSlots& storage : storages)
         keys.push_back(StorageKey(storage.owner));
@@ -159,7 +159,7 @@ void Database::QueueStorages(std::vector<OwnedSlots> storages, bool periodic) {
 }
 
 void Database::QueueFurnaces(std::vector<OwnedSlots> furnaces, bool periodic) {
-    std::vector<std::string> keys;
+    Keys keys;
     keys.reserve(furnaces.size());
     for (const OwnedSlots& furnace : furnaces)
         keys.push_back(FurnaceKey(furnace.owner));
