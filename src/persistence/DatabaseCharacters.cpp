@@ -124,7 +124,7 @@ CharacterSnapshot Database::Snapshot(Player& player) {
     row.x = transform.position().x;
     row.y = transform.position().y;
     row.z = transform.position().z;
-    row.yrotation = math::EulerAngles(transform.rotation()).y;
+    snapshot.rotation = transform.rotation();
     row.health = VitalOf(player.health);
     row.hydration = VitalOf(player.hydration);
     row.nutrition = VitalOf(player.nutrition);
@@ -158,6 +158,7 @@ CharacterRows Database::Rows(const CharacterSnapshot& snapshot, const ItemNames&
                              const Logger& log) {
     CharacterRows rows;
     rows.row = snapshot.row;
+    if (snapshot.rotation) rows.row.yrotation = math::EulerAngles(*snapshot.rotation).y;
     const std::string& owner = snapshot.row.name;
     rows.inventory = SlotRows::ToRows<character_inventory>(
         &character_inventory::character, owner, snapshot.inventory, names, "SaveInventory", log);
