@@ -210,6 +210,14 @@ TEST_F(WorldObjects, AQueuedSaveStoresWhatTheFrameSawAtTheHandIn) {
     run->world.Step(0.02f);
     EXPECT_TRUE(writer.held());
 
+    // Each read waits for the queued save of what it reads.
+    EXPECT_EQ(run->db->LoadStorage("Chest", 3),
+              std::vector<ItemSlot>({{}, NamedSlot("Hatchet", 1, 0, 40), {}}));
+    std::optional<Database::FurnaceSlots> furnace = run->db->LoadFurnace("Oven");
+    ASSERT_TRUE(furnace);
+    EXPECT_EQ((*furnace)[1], NamedSlot("Wood", 5));
+    EXPECT_FALSE((*furnace)[2]);
+    EXPECT_EQ(run->db->LoadStructures()->size(), 2u);
     run->db->Flush();
     SQLite::Database file(folder.path() / "Database.sqlite");
     auto rows = [&](const std::string& sql) {
