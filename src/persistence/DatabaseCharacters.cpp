@@ -38,6 +38,42 @@ int32_t VitalOf(const Energy* energy) {
     return energy ? energy->current() : 0;
 }
 
+// A periodic save reads a dozen objects per player that lie all over the heap, mostly
+// not in the cache. Asking for the next players' objects a few places ahead lets the
+// memory fetch them while this player is copied: first the player's own fields, then
+// (once those are in) its components, then the slots those hold.
+void Prefetch(const void* address) {
+    if (address) __builtin_prefetch(address);
+}
+
+void PrefetchFields(const Player& player) {
+    Prefetch(&player);
+    Prefetch(&player.cachedName);
+    Prefetch(&player.health);
+    Prefetch(&player.inventory);
+    Prefetch(&player.account);
+}
+
+void PrefetchComponents(const Player& player) {
+    Prefetch(&player.transform());
+    Prefetch(player.inventory);
+    Prefetch(player.equipment);
+    Prefetch(player.hotbar);
+    for (const Energy* vital :
+         {static_cast<const Energy*>(player.health), static_cast<const Energy*>(player.hydration),
+          static_cast<const Energy*>(player.nutrition),
+          static_cast<const Energy*>(player.temperature),
+          static_cast<const Energy*>(player.endurance)})
+        Prefetch(vital);
+}
+
+void PrefetchSlots(const Player& player) {
+    for (const ItemContainer* container : {static_cast<const ItemContainer*>(player.inventory),
+                                           static_cast<const ItemContainer*>(player.equipment),
+                                           static_cast<const ItemContainer*>(player.hotbar)})
+        if (container) Prefetch(container->slots.items().data());
+}
+
 }  // namespace
 
 GameObject* Database::CharacterLoad(const std::string& characterName,
@@ -208,9 +244,12 @@ void Database::QueueCharacterSaveMany(const std::vector<Player*>& players, bool 
                                       std::string savedLine, bool periodic) {
     std::vector<CharacterSnapshot> snapshots;
     snapshots.reserve(players.size());
-    for (Player* player : players) {
-        snapshots.push_back(Snapshot(*player));
-        onCharacterSave.Invoke(player);
+    for (size_t i = 0; i < players.size(); ++i) {
+        if (i + 8 < players.size()) PrefetchFields(*players[i + 8]);
+        if (i + 4 < players.size()) PrefetchComponents(*players[i + 4]);
+        if (i + 2 < players.size()) PrefetchSlots(*players[i + 2]);
+        snapshots.push_back(Snapshot(*players[i]));
+        onCharacterSave.Invoke(players[i]);
     }
     QueueCharacterSnapshots(std::move(snapshots), online, std::move(savedLine), periodic);
 }
