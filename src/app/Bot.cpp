@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "player/Player.h"
 #include "player/PlayerChat.h"
+#include "player/PlayerHotbar.h"
 #include "player/PlayerMovement.h"
 
 namespace kestrow {
@@ -107,6 +108,7 @@ void Bot::Think() {
             if (!options_.simulateOthers) StopSimulatingOthers();
             script_.Update(*input_, world_->random(), world_->time());
             if (Player* self = Player::localPlayer(*world_)) {
+                PickSlot(*self, script_.TakeSlotStep());
                 pickups_.Update(*self, world_->time());
                 needs_.Update(*self, world_->time());
             }
@@ -115,6 +117,14 @@ void Bot::Think() {
             building_.Update(*world_, world_->time());
             return;
     }
+}
+
+// The key of the next or previous hotbar slot, wrapping at the ends.
+void Bot::PickSlot(Player& self, int step) {
+    PlayerHotbar* hotbar = self.hotbar;
+    if (step == 0 || !hotbar || hotbar->slots.size() == 0) return;
+    const int32_t count = hotbar->slots.size();
+    hotbar->PressSlotKey((hotbar->selection.get() + step + count) % count);
 }
 
 // Now and then a line in local chat, through the real chat component, so a

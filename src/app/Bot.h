@@ -22,6 +22,8 @@
 
 namespace kestrow {
 
+class Player;
+
 class InputService;
 class NetworkManagerKestrow;
 class NetworkAuthenticatorKestrow;
@@ -75,6 +77,7 @@ class Bot {
     void WaitToReconnect();
     void StopSimulatingOthers();
     void Chat();
+    void PickSlot(Player& self, int step);
 
     int index_;
     BotOptions options_;

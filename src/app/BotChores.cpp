@@ -82,7 +82,7 @@ bool BotChores::UseChest(Player& player) {
     const Vector3 head = usage->look->headPosition();
     Storage* chest = nullptr;
     float nearest = usage->interaction->range;
-    for (Storage* candidate : player.world().FindObjectsOfType<Storage>()) {
+    for (Storage* candidate : Storage::enabled(player.world())) {
         const float distance = math::Distance(head, candidate->transform().position());
         if (distance <= nearest) {
             nearest = distance;

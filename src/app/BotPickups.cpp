@@ -24,7 +24,7 @@ ItemDrop* BotPickups::NearestInReach(Player& self) {
     const float reach = self.interaction->range - 0.2f;
     ItemDrop* nearest = nullptr;
     float best = reach;
-    for (ItemDrop* drop : self.world().FindObjectsOfType<ItemDrop>()) {
+    for (ItemDrop* drop : ItemDrop::enabled(self.world())) {
         const float distance = glm::distance(head, AimPoint(*drop));
         if (drop->amount > 0 && distance < best) {
             best = distance;

@@ -1,5 +1,7 @@
 #include "app/BotScript.h"
 
+#include <utility>
+
 #include "platform/engine/Random.h"
 #include "platform/input/InputService.h"
 
@@ -62,8 +64,9 @@ void BotScript::Choose(InputService& input, Random& random, double now) {
     nextJump_ = now;
 }
 
-// Mostly swings and shots (with the bare hands on an empty slot). The wheel picks the next or
-// previous slot (the number keys belong to the hotbar panel, which a headless bot does not have).
+// Mostly swings and shots (with the bare hands on an empty slot). A pick is the next or the
+// previous slot's key (the number keys belong to the hotbar panel, which a headless bot does
+// not have, so the bot presses the key's action on its hotbar).
 void BotScript::Fight(InputService& input, Random& random) {
     // The first act of a bot picks another slot, so every bot holds more than one.
     const int pick = fights_++ == 0 ? 6 : random.Range(0, 10);
@@ -71,11 +74,15 @@ void BotScript::Fight(InputService& input, Random& random) {
         input.PressMouseButton(MouseButton::Left);
         clickHeld_ = true;
     } else if (pick < 9) {
-        input.Scroll(pick == 6 ? 1.0f : -1.0f);
+        slotStep_ = pick == 6 ? 1 : -1;
     } else {
         tappedKey_ = KeyCode::R;
         input.PressKey(tappedKey_);
     }
+}
+
+int BotScript::TakeSlotStep() {
+    return std::exchange(slotStep_, 0);
 }
 
 void BotScript::ReleaseTap(InputService& input) {

@@ -20,10 +20,13 @@ class BotScript {
     void Update(InputService& input, Random& random, double now);
     // Lets go of every key (the bot left the world).
     void Stop(InputService& input);
+    // The hotbar slot the script picked since the last call, as a step from the
+    // selected one (1 the next, -1 the previous), or 0.
+    int TakeSlotStep();
 
   private:
     void Choose(InputService& input, Random& random, double now);
-    // One tap of a number key, the primary button or the reload key.
+    // One pick of a hotbar slot, a tap of the primary button or of the reload key.
     void Fight(InputService& input, Random& random);
     void ReleaseTap(InputService& input);
 
@@ -36,6 +39,7 @@ class BotScript {
     KeyCode tappedKey_ = KeyCode::None;
     bool clickHeld_ = false;
     int fights_ = 0;
+    int slotStep_ = 0;
 };
 
 }  // namespace kestrow

@@ -126,7 +126,7 @@ void NetworkManagerKestrow::OnServerConnect(NetworkConnectionToClient& connectio
     // The level first: a client on another level must not meet this level's objects.
     if (const SceneInfo* scene = world().scenes().active()) connection.Send(SceneMsg{scene->name});
     if (const std::string* account = LobbyAccount(connection))
-        connection.Send(MakeCharactersAvailableMessage(*account));
+        SendCharacterList(connection, *account, "character list of " + *account, true);
 }
 
 void NetworkManagerKestrow::OnServerAddPlayer(NetworkConnectionToClient&) {

@@ -69,8 +69,11 @@ class NetworkManagerKestrow : public NetworkManager {
     bool IsConnecting() const;
 
     // Server: one preview per live character of the account, in the database's order;
-    // the index in this list is what select and delete requests name.
-    CharactersAvailableMsg MakeCharactersAvailableMessage(const std::string& account);
+    // the index in this list is what select and delete requests name. None when the
+    // database could not be read: an empty list would tell the player the characters
+    // are gone.
+    std::optional<CharactersAvailableMsg> MakeCharactersAvailableMessage(
+        const std::string& account);
     // Server: a new character of the class at the next start position, with the
     // class's default items and full vitals; not spawned. Null without the template.
     Player* CreateCharacter(const std::string& classPrefab, const std::string& characterName,
@@ -134,7 +137,10 @@ class NetworkManagerKestrow : public NetworkManager {
     std::optional<std::string> CharacterAt(NetworkConnectionToClient& connection,
                                            const std::string& account, int32_t index);
     void SelectCharacter(NetworkConnectionToClient& connection, const std::string& characterName);
-    void DatabaseUnavailable(NetworkConnectionToClient& connection, const std::string& request);
+    void DatabaseUnavailable(NetworkConnectionToClient& connection, const std::string& request,
+                             bool disconnect = false);
+    void SendCharacterList(NetworkConnectionToClient& connection, const std::string& account,
+                           const std::string& request, bool disconnectOnFault);
     // A create or delete whose write is queued; answered once it is written.
     struct LobbyWrite {
         std::weak_ptr<NetworkConnectionToClient> connection;

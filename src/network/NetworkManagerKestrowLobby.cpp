@@ -1,4 +1,6 @@
 // The character lobby of NetworkManagerKestrow: the list, create, delete and select.
+#include <algorithm>
+
 #include "network/AllowedName.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/Database.h"
@@ -14,6 +16,10 @@
 #include "vitals/Energy.h"
 
 namespace kestrow {
+
+namespace {
+constexpr const char* kDatabaseUnavailable = "server database unavailable";
+}  // namespace
 
 bool NetworkManagerKestrow::TemplateHasPlayer(const std::string& templateName) {
     if (!world().templates().Contains(templateName)) return false;
@@ -51,30 +57,45 @@ const std::string* NetworkManagerKestrow::LobbyAccount(
 // A character whose class template is gone cannot be loaded as a preview; it stays
 // in the list under its stored class, so the indices still match the database's
 // order and its owner can delete it.
-CharactersAvailableMsg NetworkManagerKestrow::MakeCharactersAvailableMessage(
+std::optional<CharactersAvailableMsg> NetworkManagerKestrow::MakeCharactersAvailableMessage(
     const std::string& account) {
     CharactersAvailableMsg message;
     Database* db = database();
     if (!db) return message;
+    bool failed = false;
+    const std::vector<std::string> names = db->CharactersForAccount(account, &failed);
+    if (failed) return std::nullopt;
     std::vector<Player*> players;
     std::vector<std::pair<size_t, CharactersAvailableMsg::CharacterPreview>> unloadable;
-    const std::vector<std::string> names = db->CharactersForAccount(account);
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t i = 0; i < names.size() && !failed; ++i) {
         GameObject* object = db->CharacterLoad(names[i], playerClasses, true);
         if (Player* player = object ? object->GetComponent<Player>() : nullptr) {
             players.push_back(player);
             continue;
         }
-        std::optional<Database::characters> row = db->CharacterRow(names[i]);
+        std::optional<Database::characters> row = db->CharacterRow(names[i], &failed);
         unloadable.push_back({i, {names[i], row ? row->classname : std::string()}});
     }
     message.Load(players);
+    for (Player* player : players)
+        world().Destroy(&player->gameObject());
+    if (failed) return std::nullopt;
     for (const auto& [at, preview] : unloadable)  // ascending, so each lands at its index
         message.characters->insert(message.characters->begin() + static_cast<ptrdiff_t>(at),
                                    preview);
-    for (Player* player : players)
-        world().Destroy(&player->gameObject());
     return message;
+}
+
+// The list, or the database's refusal. At a login the client waits for the list to
+// leave its handshake, so a refusal there closes the connection and the player may log
+// in again; in the lobby the last list shown stays.
+void NetworkManagerKestrow::SendCharacterList(NetworkConnectionToClient& connection,
+                                              const std::string& account,
+                                              const std::string& request, bool disconnectOnFault) {
+    if (std::optional<CharactersAvailableMsg> list = MakeCharactersAvailableMessage(account))
+        connection.Send(*list);
+    else
+        DatabaseUnavailable(connection, request, disconnectOnFault);
 }
 
 // ---------------------------------------------------------------- create
@@ -119,9 +140,13 @@ std::string NetworkManagerKestrow::CreateRefusal(const std::string& account,
                                                  const CharacterCreateMsg& message) {
     Database* db = database();
     if (!IsAllowedCharacterName(message.name)) return "character name not allowed";
-    if (!db || db->CharacterExists(message.name)) return "name already exists";
-    if (static_cast<int64_t>(db->CharactersForAccount(account).size()) >= characterLimit)
-        return "character limit reached";
+    // A check the file could not answer refuses: a name taken unseen would be overwritten.
+    bool failed = false;
+    if (!db || db->CharacterExists(message.name, &failed)) return "name already exists";
+    if (failed) return kDatabaseUnavailable;
+    const size_t count = db->CharactersForAccount(account, &failed).size();
+    if (failed) return kDatabaseUnavailable;
+    if (static_cast<int64_t>(count) >= characterLimit) return "character limit reached";
     if (message.classIndex < 0 || message.classIndex >= static_cast<int32_t>(playerClasses.size()))
         return "character invalid class";
     return {};
@@ -132,8 +157,10 @@ void NetworkManagerKestrow::OnServerCharacterCreate(NetworkConnectionToClient& c
     const std::string* lobbyAccount = LobbyAccount(connection);
     if (!lobbyAccount) return ServerSendError(connection, "CharacterCreate: not in lobby", true);
     const std::string account = *lobbyAccount;
-    if (std::string refusal = CreateRefusal(account, message); !refusal.empty())
-        return ServerSendError(connection, refusal, false);
+    const std::string refusal = CreateRefusal(account, message);
+    if (refusal == kDatabaseUnavailable)
+        return DatabaseUnavailable(connection, "CharacterCreate " + message.name);
+    if (!refusal.empty()) return ServerSendError(connection, refusal, false);
     Player* player = CreateCharacter(playerClasses[static_cast<size_t>(message.classIndex)],
                                      message.name, account);
     if (!player) return ServerSendError(connection, "character invalid class", false);
@@ -165,7 +192,7 @@ void NetworkManagerKestrow::AnswerLobbyWrites() {
             DatabaseUnavailable(*connection, done.request);
             continue;
         }
-        connection->Send(MakeCharactersAvailableMessage(done.account));
+        SendCharacterList(*connection, done.account, done.request, false);
     }
 }
 
@@ -177,8 +204,13 @@ std::optional<std::string> NetworkManagerKestrow::CharacterAt(NetworkConnectionT
                                                               const std::string& account,
                                                               int32_t index) {
     Database* db = database();
+    bool failed = false;
     const std::vector<std::string> names =
-        db ? db->CharactersForAccount(account) : std::vector<std::string>{};
+        db ? db->CharactersForAccount(account, &failed) : std::vector<std::string>{};
+    if (failed) {
+        DatabaseUnavailable(connection, "character list of " + account);
+        return std::nullopt;
+    }
     if (index >= 0 && index < static_cast<int32_t>(names.size()))
         return names[static_cast<size_t>(index)];
     world().log().Info("invalid character index: " + account + " " + std::to_string(index));
@@ -198,11 +230,20 @@ void NetworkManagerKestrow::OnServerCharacterSelect(NetworkConnectionToClient& c
 }
 
 // A character whose class template is gone cannot enter the world; its owner is told
-// so in the words of a bad class and stays in the lobby.
+// so in the words of a bad class and stays in the lobby. A load the file failed is
+// the database's refusal, so the player does not take a good character for a lost one.
 void NetworkManagerKestrow::SelectCharacter(NetworkConnectionToClient& connection,
                                             const std::string& characterName) {
-    GameObject* object = database()->CharacterLoad(characterName, playerClasses, false);
-    if (!object) return ServerSendError(connection, "character invalid class", false);
+    Database& db = *database();
+    GameObject* object = db.CharacterLoad(characterName, playerClasses, false);
+    if (!object) {
+        bool failed = false;
+        std::optional<Database::characters> row = db.CharacterRow(characterName, &failed);
+        const bool classGone = row && std::find(playerClasses.begin(), playerClasses.end(),
+                                                row->classname) == playerClasses.end();
+        if (classGone) return ServerSendError(connection, "character invalid class", false);
+        return DatabaseUnavailable(connection, "CharacterSelect " + characterName);
+    }
     if (!server().AddPlayerForConnection(connection, *object)) {
         world().log().Error("OnServerCharacterSelect: " + characterName +
                             " could not enter the world");
@@ -230,11 +271,11 @@ void NetworkManagerKestrow::OnServerCharacterDelete(NetworkConnectionToClient& c
 // The request changed nothing; the client stays in the lobby and may try again. The
 // database has logged its own line; this one names the request and the cause.
 void NetworkManagerKestrow::DatabaseUnavailable(NetworkConnectionToClient& connection,
-                                                const std::string& request) {
+                                                const std::string& request, bool disconnect) {
     Database* db = database();
-    world().log().Error(request + " failed: server database unavailable: " +
+    world().log().Error(request + " failed: " + kDatabaseUnavailable + ": " +
                         (db ? db->lastError() : std::string("no Database in the scene")));
-    ServerSendError(connection, "server database unavailable", false);
+    ServerSendError(connection, kDatabaseUnavailable, disconnect);
 }
 
 }  // namespace kestrow

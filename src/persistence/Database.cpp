@@ -215,10 +215,12 @@ bool Database::Collect(const LaterWrite& write, bool& ok) {
     return true;
 }
 
-bool Database::CharacterExists(const std::string& characterName) {
+bool Database::CharacterExists(const std::string& characterName, bool* failed) {
     bool found = false;
-    Read("CharacterExists", {CharacterKey(characterName)},
-         [&] { found = reader_->Exists<characters>("WHERE name = ?", characterName); });
+    const bool read = Read("CharacterExists", {CharacterKey(characterName)}, [&] {
+        found = reader_->Exists<characters>("WHERE name = ?", characterName);
+    });
+    if (failed) *failed = !read;
     return found;
 }
 
@@ -227,25 +229,28 @@ bool Database::CharacterDelete(const std::string& characterName) {
                  [&](RowWrites& writes) { return writes.CharacterDelete(characterName); });
 }
 
-std::vector<std::string> Database::CharactersForAccount(const std::string& account) {
+std::vector<std::string> Database::CharactersForAccount(const std::string& account, bool* failed) {
     std::vector<std::string> names;
-    Read("CharactersForAccount", {AccountCharactersKey(account)}, [&] {
+    const bool read = Read("CharactersForAccount", {AccountCharactersKey(account)}, [&] {
         // A save replaces the row, which gives it the next rowid: the last saved comes last.
         // A row from before the deleted column existed holds null there and is live.
         for (const characters& row : reader_->Query<characters>(
                  "WHERE account = ? AND IFNULL(deleted, 0) = 0 ORDER BY rowid", account))
             names.push_back(row.name);
     });
+    if (failed) *failed = !read;
     return names;
 }
 
-std::optional<Database::characters> Database::CharacterRow(const std::string& characterName) {
+std::optional<Database::characters> Database::CharacterRow(const std::string& characterName,
+                                                           bool* failed) {
     std::optional<characters> found;
-    Read("CharacterLoad", {CharacterKey(characterName)}, [&] {
+    const bool read = Read("CharacterLoad", {CharacterKey(characterName)}, [&] {
         std::vector<characters> rows =
             reader_->Query<characters>("WHERE name = ? AND IFNULL(deleted, 0) = 0", characterName);
         if (!rows.empty()) found = std::move(rows.front());
     });
+    if (failed) *failed = !read;
     return found;
 }
 

@@ -142,14 +142,18 @@ class Database : public Component {
     // and the caller asks again in a later frame.
     bool Collect(const LaterWrite& write, bool& ok);
 
-    // Characters. Names compare without regard to ASCII case.
-    bool CharacterExists(const std::string& characterName);  // deleted ones too
+    // Characters. Names compare without regard to ASCII case. Each read sets `*failed`,
+    // when given, to whether the file could not be read, since an empty answer then says
+    // nothing about what is stored.
+    bool CharacterExists(const std::string& characterName, bool* failed = nullptr);  // deleted too
     // Soft: the row and items stay. False when the database fails.
     bool CharacterDelete(const std::string& characterName);
     // Names of the account's live characters, the one saved last at the end.
-    std::vector<std::string> CharactersForAccount(const std::string& account);
+    std::vector<std::string> CharactersForAccount(const std::string& account,
+                                                  bool* failed = nullptr);
     // The row of a live character; none for a missing or deleted one.
-    std::optional<characters> CharacterRow(const std::string& characterName);
+    std::optional<characters> CharacterRow(const std::string& characterName,
+                                           bool* failed = nullptr);
     // What loading into the world records: online = 1, lastsaved = now.
     void CharacterSetOnline(const std::string& characterName);
     // Writes the character row (online as given, lastsaved = now, deleted = 0) and its

@@ -378,22 +378,23 @@ void PlayerHotbar::OnStartClient() {
 
 // --- frame -----------------------------------------------------------------
 
-void PlayerHotbar::SelectWithWheel() {
-    InputService* in = world().service<InputService>();
-    if (!in || in->AnyInputActive() || in->IsCursorOverUserInterface() || slots.size() == 0) return;
-    const float scroll = in->scrollDelta();
-    if (scroll == 0 || (reloading && reloading->ReloadTimeRemaining() > 0)) return;
-    // Wheel up goes to the left, as the number row reads.
-    const int32_t step = scroll > 0 ? -1 : 1;
-    CmdSelect((selection.get() + step + slots.size()) % slots.size());
+void PlayerHotbar::PressSlotKey(int32_t index) {
+    if (!ValidIndex(index)) return;
+    if (reloading && reloading->ReloadTimeRemaining() > 0) return;
+    const ItemSlot& slot = slots[index];
+    if (slot.amount <= 0) return CmdSelect(index);
+    const auto* usable = dynamic_cast<const UsableItem*>(&slot.item.data());
+    if (!usable) return;
+    if (usable->useDirectly && look)
+        CmdUseItem(index, look->lookPositionRaycasted());
+    else
+        CmdSelect(index);
 }
 
 void PlayerHotbar::Update() {
     if (equipment && equipment->weaponMount && ValidIndex(selection))
         equipment->RefreshLocation(*equipment->weaponMount, slots[selection]);
-    if (!isLocalPlayer()) return;
-    SelectWithWheel();
-    if (!MayUse()) return;
+    if (!isLocalPlayer() || !MayUse()) return;
     InputService* in = world().service<InputService>();
     if (const UsableItem* itemData = GetCurrentUsableItemOrHands())
         TryUseItem(*itemData, in->GetMouseButtonDown(MouseButton::Left));

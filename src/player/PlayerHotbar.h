@@ -128,6 +128,11 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
     // its category, hidden for the selected slot (it is in the hand).
     void RefreshBodyModels();
 
+    // What the key of slot `index` does, from the local player (the hotbar panel's
+    // number keys, a bot's pick): select the slot, or use a directly used item at the
+    // aim point; nothing for a slot of an item that cannot be used, or while reloading.
+    void PressSlotKey(int32_t index);
+
     void Awake() override;
     void OnStartClient() override;
     void Update() override;
@@ -136,7 +141,6 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
     bool Alive() const;
     bool ValidIndex(int32_t index) const { return index >= 0 && index < slots.size(); }
     bool MayUse() const;
-    void SelectWithWheel();
     bool MayMove(int32_t hotbarIndex) const;
     bool MayMoveWithInventory(int32_t inventoryIndex, int32_t hotbarIndex) const;
     bool SplitKeyHeld() const;

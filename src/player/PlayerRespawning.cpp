@@ -4,6 +4,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
+#include "platform/engine/WorldList.h"
 #include "platform/net/NetworkManager.h"
 #include "platform/net/NetworkTime.h"
 #include "player/PlayerMovement.h"
@@ -47,23 +48,16 @@ void PlayerRespawning::OnDeath() {
     respawnTimeEnd = NetworkTime::Now(world()) + respawnTime;
 }
 
-namespace {
-struct EnabledRespawnings {
-    std::vector<PlayerRespawning*> list;
-};
-}  // namespace
-
 const std::vector<PlayerRespawning*>& PlayerRespawning::enabled(World& world) {
-    return world.registry<EnabledRespawnings>().list;
+    return WorldList<PlayerRespawning>::Of(world);
 }
 
 void PlayerRespawning::OnEnable() {
-    world().registry<EnabledRespawnings>().list.push_back(this);
+    WorldList<PlayerRespawning>::Join(*this);
 }
 
 void PlayerRespawning::OnDisable() {
-    auto& list = world().registry<EnabledRespawnings>().list;
-    std::erase(list, this);
+    WorldList<PlayerRespawning>::Leave(*this);
 }
 
 void PlayerRespawning::Update() {

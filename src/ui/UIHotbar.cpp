@@ -10,6 +10,7 @@
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerReloading.h"
+#include "ui/UISlotName.h"
 
 namespace kestrow {
 
@@ -36,30 +37,13 @@ float UIHotbar::CooldownFill(const Player& player, const ItemSlot& slot) {
     return player.GetItemCooldown(usable->cooldownCategory()) / usable->cooldown;
 }
 
-void UIHotbar::KeyAction(Player& player, int32_t index) {
-    PlayerHotbar& hotbar = *player.hotbar;
-    if (index < 0 || index >= hotbar.slots.size()) return;
-    if (player.reloading && player.reloading->ReloadTimeRemaining() > 0) return;
-    const ItemSlot& slot = hotbar.slots[index];
-    if (slot.amount <= 0) {
-        hotbar.CmdSelect(index);
-        return;
-    }
-    const auto* usable = dynamic_cast<const UsableItem*>(&slot.item.data());
-    if (!usable) return;
-    if (usable->useDirectly && player.look)
-        hotbar.CmdUseItem(index, player.look->lookPositionRaycasted());
-    else
-        hotbar.CmdSelect(index);
-}
-
 void UIHotbar::Update() {
     Player* player = Player::localPlayer(world());
     InputService* in = world().service<InputService>();
     if (!player || !player->hotbar || !in || in->AnyInputActive()) return;
     const auto& keys = player->hotbar->keys;
     for (size_t i = 0; i < keys.size(); ++i)
-        if (in->GetKeyDown(keys[i])) KeyAction(*player, static_cast<int32_t>(i));
+        if (in->GetKeyDown(keys[i])) player->hotbar->PressSlotKey(static_cast<int32_t>(i));
 }
 
 namespace {
@@ -78,11 +62,15 @@ ImU32 TintColor(SlotTint tint) {
 
 }  // namespace
 
+ImVec2 UIHotbar::NameBox() {
+    return {kSlotSize - 6, kSlotSize - kNameTop - 14};  // below the key, above the count
+}
+
 void UIHotbar::OnGUI() {
     const Player* player = Player::localPlayer(world());
     if (!player || !player->hotbar) return;
     const PlayerHotbar& hotbar = *player->hotbar;
-    const float box = 54, gap = 6;
+    const float box = kSlotSize, gap = 6;
     const int count = hotbar.slots.size();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float width = count * box + (count - 1) * gap;
@@ -93,9 +81,9 @@ void UIHotbar::OnGUI() {
         const ImVec2 far{corner.x + box, corner.y + box};
         draw->AddRectFilled(corner, far, IM_COL32(20, 20, 20, 150), 4);
         if (slot.amount > 0) {
-            const std::string name = slot.item.data().name().substr(0, 7);
-            draw->AddText({corner.x + 4, corner.y + 20},
-                          TintColor(TintFor(slot, lowDurabilityThreshold)), name.c_str());
+            UISlotName::Draw(*draw, {corner.x + 3, corner.y + kNameTop}, NameBox(),
+                             slot.item.data().name(),
+                             TintColor(TintFor(slot, lowDurabilityThreshold)));
             const float fill = CooldownFill(*player, slot);
             if (fill > 0)
                 draw->AddRectFilled({corner.x, far.y - box * fill}, far, IM_COL32(0, 0, 0, 140), 4);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include <imgui.h>
+
 #include "platform/engine/Component.h"
 #include "platform/input/KeyCode.h"
 #include "platform/ui/GuiPanel.h"
@@ -20,17 +22,19 @@ enum class SlotTint { White, Broken, Low };
 
 class UIHotbar : public Component, public GuiPanel {
   public:
+    static constexpr float kSlotSize = 58;  // pixels, square
+    static constexpr float kNameTop = 18;   // the item's name starts below the key
+
     float lowDurabilityThreshold = 0.1f;
 
+    // Where the item's name goes in a slot (pixels).
+    static ImVec2 NameBox();
     // The key's name without "Alpha": the digits 1 to 9 and 0.
     static std::string HotkeyText(KeyCode key);
     // White without durability, Broken at 0, Low below the threshold.
     static SlotTint TintFor(const ItemSlot& slot, float lowThreshold);
     // The remaining cooldown of the slot's category over the item's cooldown.
     static float CooldownFill(const Player& player, const ItemSlot& slot);
-    // What the key of slot i does, sent from the local player: select the slot
-    // or use a directly used item. Nothing while reloading or typing.
-    static void KeyAction(Player& player, int32_t index);
 
     void Update() override;
     void OnGUI() override;

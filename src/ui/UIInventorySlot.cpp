@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "platform/engine/World.h"
+#include "ui/UISlotName.h"
 
 namespace kestrow {
 
@@ -13,6 +14,11 @@ ImU32 SlotColor(const glm::vec4& c) {
 }
 
 }  // namespace
+
+ImVec2 UIInventorySlot::NameBox() {
+    // Above the stack count's line, which takes the slot's lower right.
+    return {kSize - 2 * kNamePadding, kSize - 2 * kNamePadding - ImGui::GetFontSize() + 4};
+}
 
 // The icon is its name drawn in the tint: the panels have no item pictures
 // yet, and a tinted name still tells a broken tool from a sound one.
@@ -25,11 +31,9 @@ void UIInventorySlot::Draw(World& world) {
     const ImVec2 max = ImGui::GetItemRectMax();
     lastCenter = {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    if (!image.empty()) {
-        draw->PushClipRect(min, max, true);
-        draw->AddText(ImVec2(min.x + 4, min.y + 4), SlotColor(imageColor), image.c_str());
-        draw->PopClipRect();
-    }
+    if (!image.empty())
+        UISlotName::Draw(*draw, {min.x + kNamePadding, min.y + kNamePadding}, NameBox(), image,
+                         SlotColor(imageColor));
     if (cooldownFill > 0)
         draw->AddRectFilled(ImVec2(min.x, max.y - (max.y - min.y) * cooldownFill), max,
                             IM_COL32(0, 0, 0, 140));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include <imgui.h>
 #include <glm/vec4.hpp>
 
 #include "platform/engine/MathUtil.h"
@@ -19,6 +20,7 @@ class World;
 class UIInventorySlot {
   public:
     static constexpr float kSize = 56;  // pixels, square
+    static constexpr float kNamePadding = 4;
 
     UIShowToolTip tooltip;
     bool tooltipEnabled = false;
@@ -33,6 +35,9 @@ class UIInventorySlot {
     Vector2 lastCenter{-1, -1};
 
     void Draw(World& world);
+    // Where the item's name goes in a slot, in pixels from the name's corner; needs an
+    // ImGui frame (the count's line depends on the font).
+    static ImVec2 NameBox();
 };
 
 }  // namespace kestrow

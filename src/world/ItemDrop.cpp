@@ -4,6 +4,7 @@
 #include "items/ScriptableItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
+#include "platform/engine/WorldList.h"
 #include "platform/net/NetworkIdentity.h"
 #include "platform/net/NetworkServer.h"
 #include "platform/physics/Collider.h"
@@ -80,6 +81,18 @@ void ItemDrop::Awake() {
 void ItemDrop::OnStartServer() {
     if (item->hash == 0 && itemData) item = Item(*itemData);
     if (!itemData) itemData = item->TryData();
+}
+
+const std::vector<ItemDrop*>& ItemDrop::enabled(World& world) {
+    return WorldList<ItemDrop>::Of(world);
+}
+
+void ItemDrop::OnEnable() {
+    WorldList<ItemDrop>::Join(*this);
+}
+
+void ItemDrop::OnDisable() {
+    WorldList<ItemDrop>::Leave(*this);
 }
 
 }  // namespace kestrow

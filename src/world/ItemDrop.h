@@ -52,8 +52,14 @@ class ItemDrop : public NetworkBehaviourNonAlloc, public Interactable, public It
     // Hidden by a pick-up and not yet back.
     bool hidden() const;
 
+    // The enabled drops of a world, for a look over every drop (a bot's eye) that
+    // need not walk every object of the level.
+    static const std::vector<ItemDrop*>& enabled(World& world);
+
     void Awake() override;
     void OnStartServer() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
   protected:
     // Hook after a pick-up that removed the drop for good (server).

@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
+#include "platform/engine/WorldList.h"
 #include "player/Player.h"
 
 namespace kestrow {
@@ -37,6 +38,18 @@ void Storage::OnStartServer() {
     }
     r.storages[name()] = this;
     if (!r.load(*this)) r.storages.erase(name());
+}
+
+const std::vector<Storage*>& Storage::enabled(World& world) {
+    return WorldList<Storage>::Of(world);
+}
+
+void Storage::OnEnable() {
+    WorldList<Storage>::Join(*this);
+}
+
+void Storage::OnDisable() {
+    WorldList<Storage>::Leave(*this);
 }
 
 void Storage::OnDestroy() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "items/Inventory.h"
 #include "player/Interactable.h"
@@ -39,12 +40,16 @@ class Storage : public Inventory, public Interactable, public StorageSlots {
     }
     // Whether this object is the one saved under its name.
     bool registered();
+    // The enabled chests of a world, on a client as well (a bot's look for one in reach).
+    static const std::vector<Storage*>& enabled(World& world);
 
     std::string GetInteractionText() override { return "Open"; }
     void OnInteractClient(Player& player) override;
     void OnInteractServer(Player& player) override;
 
     void OnStartServer() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 };
 

@@ -320,6 +320,69 @@ TEST(ServerUnderAttack, DatabaseFaultIsAnsweredAsSuchAndTheServerStaysUp) {
         }
 }
 
+// A file that cannot be read answers "server database unavailable": never an empty
+// character list (the player would take the characters for lost), never a bad class
+// for a good character, and never a create past a name check the file did not answer
+// (it would overwrite a character of that name). Once the table is back, all is there.
+TEST(ServerUnderAttack, ReadFaultIsAnsweredAsSuchAndNothingIsLost) {
+    enum class Request { Login, Select, Create };
+    struct Case {
+        Request request;
+        const char* table;  // the table that cannot be read meanwhile
+    };
+    const Case cases[] = {
+        {Request::Login, "characters"},
+        {Request::Select, "characters"},
+        {Request::Select, "character_inventory"},  // the list reads, the load does not
+        {Request::Create, "characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.request)) + " / " + c.table);
+        KestrowSession session(1);
+        Peer& server = session.server();
+        ASSERT_TRUE(session.StartServer());
+        ASSERT_TRUE(session.LogIn(0, "alice"));
+        ASSERT_TRUE(session.Create(0, "Hero"));
+        const std::string away = std::string(c.table) + "_away";
+        auto setFault = [&](bool on) {
+            session.OpenFile().exec("ALTER TABLE " + std::string(on ? c.table : away.c_str()) +
+                                    " RENAME TO " + (on ? away : std::string(c.table)));
+        };
+        auto expectRefused = [&] {
+            EXPECT_EQ(session.LastClientError(0), "server database unavailable");
+            EXPECT_TRUE(server.log->ContainsFragment(LogLevel::Error,
+                                                     "failed: server database unavailable: "));
+        };
+        if (c.request == Request::Login) {
+            session.client(0).manager->StopClient();
+            ASSERT_TRUE(session.AwaitOffline(0));
+            session.StepFor(0.1);
+            setFault(true);
+            ASSERT_TRUE(session.StartClient(0, "alice", "secret"));
+            ASSERT_TRUE(session.AwaitOffline(0));
+            expectRefused();
+            setFault(false);
+            ASSERT_TRUE(session.LogIn(0, "alice"));
+            EXPECT_EQ(session.ListedNames(0), std::vector<std::string>{"Hero"});
+        } else if (c.request == Request::Select) {
+            setFault(true);
+            ASSERT_TRUE(session.Request(0, CharacterSelectMsg{0}));
+            expectRefused();
+            EXPECT_EQ(session.client(0).localPlayer(), nullptr);
+            setFault(false);
+            ASSERT_TRUE(session.Select(0, 0));
+        } else {
+            setFault(true);
+            ASSERT_TRUE(session.Request(0, CharacterCreateMsg{"HERO", 0}));
+            expectRefused();
+            setFault(false);
+            EXPECT_EQ(session.Count("SELECT COUNT(*) FROM characters"), 1);
+            ASSERT_TRUE(session.Request(0, CharacterCreateMsg{"HERO", 0}));
+            EXPECT_EQ(session.LastClientError(0), "name already exists");
+        }
+    }
+}
+
 // Rows of other servers of this protocol hold the client's hash itself: the right
 // password logs in and the row is rewritten as an argon2id string; a wrong one is
 // refused and changes nothing.

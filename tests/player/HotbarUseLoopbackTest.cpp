@@ -247,19 +247,17 @@ TEST(HostPlayer, HotbarWeaponsHangOnTheBodyOnePerPlaceAndTheOneInHandIsHidden) {
     EXPECT_EQ(hip.GetChild(0)->gameObject().name(), "BowModel");
 }
 
-TEST(HostPlayer, TheWheelStepsThroughTheSlotsAndWrapsButNotWhileReloading) {
+// The wheel belongs to the camera's zoom (the look's tests); the hotbar's slots are
+// picked with their keys.
+TEST(HostPlayer, TheWheelLeavesTheHotbarSelection) {
     FightingSession session(0, true);
     ASSERT_TRUE(session.Start());
     Player* host = session.server().localPlayer();
     InputService& in = session.server().input();
-    auto wheel = [&](float notches) {
+    const int32_t selection = host->hotbar->selection.get();
+    for (float notches : {-1.0f, 1.0f, 1.0f}) {
         in.Scroll(notches);
         session.Steps(2);
-        return host->hotbar->selection.get();
-    };
-    EXPECT_EQ(wheel(-1), 1) << "down goes right";
-    EXPECT_EQ(wheel(1), 0);
-    EXPECT_EQ(wheel(1), 9) << "up from the first wraps to the last";
-    host->reloading->reloadTimeEnd = NetworkTime::Now(session.server().world()) + 5;
-    EXPECT_EQ(wheel(-1), 9);
+        EXPECT_EQ(host->hotbar->selection.get(), selection);
+    }
 }

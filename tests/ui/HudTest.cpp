@@ -127,16 +127,16 @@ TEST_F(Hud, SlotsAreTintedByWearAndSweptByTheirCooldown) {
 }
 
 TEST_F(Hud, HotbarKeysSelectButNotWhileReloading) {
-    UIHotbar::KeyAction(*player, 4);  // an empty slot
+    player->hotbar->PressSlotKey(4);  // an empty slot
     session.Steps(2);
     EXPECT_EQ(player->hotbar->selection.get(), 4);
     Hold("Pistol", 0, 2);
     player->reloading->reloadTimeEnd = now() + 1;
-    UIHotbar::KeyAction(*player, 2);
+    player->hotbar->PressSlotKey(2);
     session.Steps(2);
     EXPECT_EQ(player->hotbar->selection.get(), 4);
     session.server().world().Advance(1.1);
-    UIHotbar::KeyAction(*player, 2);
+    player->hotbar->PressSlotKey(2);
     session.Steps(2);
     EXPECT_EQ(player->hotbar->selection.get(), 2);
 }

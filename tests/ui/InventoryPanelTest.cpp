@@ -1,10 +1,14 @@
 // The inventory panel on Alice's client, driven with the pointer and keys the
 // way a player drives it, against a real server over loopback.
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "../player/InventorySession.h"
+#include "items/ScriptableItem.h"
 #include "platform/ui/HeadlessUiDriver.h"
+#include "ui/UIHotbar.h"
 #include "ui/UIInventory.h"
+#include "ui/UISlotName.h"
 #include "ui/UIWindow.h"
 
 using namespace kestrow;
@@ -74,6 +78,26 @@ TEST_F(InventoryPanel, SlotsShowTheirItemsWithAmountsAboveOne) {
     EXPECT_FALSE(slot(2).dragAndDropable.dragable);
     EXPECT_EQ(slot(2).imageColor.a, 0) << "an empty slot shows nothing";
     EXPECT_EQ(slot(2).dragAndDropable.index, 2);
+}
+
+// Every item's name fits its slot whole, in the panels and in the hotbar: it wraps
+// between its words, takes a smaller font when it must, and is never cut inside a word.
+TEST_F(InventoryPanel, EveryItemsNameFitsItsSlot) {
+    EXPECT_EQ(UISlotName::Shown("HideTrousers"), "Hide Trousers");
+    EXPECT_EQ(UISlotName::Shown("Wood"), "Wood");
+    std::vector<std::string> cut;
+    ui->Frame([&] {
+        const ImVec2 boxes[] = {UIInventorySlot::NameBox(), UIHotbar::NameBox()};
+        EXPECT_FALSE(UISlotName::Fits("Overwhelminglylongname", ImGui::GetFontSize(), boxes[0]));
+        for (const ImVec2& box : boxes)
+            for (const auto& [hash, item] : ScriptableItem::dict().entries())
+                for (const std::string& text : {item->name(), item->image}) {  // hotbar, panels
+                    const std::string shown = UISlotName::Shown(text);
+                    if (!UISlotName::Fits(shown, UISlotName::FontSize(shown, box), box))
+                        cut.push_back(shown);
+                }
+    });
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
 }
 
 TEST_F(InventoryPanel, DurabilityTintsTheIcon) {

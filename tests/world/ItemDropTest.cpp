@@ -3,6 +3,7 @@
 // a real navigation mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "../player/InventorySession.h"
@@ -13,6 +14,7 @@
 #include "world/ItemDrop.h"
 #include "world/ItemDrop1.h"
 #include "world/NetworkProximityGridChecker.h"
+#include "world/Storage.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;
@@ -62,6 +64,45 @@ TEST_F(InventorySession, DroppingPlacesTheExactItemAndAnUnreachableSpotMeansTheP
     EXPECT_EQ(inventory().slots[2].amount, 0);
     EXPECT_NE(pickups[0]->GetComponent<ItemDrop>()->netId(), 0u) << "spawned on the network";
     EXPECT_EQ(pickups[0]->GetComponent<ItemDrop>()->item.get(), cap.item) << "its wear kept";
+}
+
+// The lists of a world's enabled drops and chests (what a bot looks over) are always
+// the sets the world holds: new ones join, on the server and on a client, and the
+// ones picked up for good, destroyed or switched off leave.
+TEST_F(InventorySession, TheEnabledDropsAndChestsAreThoseOfTheWorld) {
+    auto same = [](World& world) {
+        auto sorted = [](auto list) {
+            std::sort(list.begin(), list.end());
+            return list;
+        };
+        return sorted(ItemDrop::enabled(world)) == sorted(world.FindObjectsOfType<ItemDrop>()) &&
+               sorted(Storage::enabled(world)) == sorted(world.FindObjectsOfType<Storage>());
+    };
+    const size_t before = ItemDrop::enabled(server()).size();
+    Clear();
+    Put(0, Stack("Wood", 3));
+    Put(1, Stack("Stone", 2));
+    inventory().DropItemAndClearSlot(0);
+    inventory().DropItemAndClearSlot(1);
+    GameObject* chest = server().Instantiate("Chest", {3, 0, 3});
+    ASSERT_NE(chest, nullptr);
+    ASSERT_TRUE(session.server->Spawn(*chest));
+    EXPECT_EQ(ItemDrop::enabled(server()).size(), before + 2);
+    EXPECT_FALSE(Storage::enabled(server()).empty());
+    EXPECT_TRUE(same(server()));
+    ASSERT_TRUE(session.StepUntil([&] {
+        return PickupObjects(session.clientWorld(0)).size() == PickupObjects(server()).size() &&
+               Storage::enabled(session.clientWorld(0)).size() == Storage::enabled(server()).size();
+    }));
+    EXPECT_TRUE(same(session.clientWorld(0)));
+    GameObject* one = PickupObjects(server()).front();
+    one->SetActive(false);
+    EXPECT_TRUE(same(server()));
+    server().Destroy(one);
+    server().Destroy(chest);
+    session.Step();
+    EXPECT_TRUE(same(server()));
+    EXPECT_EQ(ItemDrop::enabled(server()).size(), before + 1);
 }
 
 TEST_F(InventorySession, DraggingOutOfThePanelDropsTheStack) {

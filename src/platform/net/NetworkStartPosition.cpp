@@ -1,24 +1,22 @@
 #include "platform/net/NetworkStartPosition.h"
 
-#include <algorithm>
-
 #include "platform/engine/ComponentRegistry.h"
-#include "platform/engine/World.h"
+#include "platform/engine/WorldList.h"
 
 namespace kestrow {
 
 KESTROW_COMPONENT(NetworkStartPosition) {}
 
 const std::vector<NetworkStartPosition*>& NetworkStartPosition::All(World& world) {
-    return world.registry<Registry>().positions;
+    return WorldList<NetworkStartPosition>::Of(world);
 }
 
 void NetworkStartPosition::Awake() {
-    world().registry<Registry>().positions.push_back(this);
+    WorldList<NetworkStartPosition>::Join(*this);
 }
 
 void NetworkStartPosition::OnDestroy() {
-    std::erase(world().registry<Registry>().positions, this);
+    WorldList<NetworkStartPosition>::Leave(*this);
 }
 
 }  // namespace kestrow

@@ -16,11 +16,6 @@ class NetworkStartPosition : public Component {
 
     void Awake() override;
     void OnDestroy() override;
-
-  private:
-    struct Registry {
-        std::vector<NetworkStartPosition*> positions;
-    };
 };
 
 }  // namespace kestrow
