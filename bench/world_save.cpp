@@ -9,6 +9,10 @@
 // database's writer thread. frame_ms is what the frame spends (copying the world's
 // slots, turning them into rows, handing them in; copy_ms is the copy alone); write_ms is
 // the whole write until the writer is done, which the frame no longer waits for.
+//
+// BM_PeriodicSavePlayersFrameShare: the players' part as the server makes it, from 1000 live
+// player objects (pose, five vitals, 10 + 4 + 6 filled slots each): frame_ms is what the
+// frame spends taking them (their fields, slots and keys) and handing them in.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -25,7 +29,16 @@
 #include "core/Extensions.h"
 #include "items/ItemRegistry.h"
 #include "persistence/Database.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/MathUtil.h"
+#include "platform/engine/TemplateLibrary.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "player/Player.h"
+#include "player/PlayerEquipment.h"
+#include "player/PlayerHotbar.h"
+#include "player/PlayerInventory.h"
+#include "vitals/Health.h"
 
 namespace kestrow {
 namespace {
@@ -171,9 +184,9 @@ void BM_PeriodicSaveFrameShare(benchmark::State& state) {
         // The copy stands for reading the players' and containers' slots in the frame.
         WorldState copy = world;
         copyTime += Clock::now() - start;
-        server.db->QueueCharacterSaveMany(copy.players, true, "", true);
-        server.db->QueueStorages(copy.storages, true);
-        server.db->QueueFurnaces(copy.furnaces, true);
+        server.db->QueueCharacterSaveMany(std::move(copy.players), true, "", true);
+        server.db->QueueStorages(std::move(copy.storages), true);
+        server.db->QueueFurnaces(std::move(copy.furnaces), true);
         server.db->QueueStructures(std::move(copy.structures), true);
         server.db->QueueCheckpoint(true);
         auto queued = Clock::now();
@@ -188,6 +201,73 @@ void BM_PeriodicSaveFrameShare(benchmark::State& state) {
     state.counters["copy_ms"] = std::chrono::duration<double, std::milli>(copyTime).count() / n;
 }
 BENCHMARK(BM_PeriodicSaveFrameShare)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+// A player class with the containers of the world above: 10 inventory slots, 4 worn, 6 on
+// the hotbar, and the five vitals.
+const char* const kSurvivor = R"({
+  "name": "Survivor",
+  "components": [
+    {"type": "NetworkIdentity"},
+    {"type": "Player", "health": "@:Health", "combat": "@:Combat", "endurance": "@:Endurance",
+     "hydration": "@:Hydration", "nutrition": "@:Nutrition", "temperature": "@:Temperature",
+     "equipment": "@:PlayerEquipment", "hotbar": "@:PlayerHotbar", "inventory": "@:PlayerInventory"},
+    {"type": "Health", "health": "@:Health", "baseHealth": 100},
+    {"type": "Hydration", "health": "@:Health"},
+    {"type": "Nutrition", "health": "@:Health"},
+    {"type": "Temperature", "health": "@:Health"},
+    {"type": "Endurance", "health": "@:Health"},
+    {"type": "Combat", "entity": "@:Player"},
+    {"type": "PlayerInventory", "player": "@:Player", "size": 10},
+    {"type": "PlayerEquipment", "health": "@:Health", "inventory": "@:PlayerInventory",
+     "slotInfo": [{"requiredCategory": "Head"}, {"requiredCategory": "Chest"},
+                  {"requiredCategory": "Legs"}, {"requiredCategory": "Feet"}]},
+    {"type": "PlayerHotbar", "player": "@:Player", "health": "@:Health",
+     "inventory": "@:PlayerInventory", "equipment": "@:PlayerEquipment", "size": 6}
+  ]
+})";
+
+void Fill(SyncListItemSlot& list, const std::vector<ItemSlot>& slots) {
+    list.Clear();
+    for (const ItemSlot& slot : slots)
+        list.Add(slot);
+}
+
+void BM_PeriodicSavePlayersFrameShare(benchmark::State& state) {
+    Definitions definitions;
+    Server server("players");
+    server.world.templates().Add("Survivor", nlohmann::json::parse(kSurvivor));
+    std::vector<Player*> players;
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* object = server.world.Instantiate(
+            "Survivor", Vector3(static_cast<float>(i), 0, 3), math::Euler(0, i % 360, 0));
+        Player* player = object->GetComponent<Player>();
+        player->SetName("Player" + std::to_string(i));
+        player->account = "account" + std::to_string(i);
+        player->className = "Survivor";
+        Fill(player->inventory->slots, Slots(10, i));
+        Fill(player->equipment->slots, Slots(4, i + 1));
+        Fill(player->hotbar->slots, Slots(6, i + 2));
+        players.push_back(player);
+    }
+    server.world.Step(0.02f);
+    Clock::duration frameTime{}, writeTime{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        server.db->QueueCharacterSaveMany(players, true, "", true);
+        auto queued = Clock::now();
+        server.db->Flush();
+        auto written = Clock::now();
+        frameTime += queued - start;
+        writeTime += written - start;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = std::chrono::duration<double, std::milli>(frameTime).count() / n;
+    state.counters["write_ms"] = std::chrono::duration<double, std::milli>(writeTime).count() / n;
+}
+BENCHMARK(BM_PeriodicSavePlayersFrameShare)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace kestrow

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/Extensions.h"
+#include "items/ItemRegistry.h"
 #include "persistence/PasswordStorage.h"
 #include "persistence/RecordStore.h"
 #include "persistence/RowWrites.h"
@@ -54,6 +55,14 @@ RecordStore& Database::store() {
 RecordStore& Database::reader() {
     if (!reader_) reader_ = std::make_unique<RecordStore>(world().log());
     return *reader_;
+}
+
+// The definitions are loaded once at start and never change while the server runs, so on
+// a server this is one table for its whole run; a test that puts another registry in
+// place gets a new table at its next save, while the saves queued before keep theirs.
+std::shared_ptr<const ItemNames> Database::itemNames() {
+    itemNames_ = ItemNames::For(ScriptableItem::dict(), std::move(itemNames_));
+    return itemNames_;
 }
 
 DatabaseWriter& Database::writer() {
@@ -181,8 +190,7 @@ Database::LaterWrite Database::QueueRecordLogin(const std::string& account,
     });
 }
 
-Database::LaterWrite Database::QueueLater(std::vector<std::string> keys,
-                                          std::function<bool(RowWrites&)> write) {
+Database::LaterWrite Database::QueueLater(Keys keys, std::function<bool(RowWrites&)> write) {
     const Logger& log = world().log();
     LaterWrite later{0, std::make_shared<DatabaseWriter::Outcome>()};
     later.ticket = writer().QueueTracked(
@@ -266,8 +274,10 @@ void Database::QueueCheckpoint(bool periodic) {
 
 bool Database::CharacterSave(const CharacterSnapshot& snapshot, bool online, bool useTransaction,
                              const AfterRows& afterRows) {
-    const CharacterRows rows = Rows(snapshot, world().log());
-    return Write(CharacterKeys(rows.row), [&](RowWrites& writes) {
+    const CharacterRows rows = Rows(snapshot, *itemNames(), world().log());
+    Keys keys;
+    AddCharacterKeys(rows.row, keys);
+    return Write(std::move(keys), [&](RowWrites& writes) {
         return writes.CharacterSave(rows, online, useTransaction, [&](size_t) {
             if (afterRows) afterRows(snapshot);
         });
@@ -277,12 +287,12 @@ bool Database::CharacterSave(const CharacterSnapshot& snapshot, bool online, boo
 bool Database::CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
                                  const AfterRows& afterRows) {
     std::vector<CharacterRows> rows;
-    std::vector<std::string> keys;
+    Keys keys;
     rows.reserve(snapshots.size());
+    const std::shared_ptr<const ItemNames> names = itemNames();
     for (const CharacterSnapshot& snapshot : snapshots) {
-        rows.push_back(Rows(snapshot, world().log()));
-        for (std::string& key : CharacterKeys(rows.back().row))
-            keys.push_back(std::move(key));
+        rows.push_back(Rows(snapshot, *names, world().log()));
+        AddCharacterKeys(rows.back().row, keys);
     }
     return Write(std::move(keys), [&](RowWrites& writes) {
         return writes.CharacterSaveMany(rows, online, [&](size_t i) {
@@ -291,8 +301,7 @@ bool Database::CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots
     });
 }
 
-bool Database::Read(std::string_view label, const std::vector<std::string>& keys,
-                    const std::function<void()>& body) {
+bool Database::Read(std::string_view label, const Keys& keys, const std::function<void()>& body) {
     if (writer_) writer_->AwaitKeys(keys);
     if (reader().Guard(label, body)) return true;
     lastError_ = reader_->lastError();
@@ -301,7 +310,7 @@ bool Database::Read(std::string_view label, const std::vector<std::string>& keys
 
 // In its turn after every write handed in before it; the writer hands this thread the
 // connection, so the callbacks inside a save (onCharacterSave) run on the frame thread.
-bool Database::Write(std::vector<std::string> keys, const std::function<bool(RowWrites&)>& write) {
+bool Database::Write(Keys keys, const std::function<bool(RowWrites&)>& write) {
     const Logger& log = world().log();
     DatabaseWriter::Outcome outcome = writer().Run(std::move(keys), [&](RecordStore& store) {
         RowWrites writes(store, log);
@@ -311,8 +320,8 @@ bool Database::Write(std::vector<std::string> keys, const std::function<bool(Row
     return outcome.ok;
 }
 
-void Database::Queue(std::vector<std::string> keys, std::function<bool(RowWrites&)> write,
-                     std::string savedLine, bool periodic) {
+void Database::Queue(Keys keys, std::function<bool(RowWrites&)> write, std::string savedLine,
+                     bool periodic) {
     const Logger& log = world().log();
     writer().Queue(
         std::move(keys),
@@ -335,45 +344,52 @@ void Database::Flush() {
 
 namespace {
 
-std::string Folded(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
+// FNV-1a over a kind letter and a name, with no text made on the way.
+Database::Key KeyOf(char kind, std::string_view name, bool folded) {
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](char c) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    };
+    add(kind);
+    for (char c : name)
+        add(folded && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    return hash;
 }
 
 }  // namespace
 
 // Names compare without regard to ASCII case in the file, so the keys do as well; a key
-// too wide only makes a read wait for a write it did not need. Short prefixes (account,
-// an account's list, character, storage, furnace) keep a periodic save's thousands of
-// keys inside the strings' own buffers.
-std::string Database::AccountKey(const std::string& account) {
-    return "a:" + Folded(account);
+// too wide (two names with one hash) only makes a read wait for a write it did not need.
+// The kinds: account, an account's list, character, storage, furnace, the structures.
+Database::Key Database::AccountKey(std::string_view account) {
+    return KeyOf('a', account, true);
 }
 
-std::string Database::AccountCharactersKey(const std::string& account) {
-    return "l:" + Folded(account);
+Database::Key Database::AccountCharactersKey(std::string_view account) {
+    return KeyOf('l', account, true);
 }
 
-std::string Database::CharacterKey(const std::string& characterName) {
-    return "c:" + Folded(characterName);
+Database::Key Database::CharacterKey(std::string_view characterName) {
+    return KeyOf('c', characterName, true);
 }
 
 // World containers keep their scene names as they are.
-std::string Database::StorageKey(const std::string& storage) {
-    return "s:" + storage;
+Database::Key Database::StorageKey(std::string_view storage) {
+    return KeyOf('s', storage, false);
 }
 
-std::string Database::FurnaceKey(const std::string& furnace) {
-    return "f:" + furnace;
+Database::Key Database::FurnaceKey(std::string_view furnace) {
+    return KeyOf('f', furnace, false);
 }
 
-std::string Database::StructuresKey() {
-    return "structures";
+Database::Key Database::StructuresKey() {
+    return KeyOf('t', "", false);
 }
 
-std::vector<std::string> Database::CharacterKeys(const characters& row) {
-    return {CharacterKey(row.name), AccountCharactersKey(row.account)};
+void Database::AddCharacterKeys(const characters& row, Keys& keys) {
+    keys.push_back(CharacterKey(row.name));
+    keys.push_back(AccountCharactersKey(row.account));
 }
 
 }  // namespace kestrow

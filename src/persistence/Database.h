@@ -31,7 +31,9 @@
 #include "items/ItemSlot.h"
 #include "persistence/CharacterSnapshot.h"
 #include "persistence/DatabaseWriter.h"
+#include "persistence/ItemNames.h"
 #include "persistence/OwnedSlots.h"
+#include "persistence/PlacedStructure.h"
 #include "persistence/SaveRows.h"
 #include "persistence/records/accounts.h"
 #include "persistence/records/character_equipment.h"
@@ -207,22 +209,23 @@ class Database : public Component {
     // After a periodic save: a copy of the file alone then holds every completed save.
     bool Checkpoint();
 
-    // Queued saves: the rows are taken now, in the frame, and written by the writer; the
-    // call returns at once. `savedLine`, when given, is logged once every member was kept.
-    // `periodic` marks the parts of a periodic save (see periodicSaveInProgress).
+    // Queued saves: what is saved is copied now, in the frame, as plain values (slots as
+    // numbers, the character's fields); the writer turns the copy into rows (item names and
+    // all) and writes them. The call returns at once. `savedLine`, when given, is logged once every
+    // member was kept. `periodic` marks the parts of a periodic save (see periodicSaveInProgress).
     // onCharacterSave is raised as the rows are taken, since the player may be gone by the
     // time they are written.
     void QueueCharacterSave(Player& player, bool online, std::string savedLine);
     void QueueCharacterSaveMany(const std::vector<Player*>& players, bool online,
                                 std::string savedLine, bool periodic);
-    void QueueCharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
+    void QueueCharacterSaveMany(std::vector<CharacterSnapshot> snapshots, bool online,
                                 std::string savedLine, bool periodic);
     // "saved N storage(s)" (furnace(s), structure(s)) when there were any and all were kept.
     void QueueStorages(World& world, bool periodic);
     void QueueFurnaces(World& world, bool periodic);
     void QueueStructures(World& world, bool periodic);
-    void QueueStorages(const std::vector<OwnedSlots>& storages, bool periodic);
-    void QueueFurnaces(const std::vector<OwnedSlots>& furnaces, bool periodic);
+    void QueueStorages(std::vector<OwnedSlots> storages, bool periodic);
+    void QueueFurnaces(std::vector<OwnedSlots> furnaces, bool periodic);
     void QueueStructures(std::vector<structures> placed, bool periodic);
     void QueueCheckpoint(bool periodic);
     // A part of the last periodic save is still queued or being written.
@@ -232,17 +235,25 @@ class Database : public Component {
     // The writer, for tests that force an interleaving with its gate.
     DatabaseWriter& writer();
 
-    // What a queued save writes, as rows.
-    static CharacterRows Rows(const CharacterSnapshot& snapshot, const Logger& log);
-    static StorageRows Rows(const OwnedSlots& storage, const Logger& log);
-    static FurnaceRows FurnaceRowsOf(const OwnedSlots& furnace, const Logger& log);
+    // What a save writes, as rows, the items named by `names`. Plain functions of their
+    // arguments, so the writer thread runs them for the queued saves.
+    static CharacterRows Rows(const CharacterSnapshot& snapshot, const ItemNames& names,
+                              const Logger& log);
+    static StorageRows Rows(const OwnedSlots& storage, const ItemNames& names, const Logger& log);
+    static FurnaceRows FurnaceRowsOf(const OwnedSlots& furnace, const ItemNames& names,
+                                     const Logger& log);
+    // The names of the item registry in use, for rows made now or on the writer. Taken on
+    // the frame thread; the same table while the registry holds the same definitions.
+    std::shared_ptr<const ItemNames> itemNames();
     // The keys of the writes a read must wait for.
-    static std::string AccountKey(const std::string& account);
-    static std::string AccountCharactersKey(const std::string& account);
-    static std::string CharacterKey(const std::string& characterName);
-    static std::string StorageKey(const std::string& storage);
-    static std::string FurnaceKey(const std::string& furnace);
-    static std::string StructuresKey();
+    using Key = DatabaseWriter::Key;
+    using Keys = DatabaseWriter::Keys;
+    static Key AccountKey(std::string_view account);
+    static Key AccountCharactersKey(std::string_view account);
+    static Key CharacterKey(std::string_view characterName);
+    static Key StorageKey(std::string_view storage);
+    static Key FurnaceKey(std::string_view furnace);
+    static Key StructuresKey();
 
     // The world's objects. A storage or furnace that starts on the server while the
     // database is connected loads itself through these (slots restored, bad rows skipped);
@@ -271,15 +282,14 @@ class Database : public Component {
     void ClaimSingleton();
     void CreateTables();
     // A read on the frame's connection, after the queued writes touching `keys`.
-    bool Read(std::string_view label, const std::vector<std::string>& keys,
-              const std::function<void()>& body);
+    bool Read(std::string_view label, const Keys& keys, const std::function<void()>& body);
     // A write handed to the writer, waiting for its outcome.
-    bool Write(std::vector<std::string> keys, const std::function<bool(RowWrites&)>& write);
-    LaterWrite QueueLater(std::vector<std::string> keys, std::function<bool(RowWrites&)> write);
+    bool Write(Keys keys, const std::function<bool(RowWrites&)>& write);
+    LaterWrite QueueLater(Keys keys, std::function<bool(RowWrites&)> write);
     // A write handed to the writer; `savedLine` is logged when it was kept.
-    void Queue(std::vector<std::string> keys, std::function<bool(RowWrites&)> write,
-               std::string savedLine, bool periodic);
-    static std::vector<std::string> CharacterKeys(const records::characters& row);
+    void Queue(Keys keys, std::function<bool(RowWrites&)> write, std::string savedLine,
+               bool periodic);
+    static void AddCharacterKeys(const records::characters& row, Keys& keys);
     template <class Row>
     std::optional<std::vector<ItemSlot>> LoadCharacterSlots(const std::string& owner, int32_t size,
                                                             std::string_view operation);
@@ -291,14 +301,16 @@ class Database : public Component {
     std::vector<OwnedSlots> StoragesOf(World& world);
     std::vector<OwnedSlots> FurnacesOf(World& world);
     std::vector<structures> StructureRowsOf(World& world);
-    void QueueCharacterRows(std::vector<CharacterRows> rows, bool online, std::string savedLine,
-                            bool periodic);
+    std::vector<PlacedStructure> PlacedStructuresOf(World& world);
+    void QueueCharacterSnapshots(std::vector<CharacterSnapshot> snapshots, bool online,
+                                 std::string savedLine, bool periodic);
 
     RecordStore& reader();
 
     std::unique_ptr<RecordStore> store_;   // the writing connection, the writer's
     std::unique_ptr<RecordStore> reader_;  // the frame's reads
     std::unique_ptr<DatabaseWriter> writer_;
+    std::shared_ptr<const ItemNames> itemNames_;  // the frame's; each queued save holds its own
     std::string connectProblem_;
     std::string lastError_;
 };

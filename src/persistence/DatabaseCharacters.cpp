@@ -38,6 +38,42 @@ int32_t VitalOf(const Energy* energy) {
     return energy ? energy->current() : 0;
 }
 
+// A periodic save reads a dozen objects per player that lie all over the heap, mostly
+// not in the cache. Asking for the next players' objects a few places ahead lets the
+// memory fetch them while this player is copied: first the player's own fields, then
+// (once those are in) its components, then the slots those hold.
+void Prefetch(const void* address) {
+    if (address) __builtin_prefetch(address);
+}
+
+void PrefetchFields(const Player& player) {
+    Prefetch(&player);
+    Prefetch(&player.cachedName);
+    Prefetch(&player.health);
+    Prefetch(&player.inventory);
+    Prefetch(&player.account);
+}
+
+void PrefetchComponents(const Player& player) {
+    Prefetch(&player.transform());
+    Prefetch(player.inventory);
+    Prefetch(player.equipment);
+    Prefetch(player.hotbar);
+    for (const Energy* vital :
+         {static_cast<const Energy*>(player.health), static_cast<const Energy*>(player.hydration),
+          static_cast<const Energy*>(player.nutrition),
+          static_cast<const Energy*>(player.temperature),
+          static_cast<const Energy*>(player.endurance)})
+        Prefetch(vital);
+}
+
+void PrefetchSlots(const Player& player) {
+    for (const ItemContainer* container : {static_cast<const ItemContainer*>(player.inventory),
+                                           static_cast<const ItemContainer*>(player.equipment),
+                                           static_cast<const ItemContainer*>(player.hotbar)})
+        if (container) Prefetch(container->slots.items().data());
+}
+
 }  // namespace
 
 GameObject* Database::CharacterLoad(const std::string& characterName,
@@ -124,7 +160,7 @@ CharacterSnapshot Database::Snapshot(Player& player) {
     row.x = transform.position().x;
     row.y = transform.position().y;
     row.z = transform.position().z;
-    row.yrotation = math::EulerAngles(transform.rotation()).y;
+    snapshot.rotation = transform.rotation();
     row.health = VitalOf(player.health);
     row.hydration = VitalOf(player.hydration);
     row.nutrition = VitalOf(player.nutrition);
@@ -154,38 +190,46 @@ bool Database::CharacterSaveMany(const std::vector<Player*>& players, bool onlin
     });
 }
 
-CharacterRows Database::Rows(const CharacterSnapshot& snapshot, const Logger& log) {
+CharacterRows Database::Rows(const CharacterSnapshot& snapshot, const ItemNames& names,
+                             const Logger& log) {
     CharacterRows rows;
     rows.row = snapshot.row;
+    if (snapshot.rotation) rows.row.yrotation = math::EulerAngles(*snapshot.rotation).y;
     const std::string& owner = snapshot.row.name;
     rows.inventory = SlotRows::ToRows<character_inventory>(
-        &character_inventory::character, owner, snapshot.inventory, "SaveInventory", log);
+        &character_inventory::character, owner, snapshot.inventory, names, "SaveInventory", log);
     rows.equipment = SlotRows::ToRows<character_equipment>(
-        &character_equipment::character, owner, snapshot.equipment, "SaveEquipment", log);
+        &character_equipment::character, owner, snapshot.equipment, names, "SaveEquipment", log);
     rows.hotbar = SlotRows::ToRows<character_hotbar>(&character_hotbar::character, owner,
-                                                     snapshot.hotbar, "SaveHotbar", log);
+                                                     snapshot.hotbar, names, "SaveHotbar", log);
     rows.hotbarSelection = snapshot.hotbarSelection;
     return rows;
 }
 
+// The frame takes the snapshot (and raises onCharacterSave, the player may be gone by the
+// time the rows are written); the rows are made on the writer.
 void Database::QueueCharacterSave(Player& player, bool online, std::string savedLine) {
-    CharacterRows rows = Rows(Snapshot(player), world().log());
+    CharacterSnapshot snapshot = Snapshot(player);
     onCharacterSave.Invoke(&player);
-    std::vector<std::string> keys = CharacterKeys(rows.row);
+    Keys keys;
+    AddCharacterKeys(snapshot.row, keys);
     Queue(
         std::move(keys),
-        [rows = std::move(rows), online](RowWrites& writes) {
-            return writes.CharacterSave(rows, online, true);
+        [snapshot = std::move(snapshot), names = itemNames(), &log = world().log(),
+         online](RowWrites& writes) {
+            return writes.CharacterSave(Rows(snapshot, *names, log), online, true);
         },
         std::move(savedLine), false);
 }
 
 Database::LaterWrite Database::QueueCharacterCreate(Player& player) {
-    CharacterRows rows = Rows(Snapshot(player), world().log());
+    CharacterSnapshot snapshot = Snapshot(player);
     onCharacterSave.Invoke(&player);
-    std::vector<std::string> keys = CharacterKeys(rows.row);
-    return QueueLater(std::move(keys), [rows = std::move(rows)](RowWrites& writes) {
-        return writes.CharacterSave(rows, false, true);
+    Keys keys;
+    AddCharacterKeys(snapshot.row, keys);
+    return QueueLater(std::move(keys), [snapshot = std::move(snapshot), names = itemNames(),
+                                        &log = world().log()](RowWrites& writes) {
+        return writes.CharacterSave(Rows(snapshot, *names, log), false, true);
     });
 }
 
@@ -198,34 +242,37 @@ Database::LaterWrite Database::QueueCharacterDelete(const std::string& character
 
 void Database::QueueCharacterSaveMany(const std::vector<Player*>& players, bool online,
                                       std::string savedLine, bool periodic) {
-    std::vector<CharacterRows> rows;
-    rows.reserve(players.size());
-    for (Player* player : players) {
-        rows.push_back(Rows(Snapshot(*player), world().log()));
-        onCharacterSave.Invoke(player);
+    std::vector<CharacterSnapshot> snapshots;
+    snapshots.reserve(players.size());
+    for (size_t i = 0; i < players.size(); ++i) {
+        if (i + 8 < players.size()) PrefetchFields(*players[i + 8]);
+        if (i + 4 < players.size()) PrefetchComponents(*players[i + 4]);
+        if (i + 2 < players.size()) PrefetchSlots(*players[i + 2]);
+        snapshots.push_back(Snapshot(*players[i]));
+        onCharacterSave.Invoke(players[i]);
     }
-    QueueCharacterRows(std::move(rows), online, std::move(savedLine), periodic);
+    QueueCharacterSnapshots(std::move(snapshots), online, std::move(savedLine), periodic);
 }
 
-void Database::QueueCharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots, bool online,
+void Database::QueueCharacterSaveMany(std::vector<CharacterSnapshot> snapshots, bool online,
                                       std::string savedLine, bool periodic) {
-    std::vector<CharacterRows> rows;
-    rows.reserve(snapshots.size());
-    for (const CharacterSnapshot& snapshot : snapshots)
-        rows.push_back(Rows(snapshot, world().log()));
-    QueueCharacterRows(std::move(rows), online, std::move(savedLine), periodic);
+    QueueCharacterSnapshots(std::move(snapshots), online, std::move(savedLine), periodic);
 }
 
-void Database::QueueCharacterRows(std::vector<CharacterRows> rows, bool online,
-                                  std::string savedLine, bool periodic) {
-    std::vector<std::string> keys;
-    keys.reserve(rows.size() * 2);
-    for (const CharacterRows& character : rows)
-        for (std::string& key : CharacterKeys(character.row))
-            keys.push_back(std::move(key));
+void Database::QueueCharacterSnapshots(std::vector<CharacterSnapshot> snapshots, bool online,
+                                       std::string savedLine, bool periodic) {
+    Keys keys;
+    keys.reserve(snapshots.size() * 2);
+    for (const CharacterSnapshot& snapshot : snapshots)
+        AddCharacterKeys(snapshot.row, keys);
     Queue(
         std::move(keys),
-        [rows = std::move(rows), online](RowWrites& writes) {
+        [snapshots = std::move(snapshots), names = itemNames(), &log = world().log(),
+         online](RowWrites& writes) {
+            std::vector<CharacterRows> rows;
+            rows.reserve(snapshots.size());
+            for (const CharacterSnapshot& snapshot : snapshots)
+                rows.push_back(Rows(snapshot, *names, log));
             return writes.CharacterSaveMany(rows, online);
         },
         std::move(savedLine), periodic);

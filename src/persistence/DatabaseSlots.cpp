@@ -54,22 +54,23 @@ std::optional<std::vector<ItemSlot>> Database::LoadStorage(const std::string& ow
     return slots;
 }
 
-StorageRows Database::Rows(const OwnedSlots& storage, const Logger& log) {
+StorageRows Database::Rows(const OwnedSlots& storage, const ItemNames& names, const Logger& log) {
     return {storage.owner, SlotRows::ToRows<storages>(&storages::storage, storage.owner,
-                                                      storage.slots, "SaveStorage", log)};
+                                                      storage.slots, names, "SaveStorage", log)};
 }
 
 bool Database::SaveStorage(const OwnedSlots& storage, bool useTransaction) {
-    const StorageRows rows = Rows(storage, world().log());
+    const StorageRows rows = Rows(storage, *itemNames(), world().log());
     return Write({StorageKey(storage.owner)},
                  [&](RowWrites& writes) { return writes.SaveStorage(rows, useTransaction); });
 }
 
 bool Database::SaveStorages(const std::vector<OwnedSlots>& all) {
     std::vector<StorageRows> rows;
-    std::vector<std::string> keys;
+    Keys keys;
+    const std::shared_ptr<const ItemNames> names = itemNames();
     for (const OwnedSlots& storage : all) {
-        rows.push_back(Rows(storage, world().log()));
+        rows.push_back(Rows(storage, *names, world().log()));
         keys.push_back(StorageKey(storage.owner));
     }
     return Write(std::move(keys), [&](RowWrites& writes) { return writes.SaveStorages(rows); });
@@ -89,27 +90,29 @@ std::optional<Database::FurnaceSlots> Database::LoadFurnace(const std::string& o
     return slots;
 }
 
-FurnaceRows Database::FurnaceRowsOf(const OwnedSlots& furnace, const Logger& log) {
+FurnaceRows Database::FurnaceRowsOf(const OwnedSlots& furnace, const ItemNames& names,
+                                    const Logger& log) {
     // Ingredient, fuel and result; further slots are not stored.
     std::vector<ItemSlot> stored(
         furnace.slots.begin(),
         furnace.slots.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(
                                     furnace.slots.size(), std::tuple_size_v<FurnaceSlots>)));
     return {furnace.owner, SlotRows::ToRows<furnaces>(&furnaces::furnace, furnace.owner, stored,
-                                                      "SaveFurnace", log)};
+                                                      names, "SaveFurnace", log)};
 }
 
 bool Database::SaveFurnace(const OwnedSlots& furnace, bool useTransaction) {
-    const FurnaceRows rows = FurnaceRowsOf(furnace, world().log());
+    const FurnaceRows rows = FurnaceRowsOf(furnace, *itemNames(), world().log());
     return Write({FurnaceKey(furnace.owner)},
                  [&](RowWrites& writes) { return writes.SaveFurnace(rows, useTransaction); });
 }
 
 bool Database::SaveFurnaces(const std::vector<OwnedSlots>& all) {
     std::vector<FurnaceRows> rows;
-    std::vector<std::string> keys;
+    Keys keys;
+    const std::shared_ptr<const ItemNames> names = itemNames();
     for (const OwnedSlots& furnace : all) {
-        rows.push_back(FurnaceRowsOf(furnace, world().log()));
+        rows.push_back(FurnaceRowsOf(furnace, *names, world().log()));
         keys.push_back(FurnaceKey(furnace.owner));
     }
     return Write(std::move(keys), [&](RowWrites& writes) { return writes.SaveFurnaces(rows); });

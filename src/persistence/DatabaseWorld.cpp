@@ -67,17 +67,21 @@ std::vector<OwnedSlots> Database::FurnacesOf(World& world) {
     return all;
 }
 
-std::vector<Database::structures> Database::StructureRowsOf(World& world) {
-    std::vector<structures> placed;
+std::vector<PlacedStructure> Database::PlacedStructuresOf(World& world) {
+    std::vector<PlacedStructure> placed;
     placed.reserve(Structure::structures(world).size());
     for (Structure* structure : Structure::structures(world)) {
         const Transform& t = structure->transform();
-        const Vector3 position = t.position();
-        const Vector3 angles = t.eulerAngles();
-        placed.push_back(structures{structure->name(), position.x, position.y, position.z, angles.x,
-                                    angles.y, angles.z});
+        placed.push_back({structure->name(), t.position(), t.rotation()});
     }
     return placed;
+}
+
+std::vector<Database::structures> Database::StructureRowsOf(World& world) {
+    std::vector<structures> rows;
+    for (const PlacedStructure& structure : PlacedStructuresOf(world))
+        rows.push_back(structure.Row());
+    return rows;
 }
 
 namespace {
@@ -117,38 +121,60 @@ void Database::QueueFurnaces(World& world, bool periodic) {
     QueueFurnaces(FurnacesOf(world), periodic);
 }
 
+// The poses as the frame sees them; their angles are worked out on the writer.
 void Database::QueueStructures(World& world, bool periodic) {
-    QueueStructures(StructureRowsOf(world), periodic);
+    std::vector<PlacedStructure> placed = PlacedStructuresOf(world);
+    const std::string line = Saved(placed.size(), "structure(s)");
+    Queue(
+        {StructuresKey()},
+        [placed = std::move(placed)](RowWrites& writes) {
+            std::vector<structures> rows;
+            rows.reserve(placed.size());
+            for (const PlacedStructure& structure : placed)
+                rows.push_back(structure.Row());
+            return writes.SaveStructures(rows);
+        },
+        line, periodic);
 }
 
-void Database::QueueStorages(const std::vector<OwnedSlots>& storages, bool periodic) {
-    std::vector<StorageRows> all;
-    std::vector<std::string> keys;
-    all.reserve(storages.size());
-    for (const OwnedSlots& storage : storages) {
-        all.push_back(Rows(storage, world().log()));
+// The frame copies the slots and names the keys; the rows (item names) are made on the
+// writer.
+void Database::QueueStorages(std::vector<OwnedSlots> storages, bool periodic) {
+    Keys keys;
+    keys.reserve(storages.size());
+    for (const OwnedSlots& storage : storages)
         keys.push_back(StorageKey(storage.owner));
-    }
-    const std::string line = Saved(all.size(), "storage(s)");
+    const std::string line = Saved(storages.size(), "storage(s)");
     Queue(
         std::move(keys),
-        [all = std::move(all)](RowWrites& writes) { return writes.SaveStorages(all); }, line,
-        periodic);
+        [storages = std::move(storages), names = itemNames(),
+         &log = world().log()](RowWrites& writes) {
+            std::vector<StorageRows> all;
+            all.reserve(storages.size());
+            for (const OwnedSlots& storage : storages)
+                all.push_back(Rows(storage, *names, log));
+            return writes.SaveStorages(all);
+        },
+        line, periodic);
 }
 
-void Database::QueueFurnaces(const std::vector<OwnedSlots>& furnaces, bool periodic) {
-    std::vector<FurnaceRows> all;
-    std::vector<std::string> keys;
-    all.reserve(furnaces.size());
-    for (const OwnedSlots& furnace : furnaces) {
-        all.push_back(FurnaceRowsOf(furnace, world().log()));
+void Database::QueueFurnaces(std::vector<OwnedSlots> furnaces, bool periodic) {
+    Keys keys;
+    keys.reserve(furnaces.size());
+    for (const OwnedSlots& furnace : furnaces)
         keys.push_back(FurnaceKey(furnace.owner));
-    }
-    const std::string line = Saved(all.size(), "furnace(s)");
+    const std::string line = Saved(furnaces.size(), "furnace(s)");
     Queue(
         std::move(keys),
-        [all = std::move(all)](RowWrites& writes) { return writes.SaveFurnaces(all); }, line,
-        periodic);
+        [furnaces = std::move(furnaces), names = itemNames(),
+         &log = world().log()](RowWrites& writes) {
+            std::vector<FurnaceRows> all;
+            all.reserve(furnaces.size());
+            for (const OwnedSlots& furnace : furnaces)
+                all.push_back(FurnaceRowsOf(furnace, *names, log));
+            return writes.SaveFurnaces(all);
+        },
+        line, periodic);
 }
 
 void Database::QueueStructures(std::vector<structures> placed, bool periodic) {

@@ -30,7 +30,7 @@ void DatabaseWriter::Stop() {
     thread_.join();
 }
 
-void DatabaseWriter::Queue(std::vector<std::string> keys, Body body, bool bulk) {
+void DatabaseWriter::Queue(Keys keys, Body body, bool bulk) {
     Job job{std::move(keys), std::move(body), bulk, 0, false, nullptr};
     if (!running()) {
         RunHere(job);
@@ -39,7 +39,7 @@ void DatabaseWriter::Queue(std::vector<std::string> keys, Body body, bool bulk) 
     Push(std::move(job));
 }
 
-DatabaseWriter::Outcome DatabaseWriter::Run(std::vector<std::string> keys, Body body) {
+DatabaseWriter::Outcome DatabaseWriter::Run(Keys keys, Body body) {
     Job job{std::move(keys), std::move(body), false, 0, true, nullptr};
     bool nested = false;
     if (!running()) return RunHere(job);
@@ -67,8 +67,7 @@ DatabaseWriter::Outcome DatabaseWriter::Run(std::vector<std::string> keys, Body 
     return outcome;
 }
 
-uint64_t DatabaseWriter::QueueTracked(std::vector<std::string> keys, Body body,
-                                      std::shared_ptr<Outcome> outcome) {
+uint64_t DatabaseWriter::QueueTracked(Keys keys, Body body, std::shared_ptr<Outcome> outcome) {
     Job job{std::move(keys), std::move(body), false, 0, false, std::move(outcome)};
     if (!running()) {
         *job.outcome = RunHere(job);
@@ -111,10 +110,9 @@ DatabaseWriter::Outcome DatabaseWriter::RunHere(const Job& job) {
 }
 
 uint64_t DatabaseWriter::Push(Job job) {
+    std::sort(job.keys.begin(), job.keys.end());
     std::lock_guard lock(mutex_);
     job.ticket = nextTicket_++;
-    for (const std::string& key : job.keys)
-        ++pendingKeys_[key];
     if (job.bulk) ++pendingBulk_;
     const uint64_t ticket = job.ticket;
     queue_.push_back(std::move(job));
@@ -150,20 +148,21 @@ void DatabaseWriter::Work() {
 
 // Called with the lock held.
 void DatabaseWriter::Finish(const Job& job) {
-    for (const std::string& key : job.keys) {
-        auto it = pendingKeys_.find(key);
-        if (it != pendingKeys_.end() && --it->second == 0) pendingKeys_.erase(it);
-    }
     if (job.bulk) --pendingBulk_;
     doneThrough_ = job.ticket;
 }
 
-bool DatabaseWriter::Touches(const std::vector<std::string>& keys) const {
-    return std::any_of(keys.begin(), keys.end(),
-                       [this](const std::string& key) { return pendingKeys_.count(key) > 0; });
+// Called with the lock held. A read names a key or two and few jobs are ever queued, so
+// a binary search in each job's sorted keys is all it takes.
+bool DatabaseWriter::Touches(const Keys& keys) const {
+    return std::any_of(queue_.begin(), queue_.end(), [&keys](const Job& job) {
+        return std::any_of(keys.begin(), keys.end(), [&job](Key key) {
+            return std::binary_search(job.keys.begin(), job.keys.end(), key);
+        });
+    });
 }
 
-void DatabaseWriter::AwaitKeys(const std::vector<std::string>& keys) {
+void DatabaseWriter::AwaitKeys(const Keys& keys) {
     if (!running()) return;
     std::unique_lock lock(mutex_);
     // A callback inside a handed-over write would otherwise wait for its own write.

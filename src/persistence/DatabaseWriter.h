@@ -2,7 +2,7 @@
 // The one thread that writes the server's database, on the writing connection (the frame
 // reads on another). Every write of the server is a job in its queue, run one at a time in
 // the order it was handed in, so a newer write of a character can never be overtaken by an
-// older one. The frame hands in plain rows (copied inside the frame) and goes on; SQLite's
+// older one. The frame hands in plain values (copied inside the frame) and goes on; SQLite's
 // work and its fsyncs happen here, while the frame's connection keeps reading (WAL readers
 // never wait for the writer).
 //
@@ -10,9 +10,10 @@
 // runs on the caller's thread: when its turn comes the writer hands it the connection and
 // waits. So callbacks inside such a save run on the frame thread, as they always did.
 //
-// Each job names what it touches (keys such as a character or an account). A read on the
-// frame that must see every write handed in before it waits only for the jobs that touch
-// its keys (AwaitKeys), so a login of one account never waits behind a save of others.
+// Each job names what it touches (keys such as a character or an account, as hashes). A
+// read on the frame that must see every write handed in before it waits only for the jobs
+// that touch its keys (AwaitKeys), so a login of one account never waits behind a save of
+// others. Two things sharing a hash only make a read wait for a write it did not need.
 //
 // Jobs must not touch the world: they get their rows by value and a RecordStore. Lines
 // they log go to the world's logger, which is safe from two threads.
@@ -28,7 +29,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "persistence/RecordStore.h"
@@ -39,6 +39,10 @@ class DatabaseWriter {
   public:
     // True when the job's writes were kept.
     using Body = std::function<bool(RecordStore&)>;
+    // What a job touches, hashed: a periodic save names thousands, which the frame hands
+    // in without making a text or a map entry for each.
+    using Key = uint64_t;
+    using Keys = std::vector<Key>;
     struct Outcome {
         bool ok = false;
         std::string error;  // the store's reason when not ok
@@ -58,13 +62,12 @@ class DatabaseWriter {
     bool running() const { return thread_.joinable(); }
 
     // Hands in a job and returns at once. `bulk` marks the parts of a periodic save.
-    void Queue(std::vector<std::string> keys, Body body, bool bulk = false);
+    void Queue(Keys keys, Body body, bool bulk = false);
     // Hands in a job and waits for its outcome.
-    Outcome Run(std::vector<std::string> keys, Body body);
+    Outcome Run(Keys keys, Body body);
     // Hands in a job whose outcome the caller collects later (Done, then `outcome`); the
     // ticket it returns is 0 when the job ran at once.
-    uint64_t QueueTracked(std::vector<std::string> keys, Body body,
-                          std::shared_ptr<Outcome> outcome);
+    uint64_t QueueTracked(Keys keys, Body body, std::shared_ptr<Outcome> outcome);
     bool Done(uint64_t ticket) const;
     // A part of a periodic save was handed in before this ticket and is not done.
     bool BehindBulk(uint64_t ticket) const;
@@ -72,7 +75,7 @@ class DatabaseWriter {
     bool WaitFor(uint64_t ticket);
 
     // Waits until no job handed in touches any of the keys.
-    void AwaitKeys(const std::vector<std::string>& keys);
+    void AwaitKeys(const Keys& keys);
     // Waits until every job handed in is done.
     void Flush();
     // Jobs handed in and not yet done: all of them, and the periodic save's parts.
@@ -90,7 +93,7 @@ class DatabaseWriter {
 
   private:
     struct Job {
-        std::vector<std::string> keys;
+        Keys keys;  // sorted
         Body body;
         bool bulk = false;
         uint64_t ticket = 0;
@@ -101,7 +104,7 @@ class DatabaseWriter {
     uint64_t Push(Job job);
     void Work();
     void Finish(const Job& job);
-    bool Touches(const std::vector<std::string>& keys) const;
+    bool Touches(const Keys& keys) const;
     Outcome RunHere(const Job& job);
     void OpenGate();
     bool HoldsConnection() const;
@@ -110,7 +113,6 @@ class DatabaseWriter {
     mutable std::mutex mutex_;
     std::condition_variable changed_;  // a job was handed in or finished, the gate moved
     std::deque<Job> queue_;            // includes the job being written, at the front
-    std::unordered_map<std::string, int> pendingKeys_;
     size_t pendingBulk_ = 0;
     uint64_t nextTicket_ = 1;
     uint64_t doneThrough_ = 0;  // every ticket up to this one is done

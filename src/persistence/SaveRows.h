@@ -1,7 +1,7 @@
 #pragma once
-// What a queued save writes, as finished rows: the frame turns its snapshots (item
-// slots) into these, so the database writer works on plain values and never asks the
-// item registry or the world anything.
+// What a save writes, as finished rows. For a queued save the writer makes them from the
+// frame's copy (item slots as numbers) and its own table of item names, so it never asks
+// the item registry or the world anything.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -10,6 +10,7 @@
 
 #include "items/ItemSlot.h"
 #include "items/ScriptableItem.h"
+#include "persistence/ItemNames.h"
 #include "platform/engine/Logger.h"
 
 namespace kestrow {
@@ -42,26 +43,27 @@ class SlotRows {
         return slots;
     }
 
-    // One row per slot with an amount above 0. A slot whose item hash has no definition
+    // One row per slot with an amount above 0, the item named by `names` (the writer's own
+    // table, so this runs on the writer as well). A slot whose item hash has no definition
     // cannot be stored by name; it is left out with a warning rather than written nameless.
     template <class Row, class Base>
     static std::vector<Row> ToRows(std::string Base::*ownerColumn, const std::string& owner,
-                                   const std::vector<ItemSlot>& slots, std::string_view operation,
-                                   const Logger& log) {
+                                   const std::vector<ItemSlot>& slots, const ItemNames& names,
+                                   std::string_view operation, const Logger& log) {
         std::vector<Row> rows;
         rows.reserve(slots.size());
         for (size_t i = 0; i < slots.size(); ++i) {
             const ItemSlot& slot = slots[i];
             if (slot.amount <= 0) continue;
-            const ScriptableItem* definition = slot.item.TryData();
-            if (!definition) {
+            const std::string* name = names.Find(slot.item.hash);
+            if (!name) {
                 log.Warning(Unnamed(operation, static_cast<int32_t>(i), owner, slot.item.hash));
                 continue;
             }
             Row row{};
             row.*ownerColumn = owner;
             row.slot = static_cast<int32_t>(i);
-            row.name = definition->name();
+            row.name = *name;
             row.amount = slot.amount;
             row.ammo = slot.item.ammo;
             row.durability = slot.item.durability;

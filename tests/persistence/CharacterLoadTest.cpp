@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -251,4 +252,66 @@ TEST_F(CharacterLoad, EventsHearEveryLoadAndEverySaveInsideItsTransaction) {
     ASSERT_TRUE(db->CharacterSaveMany(std::vector<Player*>{evePlayer, bob}, true));
     EXPECT_THAT(heard, ElementsAre("load Bob", "load Eve", "save Bob", "save Eve", "save Bob"));
     EXPECT_THAT(db->CharactersForAccount("alice"), ElementsAre("Eve", "Bob"));
+}
+
+// A queued save is handed in by the frame and written later by the writer: it must store
+// the player as the frame saw them at the hand-in, whatever the game does to the player
+// in the same frame (or even if the player is gone before the write).
+TEST_F(CharacterLoad, AQueuedSaveStoresThePlayerAsTheFrameSawThemAtTheHandIn) {
+    struct Case {
+        const char* what;
+        std::function<void(Database&, Player&)> queue;
+        bool online;
+        const char* savedLine;  // logged once it is written, or nothing
+    };
+    const Case cases[] = {
+        {"periodic",
+         [](Database& db, Player& p) {
+             db.QueueCharacterSaveMany(std::vector<Player*>{&p}, true, "saved 1 player(s)", true);
+         },
+         true, "saved 1 player(s)"},
+        {"logout", [](Database& db, Player& p) { db.QueueCharacterSave(p, false, "saved:Bob"); },
+         false, "saved:Bob"},
+        {"new character", [](Database& db, Player& p) { db.QueueCharacterCreate(p); }, false,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
+        Player* player = Load("Bob");
+        ASSERT_NE(player, nullptr);
+        player->transform().SetPosition({1, 2, 3});
+        player->health->SetCurrent(33);
+        player->inventory->slots.Set(1, NamedSlot("Wood", 7));
+        db->Flush();
+
+        db->writer().Hold();
+        c.queue(*db, *player);
+        player->transform().SetPosition({9, 9, 9});
+        player->transform().SetRotation(math::Euler(0, 10, 0));
+        player->health->SetCurrent(10);
+        player->inventory->slots.Set(1, NamedSlot("Hatchet", 1, 0, 5));
+        player->inventory->slots.Set(3, NamedSlot("Wood", 1));
+        player->hotbar->slots.Set(1, ItemSlot{});
+        player->hotbar->selection = 0;
+        world.Destroy(&player->gameObject());
+        world.Step(0.02f);
+        EXPECT_EQ(Count("SELECT health FROM characters WHERE name = 'Bob'"), 90)
+            << "held: nothing written yet";
+
+        db->Flush();
+        std::optional<Database::characters> row = db->CharacterRow("Bob");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(Vector3(row->x, row->y, row->z), Vector3(1, 2, 3));
+        EXPECT_NEAR(row->yrotation, 270, 1e-3);
+        EXPECT_EQ(row->health, 33);
+        EXPECT_EQ(row->online, c.online);
+        EXPECT_THAT(*db->LoadInventory("Bob", 4),
+                    ElementsAre(NamedSlot("Wood", 20), NamedSlot("Wood", 7),
+                                NamedSlot("Hatchet", 1, 0, 75), ItemSlot{}));
+        EXPECT_EQ(*db->LoadHotbar("Bob", 3), Bob().hotbar);
+        EXPECT_EQ(db->LoadHotbarSelection("Bob"), 2);
+        if (c.savedLine) EXPECT_TRUE(log.Contains(LogLevel::Info, c.savedLine));
+        EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+    }
 }

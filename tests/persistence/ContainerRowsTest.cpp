@@ -8,7 +8,10 @@
 #include "DatabaseFixture.h"
 #include "ItemDefinitions.h"
 #include "core/Extensions.h"
+#include "items/DefinitionFolder.h"
+#include "items/ItemRegistry.h"
 #include "items/TestSlots.h"
+#include "persistence/ItemNames.h"
 
 using namespace kestrow;
 using ::testing::ElementsAre;
@@ -205,4 +208,55 @@ TEST_F(ContainerRows, StructuresTableHoldsExactlyTheStructuresOfTheLastSave) {
     EXPECT_FLOAT_EQ((*rows)[1].x, 3);
     EXPECT_FLOAT_EQ((*rows)[1].z, -4);
     EXPECT_FLOAT_EQ((*rows)[1].yrotation, 180);
+}
+
+// A queued save names its items on the writer, from the table of the definitions in use
+// when the frame handed it in: a registry put in place after the hand-in (a test's, here)
+// changes nothing for it, and a save handed in after that uses the new one. A slot whose
+// item no definition names is left out with a warning, never written nameless.
+TEST_F(ContainerRows, AQueuedSaveNamesItsItemsByTheDefinitionsInUseAtTheHandIn) {
+    db->writer().Hold();
+    db->QueueStorages({{"Chest", {NamedSlot("Wood", 5), NamedSlot("Moonstone", 1)}}}, false);
+    {
+        DefinitionFolder other;
+        other.Resource("Moonstone.json", "");
+        other.registry();
+        db->QueueStorages({{"Vault", {NamedSlot("Wood", 2), {}, NamedSlot("Moonstone", 3)}}},
+                          false);
+        db->Flush();
+    }
+    EXPECT_EQ(db->LoadStorage("Chest", 2), std::vector<ItemSlot>({NamedSlot("Wood", 5), {}}));
+    EXPECT_EQ(Count("SELECT count(*) FROM storages WHERE storage = 'Vault'"), 1);
+    EXPECT_EQ(Count("SELECT amount FROM storages WHERE storage = 'Vault' AND slot = 2 AND "
+                    "name = 'Moonstone'"),
+              3);
+    auto unnamed = [](const std::string& owner, int slot, const char* item) {
+        return "SaveStorage: skipped slot " + std::to_string(slot) + " for " + owner +
+               " because no item definition has hash " +
+               std::to_string(Extensions::GetStableHashCode(item));
+    };
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, unnamed("Chest", 1, "Moonstone")));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, unnamed("Vault", 0, "Wood")));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+}
+
+// One table serves every save while the registry holds the same definitions, and a
+// registry with other ones gets a table of its own, never the stale one.
+TEST(ItemNames, IsKeptWhileTheRegistryHoldsTheSameDefinitions) {
+    DefinitionFolder first;
+    first.Resource("Wood.json", "").Resource("Stone.json", "");
+    DefinitionFolder same;
+    same.Resource("Stone.json", R"("maxStack": 3)").Resource("Wood.json", "");
+    DefinitionFolder other;
+    other.Resource("Wood.json", "").Resource("Flint.json", "");
+    const std::shared_ptr<const ItemNames> names = ItemNames::For(first.registry(), nullptr);
+    ASSERT_EQ(names->size(), 2u);
+    EXPECT_EQ(*names->Find(Extensions::GetStableHashCode("Stone")), "Stone");
+    EXPECT_EQ(names->Find(Extensions::GetStableHashCode("Flint")), nullptr);
+    EXPECT_EQ(ItemNames::For(first.registry(), names), names);
+    EXPECT_EQ(ItemNames::For(same.registry(), names), names);
+    const std::shared_ptr<const ItemNames> flint = ItemNames::For(other.registry(), names);
+    EXPECT_NE(flint, names);
+    EXPECT_EQ(*flint->Find(Extensions::GetStableHashCode("Flint")), "Flint");
+    EXPECT_EQ(flint->Find(Extensions::GetStableHashCode("Stone")), nullptr);
 }

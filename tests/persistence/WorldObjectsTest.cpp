@@ -180,3 +180,62 @@ TEST_F(WorldObjects, OneFailingChestCostsOnlyItsOwnSave) {
     EXPECT_TRUE(
         run->log.Contains(LogLevel::Error, "Database: SaveStorage Bad failed: disk on fire"));
 }
+
+// The periodic save's world parts are copied in the frame and written later: they store
+// what the frame saw at the hand-in, even when the game changes or removes the objects in
+// the same frame, before the writer gets to them.
+TEST_F(WorldObjects, AQueuedSaveStoresWhatTheFrameSawAtTheHandIn) {
+    auto run = Start();
+    Storage* chest = run->Spawn<Storage>("Crate", "Chest");
+    chest->slots.Set(1, NamedSlot("Hatchet", 1, 0, 40));
+    Furnace* oven = run->Spawn<Furnace>("Oven", "Oven");
+    oven->fuelSlot = NamedSlot("Wood", 5);
+    Structure* wall = run->Spawn<Structure>("Wall", "Wall", {1, 0, 2}, math::Euler(0, 90, 0));
+    run->Spawn<Structure>("Door", "Door", {4, 0.5f, 2});
+
+    DatabaseWriter& writer = run->db->writer();
+    writer.Hold();
+    run->db->QueueStorages(run->world, true);
+    run->db->QueueFurnaces(run->world, true);
+    run->db->QueueStructures(run->world, true);
+    EXPECT_EQ(writer.pending(), 3u);
+    chest->slots.Set(1, NamedSlot("Wood", 9));
+    chest->slots.Set(2, NamedSlot("Berries", 1));
+    oven->fuelSlot = NamedSlot("Berries", 2);
+    oven->resultSlot = NamedSlot("Wood", 1);
+    wall->transform().SetPositionAndRotation({7, 0, 7}, math::Euler(0, 180, 0));
+    run->Spawn<Structure>("Wall", "Wall", {3, 0, 3});
+    run->world.Destroy(&chest->gameObject());
+    run->world.Destroy(&oven->gameObject());
+    run->world.Step(0.02f);
+    EXPECT_TRUE(writer.held());
+
+    // Each read waits for the queued save of what it reads.
+    EXPECT_EQ(run->db->LoadStorage("Chest", 3),
+              std::vector<ItemSlot>({{}, NamedSlot("Hatchet", 1, 0, 40), {}}));
+    std::optional<Database::FurnaceSlots> furnace = run->db->LoadFurnace("Oven");
+    ASSERT_TRUE(furnace);
+    EXPECT_EQ((*furnace)[1], NamedSlot("Wood", 5));
+    EXPECT_FALSE((*furnace)[2]);
+    EXPECT_EQ(run->db->LoadStructures()->size(), 2u);
+    run->db->Flush();
+    SQLite::Database file(folder.path() / "Database.sqlite");
+    auto rows = [&](const std::string& sql) {
+        std::vector<std::string> found;
+        SQLite::Statement query(file, sql);
+        while (query.executeStep())
+            found.push_back(query.getColumn(0).getString());
+        return found;
+    };
+    EXPECT_THAT(rows("SELECT storage || ' ' || slot || ' ' || name || ' ' || amount || ' ' || "
+                     "ammo || ' ' || durability FROM storages"),
+                ::testing::ElementsAre("Chest 1 Hatchet 1 0 40"));
+    EXPECT_THAT(rows("SELECT furnace || ' ' || slot || ' ' || name || ' ' || amount FROM furnaces"),
+                ::testing::ElementsAre("Oven 1 Wood 5"));
+    EXPECT_THAT(rows("SELECT name || ' ' || CAST(x AS INT) || ',' || CAST(y * 10 AS INT) || ',' "
+                     "|| CAST(z AS INT) || ' ' || CAST(ROUND(yrotation) AS INT) FROM structures "
+                     "ORDER BY name"),
+                ::testing::ElementsAre("Door 4,5,2 0", "Wall 1,0,2 90"));
+    for (const char* line : {"saved 1 storage(s)", "saved 1 furnace(s)", "saved 2 structure(s)"})
+        EXPECT_TRUE(run->log.Contains(LogLevel::Info, line)) << line;
+}
