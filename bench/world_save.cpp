@@ -29,6 +29,7 @@
 #include "core/Extensions.h"
 #include "items/ItemRegistry.h"
 #include "persistence/Database.h"
+#include "persistence/PlayerClassTemplate.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/TemplateLibrary.h"
@@ -202,30 +203,6 @@ void BM_PeriodicSaveFrameShare(benchmark::State& state) {
 }
 BENCHMARK(BM_PeriodicSaveFrameShare)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
-// A player class with the containers of the world above: 10 inventory slots, 4 worn, 6 on
-// the hotbar, and the five vitals.
-const char* const kSurvivor = R"({
-  "name": "Survivor",
-  "components": [
-    {"type": "NetworkIdentity"},
-    {"type": "Player", "health": "@:Health", "combat": "@:Combat", "endurance": "@:Endurance",
-     "hydration": "@:Hydration", "nutrition": "@:Nutrition", "temperature": "@:Temperature",
-     "equipment": "@:PlayerEquipment", "hotbar": "@:PlayerHotbar", "inventory": "@:PlayerInventory"},
-    {"type": "Health", "health": "@:Health", "baseHealth": 100},
-    {"type": "Hydration", "health": "@:Health"},
-    {"type": "Nutrition", "health": "@:Health"},
-    {"type": "Temperature", "health": "@:Health"},
-    {"type": "Endurance", "health": "@:Health"},
-    {"type": "Combat", "entity": "@:Player"},
-    {"type": "PlayerInventory", "player": "@:Player", "size": 10},
-    {"type": "PlayerEquipment", "health": "@:Health", "inventory": "@:PlayerInventory",
-     "slotInfo": [{"requiredCategory": "Head"}, {"requiredCategory": "Chest"},
-                  {"requiredCategory": "Legs"}, {"requiredCategory": "Feet"}]},
-    {"type": "PlayerHotbar", "player": "@:Player", "health": "@:Health",
-     "inventory": "@:PlayerInventory", "equipment": "@:PlayerEquipment", "size": 6}
-  ]
-})";
-
 void Fill(SyncListItemSlot& list, const std::vector<ItemSlot>& slots) {
     list.Clear();
     for (const ItemSlot& slot : slots)
@@ -235,7 +212,10 @@ void Fill(SyncListItemSlot& list, const std::vector<ItemSlot>& slots) {
 void BM_PeriodicSavePlayersFrameShare(benchmark::State& state) {
     Definitions definitions;
     Server server("players");
-    server.world.templates().Add("Survivor", nlohmann::json::parse(kSurvivor));
+    // The containers of the world above: 10 inventory slots, 4 worn, 6 on the hotbar.
+    server.world.templates().Add(
+        "Survivor", kestrow::testing::PlayerClassTemplate("Survivor", 10,
+                                                          {"Head", "Chest", "Legs", "Feet"}, 6));
     std::vector<Player*> players;
     for (int i = 0; i < 1000; ++i) {
         GameObject* object = server.world.Instantiate(

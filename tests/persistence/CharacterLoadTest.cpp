@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DatabaseFixture.h"
+#include "PlayerClassTemplate.h"
 #include "core/Extensions.h"
 #include "items/DefinitionFolder.h"
 #include "items/TestSlots.h"
@@ -26,28 +27,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-// A class with small containers: 4 inventory slots, head and chest, a hotbar of 3.
-const char* const kWarrior = R"({
-  "name": "Warrior",
-  "components": [
-    {"type": "NetworkIdentity"},
-    {"type": "Player", "health": "@:Health", "combat": "@:Combat", "endurance": "@:Endurance",
-     "hydration": "@:Hydration", "nutrition": "@:Nutrition", "temperature": "@:Temperature",
-     "equipment": "@:PlayerEquipment", "hotbar": "@:PlayerHotbar", "inventory": "@:PlayerInventory"},
-    {"type": "Health", "health": "@:Health", "baseHealth": 100},
-    {"type": "Hydration", "health": "@:Health"},
-    {"type": "Nutrition", "health": "@:Health"},
-    {"type": "Temperature", "health": "@:Health"},
-    {"type": "Endurance", "health": "@:Health"},
-    {"type": "Combat", "entity": "@:Player"},
-    {"type": "PlayerInventory", "player": "@:Player", "size": 4},
-    {"type": "PlayerEquipment", "health": "@:Health", "inventory": "@:PlayerInventory",
-     "slotInfo": [{"requiredCategory": "Head"}, {"requiredCategory": "Chest"}]},
-    {"type": "PlayerHotbar", "player": "@:Player", "health": "@:Health",
-     "inventory": "@:PlayerInventory", "equipment": "@:PlayerEquipment", "size": 3}
-  ]
-})";
-
 class CharacterLoad : public DatabaseFixture {
   protected:
     void SetUp() override {
@@ -56,7 +35,9 @@ class CharacterLoad : public DatabaseFixture {
             .Write("Helmet.json",
                    R"({"kind": "EquipmentItem", "category": "Head", "healthBonus": 50})");
         items.registry();
-        world.templates().Add("Warrior", nlohmann::json::parse(kWarrior));
+        // A class with small containers: 4 inventory slots, head and chest, a hotbar of 3.
+        world.templates().Add(
+            "Warrior", kestrow::testing::PlayerClassTemplate("Warrior", 4, {"Head", "Chest"}, 3));
         ASSERT_TRUE(Connected().connected());
     }
 
