@@ -1,7 +1,6 @@
 #include "player/ParallelReplay.h"
 
 #include <algorithm>
-#include <future>
 #include <thread>
 
 #include "platform/engine/WorkerPool.h"
@@ -37,16 +36,8 @@ void ParallelReplay::AfterFixedUpdate() {
     if (queued_.empty()) return;
     // Contiguous shares, one per worker and one for the main thread, which
     // would only wait otherwise.
-    const size_t shares = std::min(workers() + 1, queued_.size());
-    const size_t size = (queued_.size() + shares - 1) / shares;
-    std::vector<std::future<void>> running;
-    for (size_t begin = size; begin < queued_.size(); begin += size) {
-        const size_t end = std::min(begin + size, queued_.size());
-        running.push_back(pool_->Run([this, begin, end] { RunRange(begin, end); }));
-    }
-    RunRange(0, std::min(size, queued_.size()));
-    for (auto& share : running)
-        share.get();
+    WorkerPool::RunInShares(pool_.get(), queued_.size(), workers() + 1,
+                            [this](size_t begin, size_t end) { RunRange(begin, end); });
     // Back on the main thread alone: poses and the rest of each step, in order.
     std::vector<Queued> done;
     done.swap(queued_);

@@ -26,6 +26,22 @@ WorkerPool::~WorkerPool() {
         thread.join();
 }
 
+void WorkerPool::RunInShares(WorkerPool* pool, size_t count, size_t shares,
+                             const std::function<void(size_t, size_t)>& work) {
+    if (count == 0) return;
+    if (!pool) shares = 1;
+    shares = std::clamp<size_t>(shares, 1, count);
+    const size_t size = (count + shares - 1) / shares;
+    std::vector<std::future<void>> running;
+    for (size_t begin = size; begin < count; begin += size) {
+        const size_t end = std::min(begin + size, count);
+        running.push_back(pool->Run([&work, begin, end] { work(begin, end); }));
+    }
+    work(0, std::min(size, count));
+    for (auto& share : running)
+        share.get();
+}
+
 size_t WorkerPool::queued() const {
     std::lock_guard lock(mutex_);
     return jobs_.size();

@@ -39,6 +39,13 @@ class WorkerPool {
         return result;
     }
 
+    // Runs work(begin, end) over [0, count) in up to `shares` contiguous shares of equal
+    // size: the first on the calling thread (which would only wait otherwise), the
+    // others on `pool` (none: all on the caller), and returns once all are done. Each
+    // index lies in exactly one share, so work on different indices may run at once.
+    static void RunInShares(WorkerPool* pool, size_t count, size_t shares,
+                            const std::function<void(size_t begin, size_t end)>& work);
+
     size_t threads() const { return threads_.size(); }
     // Jobs handed in and not yet started.
     size_t queued() const;

@@ -325,18 +325,10 @@ void TcpServerTransport::Flush() {
     flushFailed_.assign(flushing_.size(), 0);
     // Below this many connections a thread's wake-up costs more than it saves.
     constexpr size_t kShareAtLeast = 32;
-    const size_t shares = flushPool_ ? std::clamp<size_t>(flushing_.size() / kShareAtLeast, 1,
-                                                          flushPool_->threads() + 1)
-                                     : 1;
-    const size_t size = shares > 0 ? (flushing_.size() + shares - 1) / shares : 0;
-    std::vector<std::future<void>> running;
-    for (size_t begin = size; begin < flushing_.size(); begin += size) {
-        const size_t end = std::min(begin + size, flushing_.size());
-        running.push_back(flushPool_->Run([this, begin, end] { FlushRange(begin, end); }));
-    }
-    FlushRange(0, std::min(size, flushing_.size()));
-    for (auto& share : running)
-        share.get();
+    const size_t shares =
+        flushPool_ ? std::min(flushing_.size() / kShareAtLeast, flushPool_->threads() + 1) : 1;
+    WorkerPool::RunInShares(flushPool_.get(), flushing_.size(), shares,
+                            [this](size_t begin, size_t end) { FlushRange(begin, end); });
     totalPending_ = 0;
     for (size_t i = 0; i < flushing_.size(); ++i) {
         Entry& entry = slots_[static_cast<size_t>(flushing_[i])];

@@ -55,3 +55,37 @@ TEST(WorkerPool, DestroyingItDropsQueuedJobsWithABrokenPromise) {
     EXPECT_EQ(running.get(), 1);
     EXPECT_THROW(queued.get(), std::future_error);
 }
+
+// Shares cover every index exactly once, the first share runs on the caller, and no
+// more shares are made than asked for (nor than there are indices); without a pool
+// the caller does it all.
+TEST(WorkerPool, RunInSharesCoversEachIndexOnceAndKeepsTheFirstShareOnTheCaller) {
+    struct Case {
+        size_t count, shares;
+        bool pool;
+        size_t expectedShares;
+    };
+    const Case cases[] = {{0, 4, true, 0}, {1, 4, true, 1}, {10, 3, true, 3}, {10, 0, true, 1},
+                          {7, 7, true, 7}, {5, 9, true, 5}, {10, 3, false, 1}};
+    WorkerPool pool(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " in " + std::to_string(c.shares) +
+                     (c.pool ? " with a pool" : " without"));
+        std::vector<std::atomic<int>> hits(c.count);
+        std::atomic<size_t> shares{0};
+        std::atomic<bool> firstOnCaller{false};
+        const std::thread::id caller = std::this_thread::get_id();
+        WorkerPool::RunInShares(c.pool ? &pool : nullptr, c.count, c.shares,
+                                [&](size_t begin, size_t end) {
+                                    ++shares;
+                                    if (begin == 0)
+                                        firstOnCaller = std::this_thread::get_id() == caller;
+                                    for (size_t i = begin; i < end; ++i)
+                                        ++hits[i];
+                                });
+        EXPECT_EQ(shares.load(), c.expectedShares);
+        for (size_t i = 0; i < c.count; ++i)
+            EXPECT_EQ(hits[i].load(), 1) << i;
+        if (c.count > 0) EXPECT_TRUE(firstOnCaller.load());
+    }
+}
