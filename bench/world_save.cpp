@@ -175,31 +175,52 @@ void BM_PeriodicSaveRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_PeriodicSaveRatio)->Unit(benchmark::kMillisecond)->MinTime(3);
 
+// A queued save's two times: the frame's share (handing it in) and the whole save
+// (until the writer is done), per iteration.
+class QueuedSaveTimes {
+  public:
+    template <class HandIn>
+    void Time(Database& db, HandIn handIn) {
+        const auto start = Clock::now();
+        handIn();
+        const auto queued = Clock::now();
+        db.Flush();
+        frame_ += queued - start;
+        write_ += Clock::now() - start;
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["frame_ms"] = MsPerIteration(state, frame_);
+        state.counters["write_ms"] = MsPerIteration(state, write_);
+    }
+    static double MsPerIteration(const benchmark::State& state, Clock::duration total) {
+        return std::chrono::duration<double, std::milli>(total).count() /
+               static_cast<double>(state.iterations());
+    }
+
+  private:
+    Clock::duration frame_{}, write_{};
+};
+
 void BM_PeriodicSaveFrameShare(benchmark::State& state) {
     Definitions definitions;
     Server server("queued");
     const WorldState world = MakeWorld();
-    Clock::duration frameTime{}, writeTime{}, copyTime{};
-    for (auto _ : state) {
-        auto start = Clock::now();
-        // The copy stands for reading the players' and containers' slots in the frame.
-        WorldState copy = world;
-        copyTime += Clock::now() - start;
-        server.db->QueueCharacterSaveMany(std::move(copy.players), true, "", true);
-        server.db->QueueStorages(std::move(copy.storages), true);
-        server.db->QueueFurnaces(std::move(copy.furnaces), true);
-        server.db->QueueStructures(std::move(copy.structures), true);
-        server.db->QueueCheckpoint(true);
-        auto queued = Clock::now();
-        server.db->Flush();
-        auto written = Clock::now();
-        frameTime += queued - start;
-        writeTime += written - start;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["frame_ms"] = std::chrono::duration<double, std::milli>(frameTime).count() / n;
-    state.counters["write_ms"] = std::chrono::duration<double, std::milli>(writeTime).count() / n;
-    state.counters["copy_ms"] = std::chrono::duration<double, std::milli>(copyTime).count() / n;
+    QueuedSaveTimes times;
+    Clock::duration copyTime{};
+    for (auto _ : state)
+        times.Time(*server.db, [&] {
+            const auto start = Clock::now();
+            // The copy stands for reading the players' and containers' slots in the frame.
+            WorldState copy = world;
+            copyTime += Clock::now() - start;
+            server.db->QueueCharacterSaveMany(std::move(copy.players), true, "", true);
+            server.db->QueueStorages(std::move(copy.storages), true);
+            server.db->QueueFurnaces(std::move(copy.furnaces), true);
+            server.db->QueueStructures(std::move(copy.structures), true);
+            server.db->QueueCheckpoint(true);
+        });
+    times.Report(state);
+    state.counters["copy_ms"] = QueuedSaveTimes::MsPerIteration(state, copyTime);
 }
 BENCHMARK(BM_PeriodicSaveFrameShare)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
@@ -230,19 +251,10 @@ void BM_PeriodicSavePlayersFrameShare(benchmark::State& state) {
         players.push_back(player);
     }
     server.world.Step(0.02f);
-    Clock::duration frameTime{}, writeTime{};
-    for (auto _ : state) {
-        auto start = Clock::now();
-        server.db->QueueCharacterSaveMany(players, true, "", true);
-        auto queued = Clock::now();
-        server.db->Flush();
-        auto written = Clock::now();
-        frameTime += queued - start;
-        writeTime += written - start;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["frame_ms"] = std::chrono::duration<double, std::milli>(frameTime).count() / n;
-    state.counters["write_ms"] = std::chrono::duration<double, std::milli>(writeTime).count() / n;
+    QueuedSaveTimes times;
+    for (auto _ : state)
+        times.Time(*server.db, [&] { server.db->QueueCharacterSaveMany(players, true, "", true); });
+    times.Report(state);
 }
 BENCHMARK(BM_PeriodicSavePlayersFrameShare)
     ->Unit(benchmark::kMillisecond)
