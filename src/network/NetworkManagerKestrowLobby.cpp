@@ -1,6 +1,4 @@
 // The character lobby of NetworkManagerKestrow: the list, create, delete and select.
-#include <algorithm>
-
 #include "network/AllowedName.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/Database.h"
@@ -234,16 +232,11 @@ void NetworkManagerKestrow::OnServerCharacterSelect(NetworkConnectionToClient& c
 // the database's refusal, so the player does not take a good character for a lost one.
 void NetworkManagerKestrow::SelectCharacter(NetworkConnectionToClient& connection,
                                             const std::string& characterName) {
-    Database& db = *database();
-    GameObject* object = db.CharacterLoad(characterName, playerClasses, false);
-    if (!object) {
-        bool failed = false;
-        std::optional<Database::characters> row = db.CharacterRow(characterName, &failed);
-        const bool classGone = row && std::find(playerClasses.begin(), playerClasses.end(),
-                                                row->classname) == playerClasses.end();
-        if (classGone) return ServerSendError(connection, "character invalid class", false);
+    bool failed = false;
+    GameObject* object = database()->CharacterLoad(characterName, playerClasses, false, &failed);
+    if (!object && failed)
         return DatabaseUnavailable(connection, "CharacterSelect " + characterName);
-    }
+    if (!object) return ServerSendError(connection, "character invalid class", false);
     if (!server().AddPlayerForConnection(connection, *object)) {
         world().log().Error("OnServerCharacterSelect: " + characterName +
                             " could not enter the world");

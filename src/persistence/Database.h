@@ -169,9 +169,11 @@ class Database : public Component {
     // A live character as a player object of its class template (one of `prefabs`), at
     // its stored pose with its slots and vitals; not spawned. Unless a preview, the row
     // is marked online. None for a missing or deleted character, a class template not in
-    // `prefabs` (logged: "no prefab found for class: ...") or a database failure.
+    // `prefabs` (logged: "no prefab found for class: ...") or a database failure, which
+    // sets `*failed` when given.
     GameObject* CharacterLoad(const std::string& characterName,
-                              const std::vector<std::string>& prefabs, bool isPreview);
+                              const std::vector<std::string>& prefabs, bool isPreview,
+                              bool* failed = nullptr);
     // The player's row and container rows, then onCharacterSave, in one transaction.
     bool CharacterSave(Player& player, bool online, bool useTransaction);
     bool CharacterSaveMany(const std::vector<Player*>& players, bool online);

@@ -77,9 +77,15 @@ void PrefetchSlots(const Player& player) {
 }  // namespace
 
 GameObject* Database::CharacterLoad(const std::string& characterName,
-                                    const std::vector<std::string>& prefabs, bool isPreview) {
-    std::optional<characters> row = CharacterRow(characterName);
-    if (!row) return nullptr;
+                                    const std::vector<std::string>& prefabs, bool isPreview,
+                                    bool* failed) {
+    bool readFailed = false;
+    if (failed) *failed = false;
+    std::optional<characters> row = CharacterRow(characterName, &readFailed);
+    if (!row) {
+        if (failed) *failed = readFailed;
+        return nullptr;
+    }
     if (std::find(prefabs.begin(), prefabs.end(), row->classname) == prefabs.end()) {
         world().log().Error("no prefab found for class: " + row->classname);
         return nullptr;
@@ -97,6 +103,7 @@ GameObject* Database::CharacterLoad(const std::string& characterName,
     player->className = row->classname;
     if (!LoadCharacterSlots(*player)) {
         world().Destroy(object);
+        if (failed) *failed = true;
         return nullptr;
     }
     LoadVitals(*player, *row);
