@@ -146,7 +146,7 @@ TEST(WorldEdge, NoLevelCanBeLeftOnFootAtAnyOfItsFourSides) {
         session.clients[0].Release(K::LeftShift);
         const Vector3 at = own->transform().position();
         EXPECT_LT(glm::dot(at, out), half - 0.3f) << "level " << index << " side " << side;
-        EXPECT_GT(glm::dot(at, out), half - 4) << "walked up to the cliff";
+        EXPECT_GT(glm::dot(at, out), half - 4) << "walked up to the edge";
         EXPECT_GT(at.y, -1) << "on the ground, not under it";
     }
 }
