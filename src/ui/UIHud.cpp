@@ -9,6 +9,7 @@
 #include "items/RangedWeaponItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
+#include "platform/input/InputService.h"
 #include "player/Player.h"
 #include "player/PlayerHotbar.h"
 #include "vitals/Endurance.h"
@@ -108,7 +109,9 @@ void UIHud::OnGUI() {
     Player* player = Player::localPlayer(world());
     if (!player) return;
     DrawBars(*player);
-    DrawCrosshair();
+    // A free cursor belongs to a panel: the crosshair would only sit under it.
+    const InputService* input = world().service<InputService>();
+    if (input && input->cursorLocked()) DrawCrosshair();
 }
 
 }  // namespace kestrow
