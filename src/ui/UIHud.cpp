@@ -53,9 +53,16 @@ bool UIHud::visible() const {
 
 namespace {
 
+// The bars start after the widest label, whatever the font, so no label runs
+// into its bar.
+float LabelColumn() {
+    return ImGui::CalcTextSize("Temperature").x + ImGui::GetStyle().ItemSpacing.x * 2 +
+           ImGui::GetStyle().WindowPadding.x;
+}
+
 void Bar(const char* label, float fraction, const std::string& text, ImU32 color) {
     ImGui::TextUnformatted(label);
-    ImGui::SameLine(104);
+    ImGui::SameLine(LabelColumn());
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, color);
     ImGui::ProgressBar(fraction, ImVec2(170, 16), text.c_str());
     ImGui::PopStyleColor();

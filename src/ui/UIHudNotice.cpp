@@ -53,8 +53,9 @@ void UIHudNotice::OnGUI() {
     Expire();
     if (lines_.empty()) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y * 0.12f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0));
+    // Just above the hotbar, where the eye goes after a pick-up.
+    ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y - kAboveBottom), ImGuiCond_Always,
+                            ImVec2(0.5f, 1));
     ImGui::SetNextWindowBgAlpha(0.35f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
                                    ImGuiWindowFlags_AlwaysAutoResize |

@@ -1,5 +1,5 @@
 #pragma once
-// Short timed lines in the upper middle of the screen: "+3 Wood", "Thirsty:
+// Short timed lines above the hotbar: "+3 Wood", "Thirsty:
 // drink water". Anything on the client posts a line; it shows for its time,
 // fades out over its last second and goes. A line posted under a key that is
 // still shown replaces that line's text and starts its time again, so a
@@ -27,6 +27,8 @@ class UIHudNotice : public Component, public GuiPanel {
         glm::vec4 color{1, 1, 1, 1};
         double until = 0;  // world time at which it goes
     };
+
+    static constexpr float kAboveBottom = 96;  // pixels from the screen's bottom
 
     float duration = 3;  // seconds a line shows unless posted with its own
     int32_t maxLines = 5;
