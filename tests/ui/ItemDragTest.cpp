@@ -174,6 +174,7 @@ TEST_F(ItemDrag, AReleaseOverAPanelsFrameOrGapKeepsTheItem) {
     const Vector2 hotbarGap =
         (Center({Kind::Hotbar, 0}) + Center({Kind::Hotbar, 1})) * 0.5f + Vector2{0, 20};
     const Vector2 equipmentFrame = Center({Kind::Equipment, 0}) + Vector2{0, -42};
+    const Vector2 vitals{60, 650};  // the HUD's box of bars, which takes no input
     struct Case {
         Spot from;
         Vector2 to;
@@ -184,7 +185,8 @@ TEST_F(ItemDrag, AReleaseOverAPanelsFrameOrGapKeepsTheItem) {
                           Case{{Kind::Hotbar, 0}, hotbarGap, "hotbar gap"},
                           Case{{Kind::Hotbar, 0}, inventoryTitle, "inventory title"},
                           Case{{Kind::Equipment, 0}, equipmentFrame, "equipment frame"},
-                          Case{{Kind::Equipment, 0}, Center({Kind::Hotbar, 5}), "hotbar box"}}) {
+                          Case{{Kind::Equipment, 0}, Center({Kind::Hotbar, 5}), "hotbar box"},
+                          Case{{Kind::Inventory, 0}, vitals, "vitals"}}) {
         SCOPED_TRACE(std::string(KindName(c.from.kind)) + " onto the " + c.where);
         const std::string before = Holds(c.from);
         DragTo(Center(c.from), c.to);
