@@ -81,9 +81,12 @@ TEST_F(ClientScreenshots, TheInventoryButtonOpensTheInventoryWithTheStartingItem
                  "pw", "--character", "Bilbo", "--press", "inventory", "--after", "4"});
     Picture picture = Expect(run);
     EXPECT_TRUE(run.Logged("scripted start: pressed inventory")) << run.log;
-    // The inventory window stands right of the middle, over the world.
-    EXPECT_GT(picture.Share(0.68f, 0.42f, 0.82f, 0.58f, Window), 0.3);
-    EXPECT_LT(picture.Share(0.35f, 0.35f, 0.55f, 0.65f, Window), 0.05) << "nothing else open";
+    // The inventory window stands right of the middle, the crafting window at the
+    // left below the chat; the middle of the view and the sky above stay clear.
+    EXPECT_GT(picture.Share(0.65f, 0.4f, 0.85f, 0.54f, Window), 0.3);
+    EXPECT_GT(picture.Share(0.05f, 0.42f, 0.35f, 0.7f, Window), 0.3) << "no crafting window";
+    EXPECT_LT(picture.Share(0.42f, 0.35f, 0.58f, 0.65f, Window), 0.05) << "the middle covered";
+    EXPECT_LT(picture.Share(0.36f, 0.05f, 0.85f, 0.3f, Window), 0.05) << "nothing else open";
 }
 
 TEST_F(ClientScreenshots, AHostWithoutAnAccountWaitsOnTheLoginScreen) {
