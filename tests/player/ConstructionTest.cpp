@@ -160,6 +160,11 @@ TEST_F(Construction, ThePlacementTestsRefuseOverlapsFloatingAndBuildingThroughWa
     const StructureItem& block = Piece("TestBlock");
     // The block's cell: 3 m ahead on the ground, x in [-0.5, 0.5], z in [2.5, 3.5].
     const Vector3 ground{0, 0, 3};
+    // Where the aim at the ground spot and the line to the block's centre cross z = 2.
+    const float along = (2 - head().z) / (3 - head().z);
+    const float aimUnderBar = head().y * (1 - along);
+    const float lineThroughBar = head().y + (0.5f - head().y) * along;
+    ASSERT_GT(lineThroughBar, aimUnderBar + 0.1f);
     struct Case {
         const char* what;
         Vector3 spot;
@@ -178,9 +183,10 @@ TEST_F(Construction, ThePlacementTestsRefuseOverlapsFloatingAndBuildingThroughWa
          {{{1.1f, 0.5f, 3}, {1, 1, 1}}, {{-1.1f, 0.5f, 3}, {1, 1, 1}}},
          Usability::Usable},
         {"in mid air", {0, 3, 3}, {}, Usability::Empty},
-        {"behind a thin wall between head and spot",
+        {"a bar that the aim passes under but that hides the piece from the head",
          ground,
-         {{{0, 1, 1.5f}, {3, 3, 0.05f}}},
+         {{{0, (aimUnderBar + lineThroughBar) / 2 + 0.075f, 2},
+           {3, lineThroughBar - aimUnderBar + 0.05f, 0.05f}}},
          Usability::Empty},
     };
     for (const Case& c : cases) {
@@ -213,8 +219,17 @@ TEST_F(Construction, AUseFromTheHotbarSpawnsThePieceAndTakesOneOnlyWhenItFits) {
     EXPECT_EQ(player->hotbar->slots[2].amount, 2);
     arena.session->Step();
     PhysicsWorld::Of(arena.server()).SyncTransforms();
-    EXPECT_EQ(Piece("TestBlock").CanUseHotbar(*player, 2, AimAt({0, 0, 3})), Usability::Empty)
+    const std::optional<Bounds> sameCell =
+        Piece("TestBlock").BoundsAt(arena.server(), {0, 0, 3}, Quaternion(1, 0, 0, 0));
+    ASSERT_TRUE(sameCell);
+    EXPECT_FALSE(Piece("TestBlock")
+                     .CanBuildThere(arena.server(), head(), *sameCell, player->look->raycastLayers,
+                                    &player->transform()))
         << "the placed block now fills that cell";
+    const StructurePlacement::Result next =
+        construction->Place(Piece("TestBlock"), AimAt({0, 0, 3}));
+    EXPECT_TRUE(next.ok()) << "an aim at it puts the next block against it";
+    EXPECT_GT(glm::distance(next.position, Vector3(0, 0, 3)), 0.99f);
 }
 
 TEST_F(Construction, BadAimsAreRefusedWithTheLogLineAndNothingIsLost) {
