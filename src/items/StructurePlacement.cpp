@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -142,15 +143,17 @@ QueryFilter Filter(int32_t layers, const GameObject* ignore = nullptr) {
     return filter;
 }
 
-// The ground under the box's footprint, probed on a 3 x 3 grid.
+// The ground under the box's footprint, probed on a 3 x 3 grid. A piece that
+// sinks into the terrain goes down to its lowest point there, but never into
+// anything else (a rock, a placed piece) under it.
 Ground GroundUnder(World& world, const StructureItem& piece, const Bounds& box, float reference,
                    const Input& input) {
     const PhysicsWorld& physics = PhysicsWorld::Of(world);
     const QueryFilter filter = Filter(input.raycastLayers & ~kBodies, input.builder);
     const Vector3 inset{std::min(0.05f, box.extents().x), 0, std::min(0.05f, box.extents().z)};
     const Vector3 low = box.min + inset, high = box.max - inset;
-    float lowest = 0, highest = 0;
-    int hits = 0;
+    const float none = -std::numeric_limits<float>::infinity();
+    float lowest = -none, highest = none, lowestTerrain = -none, highestOther = none;
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k) {
             const Vector3 from{low.x + (high.x - low.x) * 0.5f * static_cast<float>(i),
@@ -158,14 +161,20 @@ Ground GroundUnder(World& world, const StructureItem& piece, const Bounds& box, 
                                low.z + (high.z - low.z) * 0.5f * static_cast<float>(k)};
             RaycastHit hit;
             if (!physics.Raycast(from, {0, -1, 0}, hit, kProbeReach, filter)) continue;
-            lowest = hits ? std::min(lowest, hit.point.y) : hit.point.y;
-            highest = hits ? std::max(highest, hit.point.y) : hit.point.y;
-            ++hits;
+            const float y = hit.point.y;
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+            if (dynamic_cast<const TerrainCollider*>(hit.collider))
+                lowestTerrain = std::min(lowestTerrain, y);
+            else
+                highestOther = std::max(highestOther, y);
         }
     Ground ground;
-    if (hits == 0) return ground;
+    if (highest == none) return ground;
     ground.found = true;
-    ground.height = piece.sinksIntoTerrain ? lowest : highest;
+    ground.height = highest;
+    if (piece.sinksIntoTerrain && lowestTerrain != -none)
+        ground.height = std::max(lowestTerrain, highestOther);
     const float span = std::max(box.size().x, box.size().z);
     ground.steep = highest - lowest > span * std::tan(piece.maxSlopeAngle * math::kDeg2Rad);
     return ground;

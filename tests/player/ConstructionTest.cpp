@@ -4,6 +4,7 @@
 // pivot) and the shipped structures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "FightingArena.h"
 #include "items/StructureItem.h"
+#include "items/StructurePlacement.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerConstruction.h"
@@ -265,5 +267,62 @@ TEST_F(Construction, TheShippedPiecesFitTheirRecipesAndStandOnTheGround) {
         EXPECT_TRUE(piece.CanBuildThere(arena.server(), head(), *bounds,
                                         player->look->raycastLayers, &player->transform()))
             << name;
+    }
+}
+
+TEST_F(Construction, AFoundationSinksIntoGentleTerrainAndIsRefusedOnSteepTerrain) {
+    const StructureItem& foundation = Piece("Foundation");
+    struct Case {
+        float slope;  // degrees of a terrain rising along +z, from z = 1 to z = 5
+        bool fits;
+        std::string why;
+    };
+    for (Case c : {Case{0, true, ""}, Case{6, true, ""}, Case{25, false, "Too steep"}}) {
+        const float rise = std::tan(c.slope * math::kDeg2Rad);
+        GameObject* hill =
+            arena.server().InstantiateDefinition({{"name", "Hill"},
+                                                  {"position", {-5, 0.01f, 1}},
+                                                  {"components",
+                                                   {{{"type", "TerrainCollider"},
+                                                     {"size", {10, 1, 4}},
+                                                     {"resolution", 2},
+                                                     {"heights", {0, 0, 4 * rise, 4 * rise}}}}}});
+        PhysicsWorld::Of(arena.server()).SyncTransforms();
+        const Vector3 spot{0, 0.01f + 2 * rise, 3};
+        const StructurePlacement::Result placed = construction->Place(foundation, AimAt(spot));
+        EXPECT_EQ(placed.ok(), c.fits) << c.slope << ": " << StructurePlacement::Describe(placed);
+        EXPECT_EQ(StructurePlacement::Describe(placed), c.why) << c.slope;
+        // The slab's pivot goes to the lowest ground under it, the rest sunk in.
+        if (c.fits) EXPECT_NEAR(placed.position.y, 0.01f + 1.05f * rise, 0.02f) << c.slope;
+        arena.server().Destroy(hill);
+        arena.session->Step();
+    }
+}
+
+TEST_F(Construction, AFreePieceAimedBesideAPlacedFoundationSnapsFlushToIt) {
+    player->hotbar->slots.Set(1, ItemSlot{Item(arena.Definition("Foundation")), 3});
+    player->hotbar->UseItem(1, AimAt({0, 0, 3}));
+    ASSERT_EQ(Placed(), 1u);
+    const Vector3 slab = (*Structure::structures(arena.server()).begin())->transform().position();
+    arena.session->Step();
+    PhysicsWorld::Of(arena.server()).SyncTransforms();
+    struct Case {
+        const char* piece;
+        Vector3 aimedAt;  // open ground just off the slab
+        Vector3 lands;    // relative to the slab's pivot
+        float yaw;
+    };
+    // The slab covers x -1..1, z 2..4; the head is at x = 0, z = 0. The first two
+    // aims pass by its corner to the ground beside it, the last meets its top.
+    for (Case c : {Case{"Foundation", {1.6f, 0, 3.2f}, {2, 0, 0}, 0},
+                   Case{"Wall", {1.6f, 0, 3.0f}, {1, 0.5f, 0}, 90},
+                   Case{"Wall", {-0.2f, 0, 4.6f}, {0, 0.5f, 1}, 0}}) {
+        const StructurePlacement::Result placed =
+            construction->Place(Piece(c.piece), AimAt(c.aimedAt));
+        EXPECT_TRUE(placed.ok()) << c.piece << ": " << StructurePlacement::Describe(placed);
+        const Vector3 off = placed.position - slab;
+        EXPECT_LT(glm::distance(off, c.lands), 1e-3f)
+            << c.piece << " at " << off.x << ", " << off.y << ", " << off.z;
+        EXPECT_NEAR(math::EulerAngles(placed.rotation).y, c.yaw, 1e-2) << c.piece;
     }
 }
