@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "LevelOneBuilders.h"
 #include "items/StructurePlacement.h"
@@ -33,14 +34,17 @@ std::string Why(Player& player) {
 TEST_F(LevelOneBuilders, ThePreviewsColourIsTheServersAnswerAtEverySpotAndView) {
     ASSERT_NO_FATAL_FAILURE(StartWith({"Ann"}));
     ASSERT_NO_FATAL_FAILURE(Hold(0, "Foundation", 1, 10));
-    // Around the camp and its start positions, by the furnace, before the cabin.
-    const Spot spots[] = {{4.2f, 4.2f}, {-4.2f, 4.2f}, {-4.2f, -4.2f}, {4.2f, -4.2f}, {0, 9},
-                          {8, -2},      {3, -6},       {-15, 2.5f},    {-10, 0}};
+    // Around the camp and its start positions, by the furnace, before the cabin,
+    // and on the flank of the hill to the south-west.
+    const Spot spots[] = {{4.2f, 4.2f}, {-4.2f, 4.2f}, {-4.2f, -4.2f}, {4.2f, -4.2f},
+                          {0, 9},       {8, -2},       {3, -6},        {-15, 2.5f},
+                          {-10, 0},     {-40, -45},    {-50, -36}};
+    std::map<std::string, int> reasons;
     int placed = 0, refused = 0;
     for (Spot spot : spots)
         for (float yaw : {0.f, 120.f, 240.f}) {
             Stand(0, Feet(server, spot), yaw);
-            for (float pitch : {8.f, 15.f, 30.f, 45.f, 65.f}) {
+            for (float pitch : {-10.f, 8.f, 15.f, 30.f, 45.f, 65.f}) {
                 LookDown(0, pitch);
                 const bool fits = PreviewFits(0);
                 const std::string why = Why(*Own(0));
@@ -50,11 +54,14 @@ TEST_F(LevelOneBuilders, ThePreviewsColourIsTheServersAnswerAtEverySpotAndView) 
                     << "at " << spot.x << ", " << spot.z << " yaw " << yaw << " pitch " << pitch
                     << ": the preview " << (fits ? "fits" : "says " + why);
                 (answer.placed ? placed : refused) += 1;
+                reasons[why] += 1;
                 if (answer.structure) Remove(answer.structure);
             }
         }
     EXPECT_GT(placed, 40) << "refused " << refused;
     EXPECT_GT(refused, 5) << "the walk also meets spots that do not fit";
+    for (const char* why : {"Too steep", "Too far", "Nothing to stand on", "Blocked by Ann"})
+        EXPECT_GT(reasons[why], 0) << "the walk meets a spot refused as: " << why;
 }
 
 TEST_F(LevelOneBuilders, AFoundationGoesWhereTheAimMeetsOpenGroundFromAnySensibleView) {
