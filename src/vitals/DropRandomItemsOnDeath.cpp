@@ -19,7 +19,7 @@ KESTROW_COMPONENT(DropRandomItemsOnDeath) {
 void DropRandomItemsOnDeath::OnDeath() {
     if (!RequireServer(*this, "OnDeath")) return;
     for (const ItemDropChance& chance : dropChances)
-        if (world().random().Value() <= chance.probability) DropItemAtRandomPosition(chance.drop);
+        if (world().random().Value() < chance.probability) DropItemAtRandomPosition(chance.drop);
 }
 
 void DropRandomItemsOnDeath::DropItemAtRandomPosition(const std::string& drop) {
