@@ -219,3 +219,45 @@ TEST(ShippedRecipes, BuildAndSmeltOreIntoIngots) {
     ASSERT_NE(charcoal, nullptr);
     EXPECT_EQ(charcoal->result->name(), "Charcoal");
 }
+
+namespace {
+
+// The words of a text, lower case, letters only.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words(1);
+    for (char c : text) {
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            words.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (!words.back().empty())
+            words.emplace_back();
+    }
+    return words;
+}
+
+}  // namespace
+
+// What a made item's tooltip says it is made of is what its recipe takes: a
+// material named in the text (a word that is a shipped resource's or
+// material's name) must be one of the recipe's ingredients.
+TEST(ShippedRecipes, AMadeItemsTooltipNamesNoMaterialItsRecipeDoesNotTake) {
+    RecipeRegistry<CraftingRecipe> crafting(ContentFolder() / "recipes");
+    ASSERT_TRUE(crafting.Build());
+    const ItemRegistry& items = ScriptableItem::dict();
+    std::vector<std::string> materials;
+    for (const char* name :
+         {"Wood", "Stone", "Flint", "Fiber", "Charcoal", "Iron Ore", "Iron Ingot"}) {
+        ASSERT_NE(items.FindByName(name), nullptr) << name;
+        materials.push_back(Words(name).front());
+    }
+    for (const auto& recipe : crafting.all()) {
+        SCOPED_TRACE(recipe->name());
+        ASSERT_NE(recipe->result, nullptr);
+        std::vector<std::string> taken;
+        for (const ScriptableItemAndAmount& entry : recipe->ingredients)
+            if (entry.item && entry.amount > 0) taken.push_back(Words(entry.item->name()).front());
+        for (const std::string& word : Words(recipe->result->toolTip))
+            if (std::find(materials.begin(), materials.end(), word) != materials.end())
+                EXPECT_NE(std::find(taken.begin(), taken.end(), word), taken.end())
+                    << recipe->result->name() << "'s tooltip names " << word;
+    }
+}
