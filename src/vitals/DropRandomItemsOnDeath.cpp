@@ -26,8 +26,9 @@ void DropRandomItemsOnDeath::DropItemAtRandomPosition(const std::string& drop) {
     if (!RequireServer(*this, "DropItemAtRandomPosition")) return;
     NetworkServer* server = NetworkServer::Active(world(), "DropItemAtRandomPosition");
     if (!server) return;
-    const Vector3 position = Utils::ReachableRandomUnitCircleOnNavMesh(
-        world(), transform().position(), radiusMultiplier, dropSolverAttempts);
+    const Vector3 position = Utils::RestingOnGround(
+        world(), Utils::ReachableRandomUnitCircleOnNavMesh(world(), transform().position(),
+                                                           radiusMultiplier, dropSolverAttempts));
     // The library logs a template it does not know.
     GameObject* copy = world().Instantiate(drop, position);
     if (copy && !server->Spawn(*copy)) world().Destroy(copy);

@@ -10,6 +10,7 @@
 #include "items/ItemCodec.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/physics/Collider.h"
+#include "player/ItemModel.h"
 #include "vitals/Combat.h"
 #include "world/ItemDrop.h"
 #include "world/ItemDrop1.h"
@@ -214,4 +215,40 @@ TEST_F(Pickups, TakingTheLevelsKeyItemWakesItsSceneObject) {
     key->OnInteractServer(*alice);
     EXPECT_TRUE(wolves->activeSelf());
     EXPECT_EQ(inventory().Count(Stack("Flint", 1).item), 1);
+}
+
+// A dropped item looks like itself wherever it is seen, and rests on the
+// ground rather than on the navigation mesh, which may float above it.
+TEST_F(InventorySession, ADroppedItemShowsItsOwnModelAndRestsOnTheGround) {
+    struct Case {
+        const char* item;
+        const char* pickup;  // the template it becomes
+        const char* model;
+    };
+    const Case cases[] = {
+        {"StoneAxe", "PickupGeneric", "axe"},    {"Sword", "PickupGeneric", "sword"},
+        {"Berries", "PickupGeneric", "berries"}, {"LeatherCap", "PickupGeneric", "bundle"},
+        {"Wood", "PickupWood", "log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        for (GameObject* pickup : PickupObjects(server()))
+            server().Destroy(pickup);
+        session.Step();
+        Clear();
+        Put(0, Stack(c.item, 1));
+        inventory().DropItemAndClearSlot(0);
+        std::vector<GameObject*> pickups = PickupObjects(server());
+        ASSERT_EQ(pickups.size(), 1u);
+        EXPECT_EQ(pickups[0]->name(), c.pickup);
+        EXPECT_NEAR(pickups[0]->transform().position().y, 0.0f, 0.01f) << "on the floor's top";
+        const uint32_t id = pickups[0]->GetComponent<ItemDrop>()->netId();
+        ItemModel* seen = nullptr;
+        ASSERT_TRUE(session.StepUntil([&] {
+            seen = session.OnClient<ItemModel>(1, id);
+            return seen && seen->shown() == c.model;
+        })) << "Bob sees "
+            << (seen ? seen->shown() : "nothing");
+        EXPECT_EQ(pickups[0]->GetComponent<ItemModel>()->shown(), c.model) << "and the server";
+    }
 }
