@@ -56,8 +56,8 @@ bool PlayerInventory::DropItem(const Item& item, int32_t amount) {
     NetworkServer* server = NetworkServer::Active(world(), "DropItem");
     if (!server) return false;
     const Vector3 position = Utils::RestingOnGround(
-        world(), Utils::ReachableRandomUnitCircleOnNavMesh(world(), transform().position(),
-                                                           dropRadius, dropSolverAttempts));
+        gameObject(), Utils::ReachableRandomUnitCircleOnNavMesh(world(), transform().position(),
+                                                                dropRadius, dropSolverAttempts));
     const std::string& templateName = DropTemplate(world(), item, genericDropTemplate);
     GameObject* drop = world().Instantiate(templateName, position);
     ItemDropContent* content = drop ? drop->GetComponent<ItemDropContent>() : nullptr;

@@ -27,8 +27,8 @@ void DropRandomItemsOnDeath::DropItemAtRandomPosition(const std::string& drop) {
     NetworkServer* server = NetworkServer::Active(world(), "DropItemAtRandomPosition");
     if (!server) return;
     const Vector3 position = Utils::RestingOnGround(
-        world(), Utils::ReachableRandomUnitCircleOnNavMesh(world(), transform().position(),
-                                                           radiusMultiplier, dropSolverAttempts));
+        gameObject(), Utils::ReachableRandomUnitCircleOnNavMesh(
+                          world(), transform().position(), radiusMultiplier, dropSolverAttempts));
     // The library logs a template it does not know.
     GameObject* copy = world().Instantiate(drop, position);
     if (copy && !server->Spawn(*copy)) world().Destroy(copy);

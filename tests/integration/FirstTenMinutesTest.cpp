@@ -86,7 +86,7 @@ struct FirstTenMinutes : ::testing::Test {
         flat.y = 0;
         const float distance = glm::length(flat);
         const Vector3 way = distance > 1e-3f ? flat / distance : Vector3(0, 0, 1);
-        const Vector3 stand = Utils::RestingOnGround(server, target - way * standoff);
+        const Vector3 stand = Utils::RestingOnGround(player->gameObject(), target - way * standoff);
         played += kLookingAbout +
                   std::max(0.0f, distance - standoff) * kDetour / player->movement->walkSpeed;
         const float yaw = glm::degrees(std::atan2(way.x, way.z));
