@@ -5,6 +5,7 @@
 // pick-up that any dropped item becomes; a pick-up made for one kind (a log)
 // names its model in its template and needs none of this.
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/Component.h"
 
@@ -20,6 +21,9 @@ class ItemDropLook : public Component {
 
     // The model name for the kind with this hash; the fallback for none.
     static std::string ModelFor(int32_t itemHash);
+    // Models built as a hand holds them (handle down), laid down on the ground.
+    static bool HeldUpright(const std::string& modelName);
+    static constexpr float kLyingClearance = 0.03f;
 
   protected:
     // One comparison a frame while the content stays the same kind.

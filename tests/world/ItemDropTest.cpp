@@ -9,7 +9,9 @@
 #include "../player/InventorySession.h"
 #include "items/ItemCodec.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/physics/Bounds.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshShape.h"
 #include "player/ItemModel.h"
 #include "vitals/Combat.h"
 #include "world/ItemDrop.h"
@@ -217,6 +219,21 @@ TEST_F(Pickups, TakingTheLevelsKeyItemWakesItsSceneObject) {
     EXPECT_EQ(inventory().Count(Stack("Flint", 1).item), 1);
 }
 
+// The world box around every shape a model shows.
+Bounds ShownBounds(const ItemModel& model) {
+    Bounds all;
+    bool first = true;
+    for (MeshShape* shape : model.root()->GetComponentsInChildren<MeshShape>())
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 sign(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+            const Vector3 p =
+                shape->transform().TransformPoint(shape->center + sign * shape->size * 0.5f);
+            if (first) all = {p, p}, first = false;
+            all.Encapsulate({p, p});
+        }
+    return all;
+}
+
 // A dropped item looks like itself wherever it is seen, and rests on the
 // ground rather than on the navigation mesh, which may float above it.
 TEST_F(InventorySession, ADroppedItemShowsItsOwnModelAndRestsOnTheGround) {
@@ -250,5 +267,9 @@ TEST_F(InventorySession, ADroppedItemShowsItsOwnModelAndRestsOnTheGround) {
         })) << "Bob sees "
             << (seen ? seen->shown() : "nothing");
         EXPECT_EQ(pickups[0]->GetComponent<ItemModel>()->shown(), c.model) << "and the server";
+        const Bounds shape = ShownBounds(*seen);
+        EXPECT_LT(shape.size().y, 0.3f) << "lying down, not standing on its handle";
+        EXPECT_NEAR(shape.min.y, seen->transform().position().y, 0.06f)
+            << "on the ground, not floating";
     }
 }
