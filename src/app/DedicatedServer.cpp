@@ -1,8 +1,11 @@
 #include "app/DedicatedServer.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "app/BackupKeeper.h"
 #include "app/FramePacer.h"
+#include "app/ServerMetrics.h"
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
 #include "network/NetworkManagerKestrow.h"
@@ -29,6 +32,8 @@ bool DedicatedServer::Start(World& world) {
                                                       : static_cast<size_t>(options_.replayWorkers);
     world.AddService<ParallelReplay>(workers);
     Navigation& navigation = Navigation::Of(world);
+    if (options_.navigationBudget > 0) navigation.settings.searchBudget = options_.navigationBudget;
+    if (!StartOperating(world)) return false;
     if (!world.scenes().Load(options_.level) || !navigation.mesh()) {
         world.log().Error("server cannot start: level " + std::to_string(options_.level) +
                           " does not load");
@@ -54,7 +59,25 @@ bool DedicatedServer::Start(World& world) {
                      (options_.bindAddress.empty() ? "" : options_.bindAddress + " ") + "port " +
                      std::to_string(manager->server().port()) + ", data in " +
                      world.dataFolder().string() + ")");
+    if (ServerMetrics* metrics = ServerMetrics::Of(world)) metrics->SetReady(true);
     return true;
+}
+
+// What an operator runs beside the game: the backups, and the metrics when asked for
+// (or when a test added its own, with a clock of its own).
+bool DedicatedServer::StartOperating(World& world) {
+    BackupKeeper::Settings backups;
+    backups.interval = options_.backupInterval;
+    backups.keep = options_.backupKeep;
+    if (BackupKeeper* keeper = world.service<BackupKeeper>())
+        keeper->SetSettings(backups);
+    else
+        world.AddService<BackupKeeper>(world, backups);
+    ServerMetrics* metrics = ServerMetrics::Of(world);
+    if (!metrics && options_.metricsAddress.empty()) return true;
+    if (!metrics) metrics = &world.AddService<ServerMetrics>(world, 1.0 / options_.frameRate);
+    if (options_.metricsAddress.empty()) return true;
+    return metrics->Serve(options_.metricsAddress);
 }
 
 // A server whose database takes no writes would accept logins and characters it
@@ -74,8 +97,13 @@ int DedicatedServer::Run() {
     ServerStopSave stopSave(world);  // a level's end that loads another scene
     if (!Start(world)) return 1;
     FramePacer pacer(options_.frameRate);
+    ServerMetrics* metrics = ServerMetrics::Of(world);
     while (!ShutdownSignal::Requested()) {
+        const auto start = std::chrono::steady_clock::now();
         world.Step(pacer.NextDelta());
+        if (metrics)
+            metrics->FrameDone(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         pacer.Wait();
     }
     world.log().Info("server stopping");

@@ -18,6 +18,7 @@ class DedicatedServer {
 
   private:
     bool DatabaseWritable(World& world);
+    bool StartOperating(World& world);
 
     LaunchOptions options_;
 };

@@ -102,6 +102,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
     cli.add_option("--replay-workers", out.replayWorkers,
                    "threads replaying players' moves beside the server's own (default: cores - 1)")
         ->check(CLI::Range(0, 256));
+    cli.add_option("--metrics", out.metricsAddress,
+                   "serve /metrics, /healthz and /readyz on ADDR:PORT (server); default: off");
+    cli.add_option("--backup-interval", out.backupInterval,
+                   "seconds between online backups of the database (server); 0: on request only")
+        ->check(CLI::Range(0.0, 31.0 * 24 * 3600));
+    cli.add_option("--backup-keep", out.backupKeep, "online backups kept (server)")
+        ->check(CLI::Range(1, 1000));
+    cli.add_option("--nav-budget", out.navigationBudget,
+                   "most nodes one monster's path search visits (server, host)")
+        ->check(CLI::Range(16, 65535));
     cli.add_option("--account", out.account, "log in with this account");
     cli.add_option("--password", out.password, "password for --account");
     cli.add_option("--character", out.character, "create (when missing) and select this character");

@@ -52,6 +52,13 @@ struct LaunchOptions {
     // Threads that replay players' moves beside the server's main thread;
     // below 0: the core count minus one.
     int replayWorkers = -1;
+    // Operating a dedicated server (and a host): where monitors read the metrics
+    // (ADDR:PORT; empty: not served), the backup schedule and how many copies stay,
+    // and the most nodes one navigation search may visit.
+    std::string metricsAddress;
+    double backupInterval = 0;  // seconds; 0: only the console's `backup`
+    int backupKeep = 7;
+    int navigationBudget = 0;  // 0: the navigation's own default
 };
 
 // Parses the command line. Returns an exit code when the program should stop

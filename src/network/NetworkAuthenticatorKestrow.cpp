@@ -162,6 +162,7 @@ void NetworkAuthenticatorKestrow::OnServerLogin(NetworkConnectionToClient& conne
         return Refuse(connection, "account name not allowed");
     if (Extensions::IsNullOrWhiteSpace(message.password))
         return Refuse(connection, "invalid account");
+    if (NotBefore(connection.address(), message.account) > world().time()) ++loginCounts_.throttled;
     StartWaiting(connection);
     waiting_.push_back(
         {connection.shared_from_this(), connection.address(), message.account, message.password});
@@ -316,6 +317,7 @@ void NetworkAuthenticatorKestrow::Admit(NetworkConnectionToClient& connection,
     clocks_.erase(connection.connectionId());
     if (manager) manager->lobby[&connection] = account;
     world().log().Info("login successful: " + account);
+    ++loginCounts_.accepted;
     connection.Send(LoginSuccessMsg{});
     ServerAccept(connection);
 }
@@ -356,6 +358,7 @@ void NetworkAuthenticatorKestrow::Unavailable(NetworkConnectionToClient* connect
 
 void NetworkAuthenticatorKestrow::Refuse(NetworkConnectionToClient& connection,
                                          const std::string& error) {
+    ++loginCounts_.refused;
     StopWaiting(connection);
     if (manager) manager->ServerSendError(connection, error, true);
 }

@@ -82,6 +82,14 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     // Server: logins waiting for their password check, being checked or having their
     // login written.
     size_t pendingLogins() const { return waiting_.size() + running_.size() + recording_.size(); }
+    // Server: how the logins went since the start, for the metrics. Throttled: a login that
+    // had to wait out the delay after failed logins of its address or account.
+    struct LoginCounts {
+        uint64_t accepted = 0;
+        uint64_t refused = 0;
+        uint64_t throttled = 0;
+    };
+    const LoginCounts& loginCounts() const { return loginCounts_; }
     // Server: the world time before which no check of this address or account starts.
     double NotBefore(const std::string& address, const std::string& account) const;
 
@@ -144,6 +152,7 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     std::unordered_map<int, LoginClock> clocks_;
     std::unordered_set<int> tried_;  // connection ids that sent their one LoginMsg
     std::unique_ptr<WorkerPool> pool_;
+    LoginCounts loginCounts_;
     double nextForget_ = 0;
 };
 

@@ -186,6 +186,8 @@ void TcpServerTransport::ReadOne(int slot, Entry& entry) {
     const int id = entry.id;
     if (stream.closed()) return;
     const auto result = stream.Receive([&](std::span<const uint8_t> message) {
+        ++traffic_.messagesIn;
+        traffic_.bytesIn += message.size() + 4;
         if (callbacks.onSlotData) {
             callbacks.onSlotData(slot, id, message);
         } else if (callbacks.onData) {
@@ -270,6 +272,8 @@ bool TcpServerTransport::Queue(int slot, Shared shared) {
     // Over the budget, a connection past its share is the one that has to go.
     switch (entry->stream->QueueShared(shared.offset, shared.size, QueueLimit())) {
         case TcpStream::SendResult::Queued:
+            ++traffic_.messagesOut;
+            traffic_.bytesOut += shared.size;
             return true;
         case TcpStream::SendResult::TooBig:
             return false;
