@@ -5,6 +5,7 @@
 
 namespace kestrow {
 
+class NetworkManager;
 class World;
 
 class DedicatedServer {
@@ -18,6 +19,7 @@ class DedicatedServer {
 
   private:
     bool DatabaseWritable(World& world);
+    void ApplySettings(NetworkManager& manager);
 
     LaunchOptions options_;
 };
