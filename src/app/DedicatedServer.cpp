@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "app/BackupKeeper.h"
 #include "app/FramePacer.h"
+#include "app/LogFile.h"
 #include "app/ServerMetrics.h"
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
+#include "network/NetworkAuthenticatorKestrow.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/Database.h"
 #include "platform/engine/World.h"
@@ -47,6 +50,7 @@ bool DedicatedServer::Start(World& world) {
     }
     manager->port = options_.port;
     manager->serverBindAddress = options_.bindAddress;
+    ApplySettings(*manager);
     if (!manager->StartServer()) return false;
     // A few of the same cores write the sockets at the frame's end; more gain
     // little, as the kernel's work per connection is what they share out.
@@ -80,6 +84,26 @@ bool DedicatedServer::StartOperating(World& world) {
     return metrics->Serve(options_.metricsAddress);
 }
 
+// The settings file's bounds, before the server starts and its authenticator wakes to them.
+void DedicatedServer::ApplySettings(NetworkManager& manager) {
+    const ServerSettings& s = options_.server;
+    manager.maxConnections = s.maxConnections;
+    manager.maxUnauthenticated = s.maxUnauthenticated;
+    manager.maxUnauthenticatedPerAddress = s.maxUnauthenticatedPerAddress;
+    manager.serverMaxMessageSize = s.maxMessageSize;
+    manager.serverMaxMessagesPerUpdate = s.maxMessagesPerUpdate;
+    auto* kestrow = dynamic_cast<NetworkManagerKestrow*>(&manager);
+    if (!kestrow) return;
+    kestrow->saveInterval = static_cast<float>(s.saveInterval);
+    if (auto* login = kestrow->GetComponent<NetworkAuthenticatorKestrow>()) {
+        login->loginTimeout = static_cast<float>(s.loginTimeout);
+        login->loginChecksPerFrame = s.loginChecksPerFrame;
+        login->loginWorkers = s.loginWorkers;
+        login->loginFailureDelay = static_cast<float>(s.loginFailureDelay);
+        login->loginFailureDelayMax = static_cast<float>(s.loginFailureDelayMax);
+    }
+}
+
 // A server whose database takes no writes would accept logins and characters it
 // cannot keep; it had better not start at all.
 bool DedicatedServer::DatabaseWritable(World& world) {
@@ -93,6 +117,16 @@ bool DedicatedServer::DatabaseWritable(World& world) {
 
 int DedicatedServer::Run() {
     ShutdownSignal::Install();
+    std::optional<LogFile> logFile;
+    if (!options_.server.logFile.empty()) {
+        logFile.emplace(options_.server.logFile, options_.server.logFileMaxMb,
+                        options_.server.logFiles);
+        if (!logFile->open()) {
+            Logger::Process().Error("server cannot start: the log file " + options_.server.logFile +
+                                    " cannot be written: " + logFile->error());
+            return 1;
+        }
+    }
     World world({.name = "server", .dataFolder = options_.dataDir, .headless = true});
     ServerStopSave stopSave(world);  // a level's end that loads another scene
     if (!Start(world)) return 1;

@@ -5,6 +5,7 @@
 
 namespace kestrow {
 
+class NetworkManager;
 class World;
 
 class DedicatedServer {
@@ -19,6 +20,7 @@ class DedicatedServer {
   private:
     bool DatabaseWritable(World& world);
     bool StartOperating(World& world);
+    void ApplySettings(NetworkManager& manager);
 
     LaunchOptions options_;
 };

@@ -3,9 +3,12 @@
 // server, the host and the bots; the options pick the mode.
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/config/ServerSettings.h"
 
 namespace kestrow {
 
@@ -59,6 +62,14 @@ struct LaunchOptions {
     double backupInterval = 0;  // seconds; 0: only the console's `backup`
     int backupKeep = 7;
     int navigationBudget = 0;  // 0: the navigation's own default
+    // The dedicated server's settings file; empty: server.toml in the data folder.
+    std::string configFile;
+    // Where --account's password was read from (--password-file), so it need not stand
+    // on the command line, which every user of the machine can read.
+    std::string passwordFile;
+    ServerSettings server;
+    // The flags given on the command line ("--port"): they override the settings file.
+    std::set<std::string> givenFlags;
 };
 
 // Parses the command line. Returns an exit code when the program should stop
