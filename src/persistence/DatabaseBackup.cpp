@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <regex>
@@ -143,9 +144,19 @@ DatabaseBackup::Result DatabaseBackup::Take(const std::filesystem::path& source,
         result.error = "cannot create " + folder.string() + ": " + error.message();
         return result;
     }
+    // Past every copy of the same second, removed ones' numbers included: a copy must
+    // sort after all that came before it, or retention would remove the newest.
     int sequence = 0;
-    while (sequence < 99 && std::filesystem::exists(folder / NameOf(source, stamp, sequence)))
-        ++sequence;
+    const std::string prefix = source.stem().string() + "-" + stamp + "-";
+    for (const auto& copy : Copies(source, folder)) {
+        const std::string name = copy.filename().string();
+        if (name.rfind(prefix, 0) == 0)
+            sequence = std::max(sequence, std::atoi(name.c_str() + prefix.size()) + 1);
+    }
+    if (sequence > 99) {
+        result.error = "more than 100 copies within one second";
+        return result;
+    }
     const std::filesystem::path file = folder / NameOf(source, stamp, sequence);
     std::filesystem::path part = file;
     part += ".part";
