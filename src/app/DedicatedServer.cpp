@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "app/BackupKeeper.h"
+#include "app/DataVersionCheck.h"
 #include "app/FramePacer.h"
 #include "app/LogFile.h"
 #include "app/ServerMetrics.h"
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
+#include "core/ApplicationVersion.h"
 #include "network/NetworkAuthenticatorKestrow.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/Database.h"
@@ -29,6 +31,7 @@ constexpr size_t kMaxSendWorkers = 6;
 DedicatedServer::DedicatedServer(const LaunchOptions& options) : options_(options) {}
 
 bool DedicatedServer::Start(World& world) {
+    DataVersionCheck::Run(world.dataFolder(), kApplicationVersion, world.log());
     // The services come first: the level's colliders and agents register with them.
     PhysicsWorld::Of(world);
     const size_t workers = options_.replayWorkers < 0 ? ParallelReplay::DefaultWorkers()
