@@ -1,15 +1,20 @@
 #include "app/DedicatedServer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "app/FramePacer.h"
 #include "app/LogFile.h"
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
+#include "app/operators/ServerOperations.h"
 #include "network/NetworkAuthenticatorKestrow.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/Database.h"
+#include "platform/engine/LineReader.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/net/NetworkManager.h"
@@ -51,6 +56,12 @@ bool DedicatedServer::Start(World& world) {
     // little, as the kernel's work per connection is what they share out.
     manager->server().SetSendWorkers(std::min<size_t>(workers, kMaxSendWorkers));
     if (!DatabaseWritable(world)) {
+        manager->StopServer();
+        return false;
+    }
+    auto& operations =
+        world.AddService<ServerOperations>(world, options_.server, options_.frameRate);
+    if (!operations.Attach()) {
         manager->StopServer();
         return false;
     }
@@ -107,9 +118,18 @@ int DedicatedServer::Run() {
     World world({.name = "server", .dataFolder = options_.dataDir, .headless = true});
     ServerStopSave stopSave(world);  // a level's end that loads another scene
     if (!Start(world)) return 1;
+    ServerOperations* operations = ServerOperations::Of(world);
+    if (LineReader::Readable(STDIN_FILENO)) {
+        operations->ReadFrom(STDIN_FILENO);
+        world.log().Info("reading commands on standard input: type help for the list");
+    }
     FramePacer pacer(options_.frameRate);
     while (!ShutdownSignal::Requested()) {
+        const auto begin = std::chrono::steady_clock::now();
         world.Step(pacer.NextDelta());
+        operations->frames().Record(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(),
+            world.time());
         pacer.Wait();
     }
     world.log().Info("server stopping");
