@@ -1,5 +1,7 @@
 #include "app/DedicatedServer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -11,16 +13,19 @@
 #include "app/ServerMetrics.h"
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
+#include "app/operators/ServerOperations.h"
 #include "core/ApplicationVersion.h"
 #include "network/NetworkAuthenticatorKestrow.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/Database.h"
+#include "platform/engine/LineReader.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/net/NetworkManager.h"
 #include "platform/net/NetworkServer.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "player/ParallelReplay.h"
+#include "world/NetworkProximityGridChecker.h"
 
 namespace kestrow {
 
@@ -37,6 +42,8 @@ bool DedicatedServer::Start(World& world) {
     const size_t workers = options_.replayWorkers < 0 ? ParallelReplay::DefaultWorkers()
                                                       : static_cast<size_t>(options_.replayWorkers);
     world.AddService<ParallelReplay>(workers);
+    NetworkProximityGridChecker::grids(world).bounds.most[size_t(ObservedKind::Player)] =
+        static_cast<uint32_t>(options_.observePlayers);
     Navigation& navigation = Navigation::Of(world);
     if (options_.navigationBudget > 0) navigation.settings.searchBudget = options_.navigationBudget;
     if (!StartOperating(world)) return false;
@@ -61,6 +68,21 @@ bool DedicatedServer::Start(World& world) {
     if (!DatabaseWritable(world)) {
         manager->StopServer();
         return false;
+    }
+    auto& operations =
+        world.AddService<ServerOperations>(world, options_.server, options_.frameRate);
+    if (!operations.Attach()) {
+        manager->StopServer();
+        return false;
+    }
+    if (ServerMetrics* metrics = ServerMetrics::Of(world)) {
+        // Sampled once a second on the frame.
+        metrics->bans = [&operations] {
+            size_t bans = 0;
+            for (const auto& sanction : operations.records().InForce())
+                bans += sanction.kind != "mute";
+            return bans;
+        };
     }
     world.log().Info("server running level " + world.scenes().active()->name + " (" +
                      (options_.bindAddress.empty() ? "" : options_.bindAddress + " ") + "port " +
@@ -133,14 +155,20 @@ int DedicatedServer::Run() {
     World world({.name = "server", .dataFolder = options_.dataDir, .headless = true});
     ServerStopSave stopSave(world);  // a level's end that loads another scene
     if (!Start(world)) return 1;
+    ServerOperations* operations = ServerOperations::Of(world);
+    if (LineReader::Readable(STDIN_FILENO)) {
+        operations->ReadFrom(STDIN_FILENO);
+        world.log().Info("reading commands on standard input: type help for the list");
+    }
     FramePacer pacer(options_.frameRate);
     ServerMetrics* metrics = ServerMetrics::Of(world);
     while (!ShutdownSignal::Requested()) {
         const auto start = std::chrono::steady_clock::now();
         world.Step(pacer.NextDelta());
-        if (metrics)
-            metrics->FrameDone(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        operations->frames().Record(seconds, world.time());
+        if (metrics) metrics->FrameDone(seconds);
         pacer.Wait();
     }
     world.log().Info("server stopping");

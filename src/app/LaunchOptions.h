@@ -62,6 +62,8 @@ struct LaunchOptions {
     double backupInterval = 0;  // seconds; 0: only the console's `backup`
     int backupKeep = 7;
     int navigationBudget = 0;  // 0: the navigation's own default
+    // Dedicated server: other players one connection observes at most, nearest first.
+    int observePlayers = 100;
     // The dedicated server's settings file; empty: server.toml in the data folder.
     std::string configFile;
     // Where --account's password was read from (--password-file), so it need not stand

@@ -162,6 +162,12 @@ void NetworkAuthenticatorKestrow::OnServerLogin(NetworkConnectionToClient& conne
         return Refuse(connection, "account name not allowed");
     if (Extensions::IsNullOrWhiteSpace(message.password))
         return Refuse(connection, "invalid account");
+    if (std::string refusal = loginGate ? loginGate(message.account, connection.address()) : "";
+        !refusal.empty()) {
+        world().service<NetworkServer>()->LogFor(
+            connection, LogLevel::Info, "login of " + message.account + " refused: " + refusal);
+        return Refuse(connection, refusal);
+    }
     if (NotBefore(connection.address(), message.account) > world().time()) ++loginCounts_.throttled;
     StartWaiting(connection);
     waiting_.push_back(

@@ -25,6 +25,7 @@
 //   wrong password.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -54,6 +55,9 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     int32_t loginWorkers = 2;         // server: threads for the password checks (~6 ms each)
     float loginFailureDelay = 1;      // server: wait after the first failed login, seconds
     float loginFailureDelayMax = 30;  // server: the most the doubling wait grows to
+    // Server: why this account or address may not log in now (a ban, a full server), or
+    // empty. Asked before the password check, so a refused login costs no hashing.
+    std::function<std::string(const std::string& account, const std::string& address)> loginGate;
     // What this build sends and accepts. Not a setting: a client and a server of one
     // release carry the same text; tests play an outdated client by changing it.
     std::string applicationVersion;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -359,6 +360,17 @@ void TcpServerTransport::Disconnect(int id) {
 std::string TcpServerTransport::GetAddress(int id) const {
     const int slot = SlotOf(id);
     return slot == kNoSlot ? std::string() : slots_[static_cast<size_t>(slot)].stream->address();
+}
+
+double TcpServerTransport::RoundTripMs(int id) const {
+    const int slot = SlotOf(id);
+    if (slot == kNoSlot) return -1;
+    tcp_info info{};
+    socklen_t length = sizeof(info);
+    if (getsockopt(slots_[static_cast<size_t>(slot)].stream->fd(), IPPROTO_TCP, TCP_INFO, &info,
+                   &length) != 0)
+        return -1;
+    return info.tcpi_rtt / 1000.0;
 }
 
 }  // namespace kestrow

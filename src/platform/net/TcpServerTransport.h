@@ -106,6 +106,9 @@ class TcpServerTransport {
     // Closes at once; reported as disconnected at the next Poll.
     void Disconnect(int connectionId);
     std::string GetAddress(int connectionId) const;
+    // The kernel's smoothed round trip time of the connection in milliseconds, or a
+    // negative number when it has none (gone, or not TCP).
+    double RoundTripMs(int connectionId) const;
     size_t connectionCount() const { return slotById_.size(); }
 
     // What went through the sockets since the start, counted on the frame thread: messages
