@@ -172,6 +172,7 @@ int DedicatedServer::Run() {
         pacer.Wait();
     }
     world.log().Info("server stopping");
+    if (metrics) metrics->SetReady(false);  // no new players while everyone is saved
     // A deliberate stop keeps everyone's progress: every player in the world is saved
     // as offline before the database closes with the world.
     ServerStopSave::SaveIfServing(world);
