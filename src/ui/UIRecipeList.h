@@ -32,7 +32,7 @@ class UIRecipeList {
         Vector2 lastCenter{-1, -1};  // where it was drawn last: what a test points at
     };
 
-    float height = 250;  // pixels of the scrolling list
+    float height = 230;  // pixels of the scrolling list
     float width = 250;
     std::vector<Entry> entries;  // makeable first, then by name
 

@@ -4,7 +4,10 @@
 // release over a panel's frame or the hotbar's gaps keeps it; only a release over
 // the world away from every panel drops it. Ammunition dragged onto a weapon loads it.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +174,7 @@ TEST_F(ItemDrag, AReleaseOverAPanelsFrameOrGapKeepsTheItem) {
     const Vector2 hotbarGap =
         (Center({Kind::Hotbar, 0}) + Center({Kind::Hotbar, 1})) * 0.5f + Vector2{0, 20};
     const Vector2 equipmentFrame = Center({Kind::Equipment, 0}) + Vector2{0, -42};
+    const Vector2 vitals{60, 650};  // the HUD's box of bars, which takes no input
     struct Case {
         Spot from;
         Vector2 to;
@@ -181,7 +185,8 @@ TEST_F(ItemDrag, AReleaseOverAPanelsFrameOrGapKeepsTheItem) {
                           Case{{Kind::Hotbar, 0}, hotbarGap, "hotbar gap"},
                           Case{{Kind::Hotbar, 0}, inventoryTitle, "inventory title"},
                           Case{{Kind::Equipment, 0}, equipmentFrame, "equipment frame"},
-                          Case{{Kind::Equipment, 0}, Center({Kind::Hotbar, 5}), "hotbar box"}}) {
+                          Case{{Kind::Equipment, 0}, Center({Kind::Hotbar, 5}), "hotbar box"},
+                          Case{{Kind::Inventory, 0}, vitals, "vitals"}}) {
         SCOPED_TRACE(std::string(KindName(c.from.kind)) + " onto the " + c.where);
         const std::string before = Holds(c.from);
         DragTo(Center(c.from), c.to);
@@ -232,4 +237,34 @@ TEST_F(ItemDrag, AmmunitionDraggedOntoAWeaponLoadsItAndOntoAFullOneSwaps) {
         Place(bow, ItemSlot{});
     }
     EXPECT_TRUE(PickupObjects(server()).empty());
+}
+
+// With the inventory open, the panels the player works with (crafting, inventory,
+// equipment, the main panel, the chat and the hotbar row) lie side by side: none
+// covers another, so no drop lands on a window that hides the slot under it.
+TEST_F(ItemDrag, TheOpenPanelsCoverNoneOfEachOther) {
+    struct Shown {
+        std::string name;
+        ImRect rect;
+    };
+    std::vector<Shown> shown;
+    ui->Frame([&] {
+        for (ImGuiWindow* window : GImGui->Windows) {
+            const ImGuiWindowFlags overlay = ImGuiWindowFlags_ChildWindow |
+                                             ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_Popup |
+                                             ImGuiWindowFlags_NoMouseInputs;
+            if (window->WasActive && !window->Hidden && !(window->Flags & overlay))
+                shown.push_back({window->Name, window->Rect()});
+        }
+    });
+    std::vector<std::string> names;
+    for (const Shown& w : shown)
+        names.push_back(w.name.substr(0, w.name.find('#')));
+    for (const char* wanted : {"Crafting", "Inventory", "Equipment", "Menu", "Chat", ""})
+        EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end())
+            << (*wanted ? wanted : "the hotbar row") << " " << ::testing::PrintToString(names);
+    for (size_t a = 0; a < shown.size(); ++a)
+        for (size_t b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a].rect.Overlaps(shown[b].rect))
+                << names[a] << " and " << names[b] << " overlap";
 }
