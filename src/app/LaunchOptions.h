@@ -55,6 +55,8 @@ struct LaunchOptions {
     // Threads that replay players' moves beside the server's main thread;
     // below 0: the core count minus one.
     int replayWorkers = -1;
+    // Dedicated server: other players one connection observes at most, nearest first.
+    int observePlayers = 100;
     // The dedicated server's settings file; empty: server.toml in the data folder.
     std::string configFile;
     // Where --account's password was read from (--password-file), so it need not stand
