@@ -36,6 +36,7 @@
 #include "network/LoginSuccessMsg.h"
 #include "persistence/Database.h"
 #include "persistence/PasswordStorage.h"
+#include "platform/engine/LogLimiter.h"
 #include "platform/net/NetworkAuthenticator.h"
 
 namespace kestrow {
@@ -149,6 +150,7 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     std::unordered_set<int> tried_;  // connection ids that sent their one LoginMsg
     std::unique_ptr<WorkerPool> pool_;
     double nextForget_ = 0;
+    LogLimiter refusalLog_{5};  // the gate's refusals: lines per second at most
 };
 
 }  // namespace kestrow

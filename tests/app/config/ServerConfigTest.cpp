@@ -15,6 +15,7 @@
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/TempFolder.h"
 #include "platform/engine/World.h"
+#include "platform/net/NetworkServer.h"
 
 namespace kestrow {
 namespace {
