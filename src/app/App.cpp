@@ -23,6 +23,7 @@ int RunApp(int argc, char** argv) {
                 Logger::Process().Error("server cannot start: " + *error);
                 return 2;
             }
+            Logger::Process().Info("settings from " + ServerConfig::PathFor(options).string());
             return DedicatedServer(options).Run();
         case LaunchMode::Bots:
             return BotSwarm(options).Run();

@@ -164,8 +164,11 @@ void NetworkAuthenticatorKestrow::OnServerLogin(NetworkConnectionToClient& conne
         return Refuse(connection, "invalid account");
     if (std::string refusal = loginGate ? loginGate(message.account, connection.address()) : "";
         !refusal.empty()) {
-        world().service<NetworkServer>()->LogFor(
-            connection, LogLevel::Info, "login of " + message.account + " refused: " + refusal);
+        // A banned client that reconnects in a loop gets a new connection each time, so
+        // these lines have a cap of their own.
+        refusalLog_.Write(world().log(), LogLevel::Info,
+                          "login of " + message.account + " refused: " + refusal, world().time(),
+                          "refused logins");
         return Refuse(connection, refusal);
     }
     if (NotBefore(connection.address(), message.account) > world().time()) ++loginCounts_.throttled;

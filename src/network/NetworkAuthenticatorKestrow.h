@@ -36,6 +36,7 @@
 #include "network/LoginSuccessMsg.h"
 #include "persistence/Database.h"
 #include "persistence/PasswordStorage.h"
+#include "platform/engine/LogLimiter.h"
 #include "platform/net/NetworkAuthenticator.h"
 
 namespace kestrow {
@@ -158,6 +159,7 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     std::unique_ptr<WorkerPool> pool_;
     LoginCounts loginCounts_;
     double nextForget_ = 0;
+    LogLimiter refusalLog_{5};  // the gate's refusals: lines per second at most
 };
 
 }  // namespace kestrow

@@ -66,7 +66,8 @@ template <class Body>
 void OperatorRecords::Write(const char* label, Body body) {
     Database* db = database();
     if (!db) {
-        world_.log().Error(std::string("operators: ") + label + " not stored: no database");
+        if (Database::singleton(world_))
+            world_.log().Error(std::string("operators: ") + label + " not stored: no database");
         return;
     }
     db->writer().Queue({kOperatorsKey}, [label, body = std::move(body)](RecordStore& store) {
@@ -76,6 +77,11 @@ void OperatorRecords::Write(const char* label, Body body) {
 
 bool OperatorRecords::Load() {
     Database* db = database();
+    if (!db && !Database::singleton(world_)) {
+        // A level without a database keeps nothing; the records live in memory alone.
+        world_.log().Warning("operators: no database: bans, mutes and roles last until the stop");
+        return true;
+    }
     if (!db) return false;
     std::vector<records::operator_roles> roles;
     std::vector<Sanction> sanctions;

@@ -29,7 +29,8 @@ class OperatorRecords {
 
     explicit OperatorRecords(World& world);
 
-    // Creates the tables when missing and reads them; false (logged) when they cannot be read.
+    // Creates the tables when missing and reads them; false (logged) when they cannot be
+    // read. Without any database (a level that keeps nothing) they live in memory alone.
     bool Load();
     // Now on the records' clock; SetNow moves it (tests).
     DateTime Now() const;

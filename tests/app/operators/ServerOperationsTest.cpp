@@ -264,3 +264,37 @@ TEST_F(Operators, AShutdownCountsDownInChatThenSavesEveryPlayer) {
 }
 
 }  // namespace kestrow::testing
+
+namespace kestrow::testing {
+
+TEST(OperatorSettings, AFullServerRefusesAnotherPlayerButLetsAnAdministratorIn) {
+    ServerSettings settings = OperatorSession::Defaults();
+    settings.maxPlayers = 1;
+    OperatorSession ops(settings, 3);
+    ASSERT_TRUE(ops.Start());
+    ASSERT_TRUE(ops.Play(0, "joe", "Joe"));
+    ASSERT_TRUE(ops.session.StartClient(1, "carl", "secret"));
+    ASSERT_TRUE(ops.session.AwaitOffline(1));
+    EXPECT_EQ(ops.session.LastClientError(1), "server full");
+    EXPECT_TRUE(ops.session.LogIn(2, "root"));
+}
+
+TEST(OperatorSettings, TheChatPaceOfTheSettingsHoldsForEveryPlayer) {
+    ServerSettings settings = OperatorSession::Defaults();
+    settings.chatRateMessages = 2;
+    settings.chatRateSeconds = 10;
+    OperatorSession ops(settings, 2);
+    ASSERT_TRUE(ops.Start());
+    ASSERT_TRUE(ops.Play(0, "root", "Admin"));
+    ASSERT_TRUE(ops.Play(1, "joe", "Joe"));
+    ops.session.StepFor(1);
+    ops.ClearChat(0);
+    ops.ClearChat(1);
+    for (const char* line : {"one", "two", "three"})
+        ops.Chat(1)->OnSubmit(line);
+    ops.session.StepFor(0.5);
+    EXPECT_EQ(ops.Heard(0), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(ops.Notices(1), std::vector<std::string>{PlayerChat::kTooFastNotice});
+}
+
+}  // namespace kestrow::testing
