@@ -7,6 +7,7 @@
 #include "platform/engine/Utf8.h"
 #include "platform/engine/World.h"
 #include "player/ChatLog.h"
+#include "player/ChatRules.h"
 #include "player/Player.h"
 #include "vitals/ServerOnly.h"
 
@@ -82,7 +83,8 @@ std::string PlayerChat::OnSubmit(const std::string& text) {
         CmdMsgWhisper(target, message);
         return whisper.command + " " + target + " ";
     }
-    if (text[0] == '/') return "";  // no other commands
+    // Other '/' lines are the server's commands: an administrator's run there, anyone
+    // else's is refused with a notice, and a server without commands drops them.
     CmdMsgLocal(text);
     return "";
 }
@@ -91,11 +93,14 @@ std::string PlayerChat::OnSubmit(const std::string& text) {
 // the pace; the notice goes out once per crowded window.
 bool PlayerChat::Accepts(const std::string& message) {
     if (CharacterCount(message) > static_cast<size_t>(std::max(maxLength, 0))) return false;
+    const ChatRules& rules = world().registry<ChatRules>();
+    const double window = rules.rateLimitSeconds >= 0 ? rules.rateLimitSeconds : rateLimitSeconds;
+    const int limit = rules.rateLimitMessages >= 0 ? rules.rateLimitMessages : rateLimitMessages;
     const double now = world().time();
-    while (!recent_.empty() && now - recent_.front() >= rateLimitSeconds)
+    while (!recent_.empty() && now - recent_.front() >= window)
         recent_.pop_front();
     if (recent_.empty()) noticed_ = false;
-    if (recent_.size() >= static_cast<size_t>(std::max(rateLimitMessages, 0))) {
+    if (recent_.size() >= static_cast<size_t>(std::max(limit, 0))) {
         if (!noticed_) TargetMsgInfo(kTooFastNotice);
         noticed_ = true;
         return false;
@@ -104,13 +109,29 @@ bool PlayerChat::Accepts(const std::string& message) {
     return true;
 }
 
+// A muted sender is told why instead of being heard.
+bool PlayerChat::Silenced() {
+    const ChatRules& rules = world().registry<ChatRules>();
+    if (!rules.silenced || !player) return false;
+    const std::string notice = rules.silenced(*player);
+    if (notice.empty()) return false;
+    TargetMsgInfo(notice);
+    return true;
+}
+
 void PlayerChat::MsgLocal(std::string message) {
     if (!Accepts(message)) return;
+    if (!message.empty() && message[0] == '/') {
+        const ChatRules& rules = world().registry<ChatRules>();
+        if (rules.command && player) rules.command(*player, message);
+        return;
+    }
+    if (Silenced()) return;
     RpcMsgLocal(ownName(), message);
 }
 
 void PlayerChat::MsgWhisper(std::string playerName, std::string message) {
-    if (!Accepts(message)) return;
+    if (!Accepts(message) || Silenced()) return;
     auto& online = Player::onlinePlayers(world());
     auto it = online.find(playerName);
     if (it == online.end() || !it->second) return;

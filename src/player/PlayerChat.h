@@ -9,6 +9,10 @@
 // A player who sends more than `rateLimitMessages` lines within
 // `rateLimitSeconds` has the extra lines dropped and is told so on the info
 // channel, once per crowded window, so one client cannot flood everyone near.
+//
+// A server's operators hook in through the world's ChatRules: lines starting with
+// '/' (other than a whisper) go to its command runner, and a muted player's lines
+// are answered with a notice instead of being heard.
 #include <deque>
 #include <string>
 #include <utility>
@@ -69,6 +73,7 @@ class PlayerChat : public NetworkBehaviourNonAlloc {
 
   private:
     bool Accepts(const std::string& message);
+    bool Silenced();
     void Show(const ChatMessage& message);
     const std::string& ownName();
 
