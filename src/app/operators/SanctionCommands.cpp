@@ -18,7 +18,7 @@ namespace kestrow {
 namespace {
 
 constexpr int32_t kAccountMaxLength = 16;
-constexpr int64_t kTicksPerSecond = 10'000'000;
+constexpr int64_t kSanctionTicksPerSecond = 10'000'000;
 
 // "30m", "2h", "7d", "1w", "1d12h"; "perm" for good (0). None when it is no duration.
 std::optional<int64_t> DurationSeconds(const std::string& text) {
@@ -101,7 +101,7 @@ std::optional<OperatorRecords::Sanction> Impose(CommandContext& c, SanctionKind 
     if (next < c.args.size()) {
         if (auto seconds = DurationSeconds(c.args[next])) {
             if (*seconds > 0)
-                until = DateTime{c.operations.records().Now().ticks + *seconds * kTicksPerSecond};
+                until = DateTime{c.operations.records().Now().ticks + *seconds * kSanctionTicksPerSecond};
             ++next;
         }
     }
