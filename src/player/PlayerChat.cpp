@@ -64,6 +64,11 @@ std::pair<std::string, std::string> PlayerChat::ParsePM(const std::string& comma
     return {content.substr(0, blank), content.substr(blank + 1)};
 }
 
+int32_t PlayerChat::LongestFor(const std::string& text) const {
+    const bool command = !text.empty() && text[0] == '/' && text.rfind(whisper.command, 0) != 0;
+    return command ? kCommandMaxLength : maxLength;
+}
+
 std::string PlayerChat::OnSubmit(const std::string& text) {
     if (!isClient()) {
         world().log().Warning("OnSubmit is client-only: " + gameObject().name());
@@ -91,8 +96,8 @@ std::string PlayerChat::OnSubmit(const std::string& text) {
 
 // Length first (an over-long line is dropped without a word, as before), then
 // the pace; the notice goes out once per crowded window.
-bool PlayerChat::Accepts(const std::string& message) {
-    if (CharacterCount(message) > static_cast<size_t>(std::max(maxLength, 0))) return false;
+bool PlayerChat::Accepts(const std::string& message, int32_t longest) {
+    if (CharacterCount(message) > static_cast<size_t>(std::max(longest, 0))) return false;
     const ChatRules& rules = world().registry<ChatRules>();
     const double window = rules.rateLimitSeconds >= 0 ? rules.rateLimitSeconds : rateLimitSeconds;
     const int limit = rules.rateLimitMessages >= 0 ? rules.rateLimitMessages : rateLimitMessages;
@@ -120,8 +125,10 @@ bool PlayerChat::Silenced() {
 }
 
 void PlayerChat::MsgLocal(std::string message) {
-    if (!Accepts(message)) return;
-    if (!message.empty() && message[0] == '/') {
+    const bool command = !message.empty() && message[0] == '/';
+    // A command carries a reason or a text for everyone, so it may be longer than a line.
+    if (!Accepts(message, command ? kCommandMaxLength : maxLength)) return;
+    if (command) {
         const ChatRules& rules = world().registry<ChatRules>();
         if (rules.command && player) rules.command(*player, message);
         return;
@@ -131,7 +138,7 @@ void PlayerChat::MsgLocal(std::string message) {
 }
 
 void PlayerChat::MsgWhisper(std::string playerName, std::string message) {
-    if (!Accepts(message) || Silenced()) return;
+    if (!Accepts(message, maxLength) || Silenced()) return;
     auto& online = Player::onlinePlayers(world());
     auto it = online.find(playerName);
     if (it == online.end() || !it->second) return;

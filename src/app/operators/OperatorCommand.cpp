@@ -13,13 +13,6 @@ std::vector<OperatorCommand>& Registered() {
 
 }  // namespace
 
-std::string CommandContext::Rest(size_t from) const {
-    std::string text;
-    for (size_t i = from; i < args.size(); ++i)
-        text += (i > from ? " " : "") + args[i];
-    return text;
-}
-
 const std::vector<OperatorCommand>& OperatorCommand::All() {
     return Registered();
 }

@@ -9,32 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/operators/CommandContext.h"
+
 namespace kestrow {
-
-class Player;
-class ServerOperations;
-class World;
-
-// One command being run: who asked, with what words, and what it answers.
-struct CommandContext {
-    ServerOperations& operations;
-    World& world;
-    std::string actor;              // "console" or the administrator's account
-    Player* sender = nullptr;       // the administrator's player, for a chat command
-    std::vector<std::string> args;  // the words after the command's name
-    std::vector<std::string> output;
-    bool failed = false;
-
-    bool fromConsole() const { return sender == nullptr; }
-    // The words from `from` on, joined by single blanks ("" past the end).
-    std::string Rest(size_t from) const;
-    void Reply(std::string line) { output.push_back(std::move(line)); }
-    // A refusal or a mistake: the answer says why, and the audit records it as failed.
-    void Fail(std::string line) {
-        failed = true;
-        Reply(std::move(line));
-    }
-};
 
 struct OperatorCommand {
     std::string name;

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/operators/OperatorTables.h"
+#include "app/operators/records/operator_audit.h"
+#include "app/operators/records/operator_roles.h"
+#include "app/operators/records/operator_sanctions.h"
 
 namespace kestrow {
 

@@ -212,6 +212,18 @@ TEST_F(Operators, AnAdministratorsChatCommandRunsAndAnyoneElsesIsRefused) {
               1);
 }
 
+TEST_F(Operators, ACommandMayBeLongerThanAChatLine) {
+    const std::string text(150, 'a');
+    ops.ClearChat(1);
+    ops.Type(0, text);
+    EXPECT_TRUE(ops.Heard(1).empty()) << "a local line of 150 characters is dropped";
+    ops.Type(0, "/say " + text);
+    EXPECT_TRUE(AnyContains(ops.Notices(1), "[Server] " + text));
+    EXPECT_EQ(ops.Chat(0)->LongestFor("/say x"), PlayerChat::kCommandMaxLength);
+    EXPECT_EQ(ops.Chat(0)->LongestFor("/w Joe x"), ops.Chat(0)->maxLength);
+    EXPECT_EQ(ops.Chat(0)->LongestFor("hello"), ops.Chat(0)->maxLength);
+}
+
 TEST(OperatorRoles, RefusedCommandsAreLoggedAFewASecondAndOpGivesTheRole) {
     ServerSettings settings = OperatorSession::Defaults();
     settings.commandLogLinesPerSecond = 1;
