@@ -194,7 +194,8 @@ void NetworkManagerKestrow::SavePlayers(bool online, const char* operation, cons
 }
 
 void NetworkManagerKestrow::OnServerDisconnect(NetworkConnectionToClient& connection) {
-    world().log().Info("OnServerDisconnect " + connection.ToString());
+    server().LogForAddress(connection.address(), LogLevel::Info,
+                           "OnServerDisconnect " + connection.ToString());
     if (NetworkAuthenticatorKestrow* auth = kestrowAuthenticator())
         auth->OnServerDisconnect(connection);
     double delay = 0;

@@ -211,7 +211,8 @@ std::optional<std::string> NetworkManagerKestrow::CharacterAt(NetworkConnectionT
     }
     if (index >= 0 && index < static_cast<int32_t>(names.size()))
         return names[static_cast<size_t>(index)];
-    world().log().Info("invalid character index: " + account + " " + std::to_string(index));
+    connection.Log(LogLevel::Info,
+                   "invalid character index: " + account + " " + std::to_string(index));
     ServerSendError(connection, "invalid character index", false);
     return std::nullopt;
 }
@@ -220,7 +221,7 @@ void NetworkManagerKestrow::OnServerCharacterSelect(NetworkConnectionToClient& c
                                                     const CharacterSelectMsg& message) {
     const std::string* account = LobbyAccount(connection);
     if (!account) {
-        world().log().Info("AddPlayer: not in lobby" + connection.ToString());
+        connection.Log(LogLevel::Info, "AddPlayer: not in lobby" + connection.ToString());
         return ServerSendError(connection, "AddPlayer: not in lobby", true);
     }
     if (std::optional<std::string> name = CharacterAt(connection, *account, message.value))
@@ -250,7 +251,7 @@ void NetworkManagerKestrow::OnServerCharacterDelete(NetworkConnectionToClient& c
                                                     const CharacterDeleteMsg& message) {
     const std::string* lobbyAccount = LobbyAccount(connection);
     if (!lobbyAccount) {
-        world().log().Info("CharacterDelete: not in lobby: " + connection.ToString());
+        connection.Log(LogLevel::Info, "CharacterDelete: not in lobby: " + connection.ToString());
         return ServerSendError(connection, "CharacterDelete: not in lobby", true);
     }
     const std::string account = *lobbyAccount;

@@ -32,6 +32,7 @@ bool IsSanePosition(const Vector3& p) {
 // Server: one owner step.
 void PlayerMovement::FixedMove(Move move) {
     if (move.route != route) return;  // sent before the owner heard of the last reset
+    if (DeadOnServer()) return;       // a dead player does not move, whatever its owner says
     if (!IsSanePosition(move.position)) {
         // Dropped like a stale route; the reset tells the owner where it really is.
         Warp(transform().position());
@@ -73,6 +74,7 @@ void PlayerMovement::Warp(const Vector3& position) {
     PlaceAt(position);
     ++route;  // wraps from 255 to 0
     pendingMoves.Clear();
+    claims_.Reset(position, Envelope());
     RpcForceReset(position, route);
 }
 
@@ -130,6 +132,10 @@ void PlayerMovement::MoveController(const Vector3& motion) {
 void PlayerMovement::ReplayStep() {
     if (state != lastState || !CapsuleFitsState()) AdjustControllerCollider();
     if (!controller->isGrounded()) lastFall = velocity;
+    if (DeadOnServer()) {
+        pendingMoves.Clear();  // what a dead player's owner sent before it heard
+        return;
+    }
     const auto waiting = static_cast<int32_t>(pendingMoves.size());
     if (waiting < 1 || waiting < minMoveBuffer) return;
     if (isServer() && waiting >= maxMoveBuffer) {
@@ -146,6 +152,7 @@ void PlayerMovement::ReplayStep() {
 
 void PlayerMovement::ReplayOne() {
     const Move m = pendingMoves.Pop();
+    if (isServer() && !ClaimAccepted(m)) return;
     TakeReplayedState(m.state);
     transform().SetRotation(math::Euler(0, math::UnpackAngle(m.yRotation), 0));
     KeepGround();
@@ -159,6 +166,7 @@ void PlayerMovement::ReplayOne() {
 void PlayerMovement::ReplayCombined() {
     const Move a = pendingMoves.Pop();
     const Move b = pendingMoves.Pop();
+    if (isServer() && (!ClaimAccepted(a) || !ClaimAccepted(b))) return;
     TakeReplayedState(b.state);
     transform().SetRotation(math::Euler(0, math::UnpackAngle(b.yRotation), 0));
     KeepGround();

@@ -169,7 +169,7 @@ TEST_F(MakingAndKeeping, BadCraftsAreRefusedWithALogLineTakeNothingAndThePanelRe
         {"an index past the inventory", "Knapping", {0, 10}, "slot 10 holds nothing"},
         {"an empty slot", "Knapping", {0, 5}, "slot 5 holds nothing"},
         {"a repeated index", "Knapping", {0, 2, 0}, "slot 0 chosen twice"},
-        {"an unknown recipe", "Gold", {0, 2}, "no recipe named Gold"},
+        {"an unknown recipe", "Gold", {0, 2}, "no recipe named \"Gold\""},
     };
     const std::vector<ItemSlot> before = inventory().items();
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -44,6 +45,9 @@ class NetworkConnectionToClient : public NetworkConnection,
     const std::unordered_set<NetworkIdentity*>& heldBack() const { return heldBack_; }
     // Connected and not yet past the authenticator.
     bool preLogin() const { return !isAuthenticated() && !disconnected() && !isLocal(); }
+    // A line about what this client caused, within the connection's cap of lines per
+    // second (the rest are counted); whatever the client controls decides nothing else.
+    void Log(LogLevel level, std::string_view text);
 
   private:
     friend class NetworkServer;

@@ -65,6 +65,7 @@ void NetworkServer::Stop() {
     local_.reset();
     transport_.Stop();
     handlers_.Clear();
+    addressLog_.Flush(world_.log());
 }
 
 void NetworkServer::Shutdown() {
@@ -132,8 +133,8 @@ void NetworkServer::OnTransportConnected(int connectionId) {
                                  ? RoomFor(*connection, false)
                                  : nullptr;
         if (!victim) {
-            world_.log().Warning("Server full: closing connectionId " +
-                                 std::to_string(connectionId));
+            LogForAddress(transport_.GetAddress(connectionId), LogLevel::Warning,
+                          "Server full: closing connectionId " + std::to_string(connectionId));
             transport_.Disconnect(connectionId);
             return;
         }
@@ -195,6 +196,12 @@ void NetworkServer::Refuse(Connection& connection,
 
 void NetworkServer::LogFor(Connection& connection, LogLevel level, std::string_view text) {
     connection.logLimiter_.Write(world_.log(), level, text, world_.time(), connection.ToString());
+}
+
+void NetworkServer::LogForAddress(const std::string& address, LogLevel level,
+                                  std::string_view text) {
+    addressLog_.SetLinesPerSecond(maxLogLinesPerAddress);
+    addressLog_.Write(world_.log(), level, text, world_.time(), address);
 }
 
 void NetworkServer::OnTransportDisconnected(int connectionId) {
