@@ -5,13 +5,23 @@
 
 namespace kestrow {
 
+// The speed allowance and its excess carry over: a client reset for going too fast
+// starts again with what it had used up, not with a fresh metre.
 void MoveClaimCheck::Reset(const Vector3& position, const MoveEnvelope& envelope) {
+    if (!started_) {
+        speed_ = envelope.runSpeed;
+        excess_ = 0;
+    }
     started_ = true;
     last_ = position;
-    speed_ = envelope.runSpeed;
-    excess_ = 0;
     rise_ = Rise(envelope);
     HeldAt(position.y);
+}
+
+void MoveClaimCheck::Resume(const Vector3& position, const MoveEnvelope& envelope) {
+    if (!started_) return Reset(position, envelope);
+    last_ = position;
+    lowest_ = std::min(lowest_, position.y);
 }
 
 MoveClaimCheck::Verdict MoveClaimCheck::Check(const Vector3& claim, MoveState state, bool canRun,

@@ -48,8 +48,12 @@ class MoveClaimCheck {
     // (a ladder: the place itself), or nothing.
     using SupportAt = std::function<std::optional<float>(const Vector3& place)>;
 
-    // The player is put at `position` by the server (spawn, reset, respawn).
+    // The player is put at `position` by the server (spawn, reset, respawn); what the
+    // speed allowance has used up is kept.
     void Reset(const Vector3& position, const MoveEnvelope& envelope);
+    // The player is put back at `position`, where its accepted claims led: nothing
+    // held it up there that did not before.
+    void Resume(const Vector3& position, const MoveEnvelope& envelope);
     bool started() const { return started_; }
     // Judges one owner step of `dt` seconds to `claim` in `state`; an accepted claim
     // becomes the last one. `canRun`: the player had endurance lately.

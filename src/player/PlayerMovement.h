@@ -242,6 +242,10 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
         bool combined = false;
         Vector3 moved{0, 0, 0};
     };
+    // Server: a Warp back to the server's own position after a refused or drifted
+    // claim or a flood (see PlayerMovementReplay.cpp).
+    void Correct();
+    void StartNewRoute(const Vector3& position);
     void StartReplay(const ReplayTarget& target);
     // On a worker: only the controller's move, reading the level.
     void RunQueuedReplay();

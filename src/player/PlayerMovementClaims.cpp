@@ -87,7 +87,7 @@ void PlayerMovement::RefuseClaim(const Move& move, MoveClaimCheck::Verdict verdi
                                        " m, " + std::to_string(move.position.y - from.y) +
                                        " m up), " + std::to_string(refusedMoves) + " refused");
     // Put back where the server has it, which is where the last good claim led.
-    Warp(transform().position());
+    Correct();
     const double now = world().time();
     refusalTimes_.push_back(now);
     while (!refusalTimes_.empty() && now - refusalTimes_.front() > refusedMovesWindow)
@@ -97,9 +97,10 @@ void PlayerMovement::RefuseClaim(const Move& move, MoveClaimCheck::Verdict verdi
     refusalTimes_.clear();
     NetworkConnectionToClient* owner = connectionToClient();
     if (!owner || owner->isLocal()) return;
-    owner->Log(LogLevel::Warning, "Closing " + owner->ToString() + ": " +
-                                      std::to_string(maxRefusedMoves) + " moves refused within " +
-                                      std::to_string(static_cast<int>(refusedMovesWindow)) + " s");
+    // Once per connection, so past the cap that the refusals have used up.
+    world().log().Warning("Closing " + owner->ToString() + ": " + std::to_string(maxRefusedMoves) +
+                          " moves refused within " +
+                          std::to_string(static_cast<int>(refusedMovesWindow)) + " s");
     owner->Disconnect();
 }
 

@@ -35,7 +35,7 @@ void PlayerMovement::FixedMove(Move move) {
     if (DeadOnServer()) return;       // a dead player does not move, whatever its owner says
     if (!IsSanePosition(move.position)) {
         // Dropped like a stale route; the reset tells the owner where it really is.
-        Warp(transform().position());
+        Correct();
         return;
     }
     // The host's own player moves on the server already; replaying would move it twice.
@@ -71,10 +71,24 @@ void PlayerMovement::Warp(const Vector3& position) {
                               " is server-only: the object is not spawned on a running server");
         return;
     }
+    // Put somewhere by the server: the claims start there afresh.
+    claims_.Reset(position, Envelope());
+    StartNewRoute(position);
+}
+
+// A correction puts the client back where the server has it, which its earlier claims
+// led to: the claims go on from there with what they had used up, so a reset in mid-air
+// is no new ground to jump from.
+void PlayerMovement::Correct() {
+    const Vector3 position = transform().position();
+    claims_.Resume(position, Envelope());
+    StartNewRoute(position);
+}
+
+void PlayerMovement::StartNewRoute(const Vector3& position) {
     PlaceAt(position);
     ++route;  // wraps from 255 to 0
     pendingMoves.Clear();
-    claims_.Reset(position, Envelope());
     RpcForceReset(position, route);
 }
 
@@ -102,7 +116,7 @@ void PlayerMovement::RubberbandCheck(const Vector3& expectedPosition) {
         return;
     }
     if (math::Distance(transform().position(), expectedPosition) < rubberDistance) return;
-    Warp(transform().position());
+    Correct();
     ++rubbered;
 }
 
@@ -140,7 +154,7 @@ void PlayerMovement::ReplayStep() {
     if (waiting < 1 || waiting < minMoveBuffer) return;
     if (isServer() && waiting >= maxMoveBuffer) {
         // A client that floods the server is put back where the server has it.
-        Warp(transform().position());
+        Correct();
         return;
     }
     if (waiting < 2 || waiting < combineMovesAfter) {
