@@ -237,6 +237,40 @@ TEST(ServerUnderAttack, LogLinesOfOneConnectionAreCappedPerSecondWithACountOfThe
     EXPECT_TRUE(server.log->Contains(LogLevel::Warning, peer + ": 6 log line(s) dropped"));
 }
 
+// A peer that opens and drops connections over and over writes a few lines a second
+// about them, and a count of the rest; another address's lines are written as before.
+TEST(ServerUnderAttack, ConnectionLinesOfOneAddressAreCappedPerSecondWithACountOfTheRest) {
+    KestrowSession session(1);
+    Peer& server = session.server();
+    server.manager->maxLogLinesPerAddress = 10;
+    ASSERT_TRUE(session.StartServer());
+    ASSERT_TRUE(session.LogIn(0, "alice"));
+    session.StepFor(1.1);
+    server.log->Clear();
+    auto disconnectLines = [&] {
+        size_t n = 0;
+        for (const std::string& text : server.log->Texts(LogLevel::Info))
+            n += text.starts_with("OnServerDisconnect");
+        return n;
+    };
+    for (int i = 0; i < 100; ++i) {
+        { HostilePeer gone(kAttacker, server.server().port()); }
+        if (i % 10 == 9) session.Step();
+    }
+    ASSERT_TRUE(session.StepUntil([&] { return server.server().connections().size() == 1; }));
+    EXPECT_EQ(disconnectLines(), 10u);
+    // The honest client's own leaving is told, in the same second.
+    const std::string alice = session.ConnectionOf("alice")->ToString();
+    LogOut(session, 0, "alice");
+    EXPECT_TRUE(server.log->Contains(LogLevel::Info, "OnServerDisconnect " + alice));
+    session.StepFor(1.1);
+    { HostilePeer later(kAttacker, server.server().port()); }
+    ASSERT_TRUE(session.StepUntil([&] { return disconnectLines() == 12; }));
+    EXPECT_TRUE(server.log->Contains(
+        LogLevel::Warning, std::string("address ") + kAttacker + ": 90 log line(s) dropped"));
+    EXPECT_EQ(disconnectLines(), 12u);
+}
+
 // A database that refuses writes answers every request that needed one with "server
 // database unavailable" and logs why; nothing of the earlier data is lost and the
 // server serves the same request once the fault is gone.
