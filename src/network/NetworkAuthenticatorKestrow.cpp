@@ -359,6 +359,7 @@ void NetworkAuthenticatorKestrow::Unavailable(NetworkConnectionToClient* connect
 void NetworkAuthenticatorKestrow::Refuse(NetworkConnectionToClient& connection,
                                          const std::string& error) {
     StopWaiting(connection);
+    connection.MarkLoginRefused();
     if (manager) manager->ServerSendError(connection, error, true);
 }
 

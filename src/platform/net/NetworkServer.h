@@ -184,6 +184,7 @@ class NetworkServer : public WorldService {
     void ReadLocal();
     void EnforceBounds();
     Connection* RoomFor(const Connection& newcomer, bool sameAddressOnly);
+    bool WaitingForFirstMessage(const Connection& connection) const;
     void Evict(Connection& victim, const std::string& reason);
 
     World& world_;
@@ -200,6 +201,7 @@ class NetworkServer : public WorldService {
     NetworkWriter connectionWriter_;   // what Connection::Send writes into
     NetworkWriter broadcast_;
     bool active_ = false;
+    uint64_t polls_ = 0;  // transport polls since the start, one per frame
 };
 
 template <NetworkMessageType M>
