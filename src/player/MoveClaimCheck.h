@@ -60,6 +60,9 @@ class MoveClaimCheck {
     Verdict Check(const Vector3& claim, MoveState state, bool canRun, float dt,
                   const MoveEnvelope& envelope, const SupportAt& supportAt);
 
+    // Something holds the player up at `height` now (the server's copy stands on ground
+    // where the last claim led): the reach starts from there.
+    void HeldAt(float height);
     const Vector3& last() const { return last_; }
     float excess() const { return excess_; }
     // The highest height the player may be at now.
@@ -71,7 +74,6 @@ class MoveClaimCheck {
                     const MoveEnvelope& envelope);
     bool LowEnough(const Vector3& claim, const SupportAt& supportAt);
     static float Rise(const MoveEnvelope& envelope);
-    void HeldAt(float height);
 
     bool started_ = false;
     Vector3 last_{0, 0, 0};

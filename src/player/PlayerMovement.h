@@ -269,6 +269,7 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
     bool ClaimAccepted(const Move& move);
     void RefuseClaim(const Move& move, MoveClaimCheck::Verdict verdict);
     std::optional<float> SupportAt(const Vector3& place) const;
+    std::optional<float> GroundUnder(const Vector3& place) const;
     bool CanRunLately();
     bool DeadOnServer() const;
 

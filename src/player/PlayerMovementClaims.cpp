@@ -71,6 +71,11 @@ bool PlayerMovement::ClaimAccepted(const Move& move) {
     if (!claims_.started() ||
         math::Distance(transform().position(), claims_.last()) >= std::max(rubberDistance, 0.5f))
         claims_.Reset(transform().position(), envelope);
+    // Standing where the last claim led: the reach follows the ground as it is walked,
+    // so a jump from a hill's top reaches as high as it may, without a query.
+    const Vector3 copy = transform().position();
+    if (controller->isGrounded() && math::Distance(copy, claims_.last()) < kGroundProbe)
+        claims_.HeldAt(std::min(copy.y, claims_.last().y));
     const auto verdict = claims_.Check(move.position, move.state, CanRunLately(), dt(), envelope,
                                        [this](const Vector3& place) { return SupportAt(place); });
     if (verdict == MoveClaimCheck::Verdict::Accepted) return true;
@@ -124,16 +129,28 @@ std::optional<float> PlayerMovement::SupportAt(const Vector3& place) const {
         if (volume->gameObject().CompareTag("Water")) water = volume->bounds().max.y;
     }
     if (water) return water;
+    return GroundUnder(place);
+}
+
+// A ray from the capsule's middle, then a sphere from well above the feet (clear of
+// a slope of the controller's steepest), down to a step below the feet: a player on a
+// ledge's edge stands on it with its centre in the air.
+std::optional<float> PlayerMovement::GroundUnder(const Vector3& place) const {
+    const PhysicsWorld& physics = PhysicsWorld::Of(world());
     QueryFilter ground;
     ground.layerMask = physics.CollisionMask(gameObject().layer());
     ground.ignoreHierarchy = &transform();
-    const float radius = controller->radius * 0.95f;
-    const float above = 0.1f;
+    const float below = controller->stepOffset + kGroundProbe;
+    const float middle = controller->height / 2;
     RaycastHit hit;
-    if (!physics.SphereCast(place + Vector3(0, radius + above, 0), radius, {0, -1, 0}, hit,
-                            above + controller->stepOffset + kGroundProbe, ground))
-        return std::nullopt;
-    return std::min(place.y, hit.point.y);
+    if (physics.Raycast(place + Vector3(0, middle, 0), {0, -1, 0}, hit, middle + below, ground))
+        return std::min(place.y, hit.point.y);
+    const float radius = controller->radius * 0.95f;
+    const float above = radius + controller->stepOffset + 0.1f;
+    if (physics.SphereCast(place + Vector3(0, above, 0), radius, {0, -1, 0}, hit,
+                           above - radius + below, ground))
+        return std::min(place.y, hit.point.y);
+    return std::nullopt;
 }
 
 }  // namespace kestrow

@@ -184,10 +184,11 @@ TEST_F(Claims, HonestPlayersOnUnevenFramesAreNeverCorrected) {
              return s.transform().position().z - a.z > 8;
          },
          35},
-        {"up the ramp",
+        {"up the ramp, jumping on the way",
          {K::W},
          300,
-         [](const PlayerMovement& s, const Vector3&) { return s.transform().position().y > 2; }},
+         [](const PlayerMovement& s, const Vector3&) { return s.transform().position().y > 2; },
+         45},
         {"up the ladder and off its top",
          {K::W},
          400,
