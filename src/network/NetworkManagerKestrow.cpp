@@ -25,6 +25,7 @@ KESTROW_COMPONENT(NetworkManagerKestrow) {
     type.Field("characterLimit", &NetworkManagerKestrow::characterLimit);
     type.Field("characterNameMaxLength", &NetworkManagerKestrow::characterNameMaxLength);
     type.Field("saveInterval", &NetworkManagerKestrow::saveInterval);
+    type.Field("maxRefusedMoves", &NetworkManagerKestrow::maxRefusedMoves);
     type.Field("showDebugGUI", &NetworkManagerKestrow::showDebugGUI);
     type.Method("Quit", &NetworkManagerKestrow::Quit);
 }

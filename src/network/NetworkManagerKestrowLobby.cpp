@@ -11,6 +11,7 @@
 #include "player/PlayerEquipment.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
+#include "player/PlayerMovement.h"
 #include "vitals/Energy.h"
 
 namespace kestrow {
@@ -238,6 +239,8 @@ void NetworkManagerKestrow::SelectCharacter(NetworkConnectionToClient& connectio
     if (!object && failed)
         return DatabaseUnavailable(connection, "CharacterSelect " + characterName);
     if (!object) return ServerSendError(connection, "character invalid class", false);
+    if (auto* movement = object->GetComponent<PlayerMovement>(); movement && maxRefusedMoves >= 0)
+        movement->maxRefusedMoves = maxRefusedMoves;
     if (!server().AddPlayerForConnection(connection, *object)) {
         world().log().Error("OnServerCharacterSelect: " + characterName +
                             " could not enter the world");
