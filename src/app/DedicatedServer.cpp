@@ -1,6 +1,8 @@
 #include "app/DedicatedServer.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/FramePacer.h"
 #include "app/ServerStopSave.h"
@@ -78,13 +80,30 @@ int DedicatedServer::Run() {
         world.Step(pacer.NextDelta());
         pacer.Wait();
     }
+    return Stop(world);
+}
+
+int DedicatedServer::Stop(World& world) {
     world.log().Info("server stopping");
     // A deliberate stop keeps everyone's progress: every player in the world is saved
     // as offline before the database closes with the world.
     ServerStopSave::SaveIfServing(world);
+    std::vector<std::string> unwritten;
+    if (Database* database = Database::singleton(world)) {
+        database->Close();
+        unwritten = database->unwritten();
+    }
     world.Shutdown();
-    world.log().Info("server stopped");
-    return 0;
+    if (unwritten.empty()) {
+        world.log().Info("server stopped");
+        return 0;
+    }
+    std::string names;
+    for (const std::string& label : unwritten)
+        names += (names.empty() ? "" : "; ") + label;
+    world.log().Error("server stopped without writing " + std::to_string(unwritten.size()) +
+                      " save(s): " + names);
+    return kUnwritten;
 }
 
 }  // namespace kestrow
