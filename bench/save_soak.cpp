@@ -119,9 +119,17 @@ class ServerProcess {
     int pipe_ = -1;
 };
 
-// What one character is created with: the shipped class's default items.
-Totals DefaultsPerCharacter() {
-    Totals defaults;
+// What one character is created with: the shipped class's default items, those it
+// carries (inventory, hotbar) and those it wears. A character that dies drops what it
+// carries (world pick-ups, which are not stored) and keeps what it wears; one stored dead
+// therefore implies its worn defaults only.
+struct Defaults {
+    Totals carried;
+    Totals worn;
+};
+
+Defaults DefaultsPerCharacter() {
+    Defaults defaults;
     std::ifstream file(std::filesystem::path(KESTROW_DATA_DIR) / "templates" / "Survivor.json");
     const nlohmann::json survivor = nlohmann::json::parse(file, nullptr, false);
     if (!survivor.is_object()) return defaults;
@@ -130,12 +138,12 @@ Totals DefaultsPerCharacter() {
         if (type == "PlayerInventory" || type == "PlayerHotbar")
             for (const nlohmann::json& entry :
                  component.value("defaultItems", nlohmann::json::array()))
-                defaults[entry.value("item", "")] +=
+                defaults.carried[entry.value("item", "")] +=
                     type == "PlayerHotbar" ? 1 : entry.value("amount", 1);
         if (type == "PlayerEquipment")
             for (const nlohmann::json& slot : component.value("slotInfo", nlohmann::json::array()))
                 if (slot.contains("defaultItem"))
-                    defaults[slot["defaultItem"].value("item", "")] +=
+                    defaults.worn[slot["defaultItem"].value("item", "")] +=
                         slot["defaultItem"].value("amount", 1);
     }
     return defaults;
@@ -143,6 +151,7 @@ Totals DefaultsPerCharacter() {
 
 struct Stored {
     int64_t characters = 0;
+    int64_t dead = 0;  // stored with health 0
     Totals totals;
 };
 
@@ -151,6 +160,7 @@ Stored ReadFile(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file)) return stored;
     SQLite::Database db(file, SQLite::OPEN_READONLY);
     stored.characters = db.execAndGet("SELECT COUNT(*) FROM characters").getInt64();
+    stored.dead = db.execAndGet("SELECT COUNT(*) FROM characters WHERE health <= 0").getInt64();
     SQLite::Statement query(db,
                             "SELECT name, SUM(amount) FROM ("
                             "SELECT name, amount FROM character_inventory UNION ALL "
@@ -163,22 +173,28 @@ Stored ReadFile(const std::filesystem::path& file) {
     return stored;
 }
 
-// Every kind's stored total against what `characters` characters were created with.
-int64_t Compare(const Stored& stored, const Totals& defaults, int check, bool print) {
-    int64_t off = 0;
+// Every kind's stored total against what the characters were created with.
+int64_t Compare(const Stored& stored, const Defaults& defaults, int check) {
+    Totals implied;
+    for (const auto& [kind, amount] : defaults.carried)
+        implied[kind] += amount * (stored.characters - stored.dead);
+    for (const auto& [kind, amount] : defaults.worn)
+        implied[kind] += amount * stored.characters;
     Totals kinds = stored.totals;
-    for (const auto& [kind, amount] : defaults)
+    for (const auto& [kind, amount] : implied)
         kinds.emplace(kind, 0);
-    for (const auto& [kind, amount] : kinds) {
-        auto it = defaults.find(kind);
-        const int64_t implied = it == defaults.end() ? 0 : it->second * stored.characters;
+    int64_t off = 0;
+    std::printf("  check %d: %lld characters, %lld stored dead\n", check,
+                static_cast<long long>(stored.characters), static_cast<long long>(stored.dead));
+    for (const auto& [kind, ignored] : kinds) {
+        const int64_t want = implied.count(kind) ? implied.at(kind) : 0;
         const int64_t have = stored.totals.count(kind) ? stored.totals.at(kind) : 0;
-        off += std::llabs(have - implied);
-        if (print)
-            std::printf("  check %d: %-12s stored %7lld  implied %7lld%s\n", check, kind.c_str(),
-                        static_cast<long long>(have), static_cast<long long>(implied),
-                        have == implied ? "" : "  <-- differs");
+        off += std::llabs(have - want);
+        std::printf("  check %d: %-12s stored %7lld  implied %7lld%s\n", check, kind.c_str(),
+                    static_cast<long long>(have), static_cast<long long>(want),
+                    have == want ? "" : "  <-- differs");
     }
+    std::fflush(stdout);
     return off;
 }
 
@@ -198,7 +214,7 @@ void BM_SaveSoak(benchmark::State& state) {
     std::filesystem::create_directories(root / "server");
     const std::filesystem::path file = root / "server" / "Database.sqlite";
     std::ofstream serverLog(root / "server.log");
-    const Totals defaults = DefaultsPerCharacter();
+    const Defaults defaults = DefaultsPerCharacter();
 
     for (auto _ : state) {
         ServerProcess server;
@@ -256,7 +272,7 @@ void BM_SaveSoak(benchmark::State& state) {
                 server.Kill(serverLog, logBytes);
                 ++kills;
                 full = false;
-                off += Compare(ReadFile(file), defaults, ++checks, true);
+                off += Compare(ReadFile(file), defaults, ++checks);
                 if (!server.Start(root / "server", port)) return state.SkipWithError("no restart");
                 lastKill = lastFull = Clock::now();
             }
@@ -274,7 +290,13 @@ void BM_SaveSoak(benchmark::State& state) {
         server.LimitFiles(RLIM_INFINITY);
         const int exitCode = server.Stop(serverLog, logBytes);
         bots.clear();
-        off += Compare(ReadFile(file), defaults, ++checks, true);
+        off += Compare(ReadFile(file), defaults, ++checks);
+        serverLog.flush();
+        int respawns = 0;
+        std::ifstream lines(root / "server.log");
+        for (std::string line; std::getline(lines, line);)
+            respawns += line.find(" respawned") != std::string::npos ? 1 : 0;
+        state.counters["respawns"] = respawns;
         state.counters["kills"] = kills;
         state.counters["disk fills"] = fills;
         state.counters["checks"] = checks;
