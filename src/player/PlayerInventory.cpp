@@ -55,8 +55,9 @@ bool PlayerInventory::DropItem(const Item& item, int32_t amount) {
     if (!RequireServer(*this, "DropItem")) return false;
     NetworkServer* server = NetworkServer::Active(world(), "DropItem");
     if (!server) return false;
-    const Vector3 position = Utils::ReachableRandomUnitCircleOnNavMesh(
-        world(), transform().position(), dropRadius, dropSolverAttempts);
+    const Vector3 position = Utils::RestingOnGround(
+        gameObject(), Utils::ReachableRandomUnitCircleOnNavMesh(world(), transform().position(),
+                                                                dropRadius, dropSolverAttempts));
     const std::string& templateName = DropTemplate(world(), item, genericDropTemplate);
     GameObject* drop = world().Instantiate(templateName, position);
     ItemDropContent* content = drop ? drop->GetComponent<ItemDropContent>() : nullptr;
@@ -176,10 +177,15 @@ bool PlayerInventory::SplitKeyHeld() const {
 void PlayerInventory::OnDragAndDropInventoryInventory(int32_t fromIndex, int32_t toIndex) {
     if (fromIndex < 0 || toIndex < 0 || fromIndex >= slots.size() || toIndex >= slots.size())
         return;
-    if (SlotMoves::CanMerge(slots[fromIndex], slots[toIndex]))
+    const ItemSlot& from = slots[fromIndex];
+    const ItemSlot& to = slots[toIndex];
+    if (SlotMoves::CanMerge(from, to))
         CmdInventoryMerge(fromIndex, toIndex);
     else if (SplitKeyHeld())
         CmdInventorySplit(fromIndex, toIndex);
+    else if (from.amount > 0 && to.amount > 0 &&
+             PlayerReloading::CanLoadAmmoIntoWeapon(from, to.item))
+        CmdReloadWeaponInInventory(fromIndex, toIndex);
     else
         CmdSwapInventoryInventory(fromIndex, toIndex);
 }

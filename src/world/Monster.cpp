@@ -141,7 +141,7 @@ bool Monster::EventMoveEnd() const {
 }
 
 bool Monster::EventRandomWalk() {
-    return world().random().Value() <= moveProbability * world().deltaTime();
+    return world().random().Value() < moveProbability * world().deltaTime();
 }
 
 // ---- agent orders ----
