@@ -120,12 +120,14 @@ class ServerProcess {
 };
 
 // What one character is created with: the shipped class's default items, those it
-// carries (inventory, hotbar) and those it wears. A character that dies drops what it
-// carries (world pick-ups, which are not stored) and keeps what it wears; one stored dead
-// therefore implies its worn defaults only.
+// carries (inventory, hotbar) and those it wears, and whether it drops each at death
+// (the template's death handlers): dropped items become world pick-ups, which are not
+// stored, so a character stored dead implies only what it keeps.
 struct Defaults {
     Totals carried;
     Totals worn;
+    bool dropsCarried = false;
+    bool dropsWorn = false;
 };
 
 Defaults DefaultsPerCharacter() {
@@ -133,6 +135,9 @@ Defaults DefaultsPerCharacter() {
     std::ifstream file(std::filesystem::path(KESTROW_DATA_DIR) / "templates" / "Survivor.json");
     const nlohmann::json survivor = nlohmann::json::parse(file, nullptr, false);
     if (!survivor.is_object()) return defaults;
+    const std::string text = survivor.dump();
+    defaults.dropsCarried = text.find("PlayerInventory.OnDeath") != std::string::npos;
+    defaults.dropsWorn = text.find("PlayerEquipment.OnDeath") != std::string::npos;
     for (const nlohmann::json& component : survivor.value("components", nlohmann::json::array())) {
         const std::string type = component.value("type", "");
         if (type == "PlayerInventory" || type == "PlayerHotbar")
@@ -176,10 +181,11 @@ Stored ReadFile(const std::filesystem::path& file) {
 // Every kind's stored total against what the characters were created with.
 int64_t Compare(const Stored& stored, const Defaults& defaults, int check) {
     Totals implied;
+    const int64_t alive = stored.characters - stored.dead;
     for (const auto& [kind, amount] : defaults.carried)
-        implied[kind] += amount * (stored.characters - stored.dead);
+        implied[kind] += amount * (defaults.dropsCarried ? alive : stored.characters);
     for (const auto& [kind, amount] : defaults.worn)
-        implied[kind] += amount * stored.characters;
+        implied[kind] += amount * (defaults.dropsWorn ? alive : stored.characters);
     Totals kinds = stored.totals;
     for (const auto& [kind, amount] : implied)
         kinds.emplace(kind, 0);
