@@ -86,7 +86,7 @@ bool DedicatedServer::Start(World& world) {
             return bans;
         };
         metrics->cannotWrite = [&world] {
-            const Database* database = Database::singleton(world);
+            Database* database = Database::singleton(world);
             return database && database->writeHealth().cannotWrite;
         };
     }
