@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameStep.h"
 #include "app/BotCountReport.h"
 #include "app/BotSwarm.h"
 #include "app/DedicatedServer.h"
@@ -31,11 +32,9 @@
 #include "vitals/Hydration.h"
 #include "world/ItemDrop.h"
 #include "world/Monster.h"
-#include "FrameStep.h"
 
 namespace kestrow::testing {
 namespace {
-
 
 struct Bots : ::testing::Test {
     TempFolder serverData;

@@ -1,43 +1,25 @@
-// Fighting a wolf on the shipped level 1: a dedicated server and one client
-// over loopback, the whole level on both sides (terrain, trees, cabin, the
-// three wolves and their aggro spheres), real Bullet and Detour. The client
-// aims with its own camera and presses the primary button; the server decides.
+// Fighting "Wolf 1" of the shipped level 1 over loopback (LevelOneFight): the
+// shots that hit what is drawn, the bites it deals, and what both sides see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "items/ItemRegistry.h"
+#include "LevelOneFight.h"
 #include "items/Projectile.h"
-#include "items/ScriptableItem.h"
 #include "items/WeaponItem.h"
-#include "platform/input/InputService.h"
-#include "platform/navigation/Navigation.h"
-#include "platform/render/Camera.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/MeshShape.h"
-#include "player/PlayerHotbar.h"
-#include "player/PlayerLook.h"
-#include "player/PlayerReloading.h"
-#include "player/SurvivorSession.h"
 #include "vitals/Combat.h"
 #include "vitals/Health.h"
-#include "world/MonsterSession.h"
+#include "world/HitReaction.h"
+#include "world/WolfModel.h"
 
 namespace kestrow::testing {
 namespace {
-
-void AddLevelOne(World& world) {
-    std::ifstream file(std::string(KESTROW_DATA_DIR) + "/scenes/level1.json");
-    const nlohmann::json scene = nlohmann::json::parse(file);
-    for (const nlohmann::json& object : scene["objects"])
-        if (object.value("template", "") != "NetworkManager") world.InstantiateDefinition(object);
-    PhysicsWorld::Of(world).SyncTransforms();
-    Navigation::Of(world).Rebuild();
-}
 
 // Where on the drawn wolf a shot is aimed: the centre of the first shape
 // under a node of its figure.
@@ -49,47 +31,27 @@ void PrintTo(const DrawnPart& part, std::ostream* out) {
     *out << part.name;
 }
 
-struct LevelOneWolf : ::testing::Test {
-    MonsterSession session{1, AddLevelOne};
-    Player* onServer = nullptr;  // the client's player on the server
-    Player* own = nullptr;       // and its own copy
-    Monster* wolf = nullptr;     // "Wolf 1" on the server
-    Monster* seen = nullptr;     // the client's copy
-    int hits = 0;                // damage events on the wolf's server copy
+struct LevelOneWolf : LevelOneFight {
+    Monster* wolf = nullptr;  // "Wolf 1" on the server
+    Monster* seen = nullptr;  // the client's copy
+    int hits = 0;             // damage events on the wolf's server copy
 
     void SetUp() override {
-        ASSERT_TRUE(session.Start());
-        onServer = session.player(0);
-        own = session.clientCopy<Player>(0, onServer);
-        ASSERT_NE(own, nullptr);
-        FillSlots(*onServer->inventory, onServer->inventory->DefaultSlots());
-        FillSlots(*onServer->equipment, onServer->equipment->DefaultSlots());
-        FillSlots(*onServer->hotbar, onServer->hotbar->DefaultSlots());
-        for (Monster* m : session.serverWorld().FindObjectsOfType<Monster>())
-            if (m->gameObject().name() == "Wolf 1") wolf = m;
-        ASSERT_NE(wolf, nullptr);
+        LevelOneFight::SetUp();
+        if (HasFatalFailure()) return;
+        GameObject* object = Named("Wolf 1");
+        ASSERT_NE(object, nullptr);
+        wolf = object->GetComponent<Monster>();
         wolf->moveProbability = 0;  // it stands still until it is shot
         wolf->combat->onServerReceivedDamage.AddListener([this](Entity*, int32_t) { ++hits; });
         seen = session.clientCopy<Monster>(0, wolf);
         ASSERT_NE(seen, nullptr);
-        ASSERT_NE(own->look->camera, nullptr) << "the level's main camera";
     }
-    World& client() { return *session.clients[0].world; }
 
     // Stands the player `metres` south of the wolf, facing it.
     void StandOff(float metres) {
         session.Place(0, wolf->transform().position() + Vector3(0, 0.3f, -metres));
         session.Steps(10);
-    }
-    void Arm(const std::string& weapon, int32_t ammo, const std::string& rounds = "") {
-        Item item(*ScriptableItem::dict().FindByName(weapon));
-        item.ammo = ammo;
-        onServer->hotbar->slots.Set(0, ItemSlot{item, 1});
-        ASSERT_TRUE(session.StepUntil([&] { return own->hotbar->slots[0].item.ammo == ammo; }));
-        if (!rounds.empty())
-            onServer->inventory->slots.Set(
-                0, ItemSlot{Item(*ScriptableItem::dict().FindByName(rounds)), 20});
-        session.Steps(5);
     }
     Vector3 Drawn(const DrawnPart& part) {
         Transform* node = seen->transform().Find(part.node);
@@ -97,23 +59,6 @@ struct LevelOneWolf : ::testing::Test {
         if (!node) return seen->transform().position();
         MeshShape* shape = node->gameObject().GetComponentInChildren<MeshShape>();
         return shape->transform().TransformPoint(shape->center);
-    }
-    // Turns the client's body and camera so the crosshair sits on `point`.
-    void AimAt(const Vector3& point) {
-        Transform& camera = own->look->camera->transform();
-        const Vector3 to = point - camera.position();
-        const float yaw = glm::degrees(std::atan2(to.x, to.z));
-        const float pitch = glm::degrees(std::atan2(-to.y, glm::length(Vector2(to.x, to.z))));
-        own->transform().SetRotation(math::Euler(0, yaw, 0));
-        camera.SetLocalRotation(math::Euler(pitch, 0, 0));
-        client().Step(kStep);  // the look places its camera after the turn
-    }
-    // One press of the primary button, for one client frame.
-    void Press() {
-        InputService& in = *session.clients[0].input;
-        in.PressMouseButton(MouseButton::Left);
-        session.Step();
-        in.ReleaseMouseButton(MouseButton::Left);
     }
 };
 
@@ -205,6 +150,101 @@ TEST_F(LevelOneWolf, OneWolfBitesAPlayerBesideItAtMostOncePerAttackInterval) {
         EXPECT_LE(lost, bitesAtMost * bite);
         EXPECT_LE(last - onServer->health->current(), bitesAtMost * bite);
     }
+}
+
+// The clips asked of `source` since the last look, forgetting them.
+std::vector<std::string> Heard(AudioSource* source) {
+    std::vector<std::string> clips;
+    if (!source) return clips;
+    for (const AudioSource::OneShot& shot : source->pendingOneShots())
+        clips.push_back(shot.clip);
+    source->pendingOneShots().clear();
+    return clips;
+}
+
+bool Contains(const std::vector<std::string>& clips, const std::string& clip) {
+    return std::find(clips.begin(), clips.end(), clip) != clips.end();
+}
+
+TEST_F(LevelOneWolf, AHitTellsTheShooterItLandedAndShowsOnTheWolfWhileAMissTellsNothing) {
+    StandOff(10);
+    Arm("Pistol", 12);
+    AimAt(seen->transform().position() + Vector3(3, 0.5f, 0));  // the grass beside it
+    Press();
+    session.Steps(20);
+    EXPECT_EQ(hits, 0);
+    EXPECT_LT(own->combat->lastDealtHit().time, 0) << "a miss shows no hit marker";
+
+    const Vector3 body = Drawn(kParts[0]);
+    MeshShape* fur =
+        seen->transform().Find("Frame")->gameObject().GetComponentInChildren<MeshShape>();
+    const glm::vec4 furColor = fur->color;
+    AimAt(body);
+    Press();
+    ASSERT_TRUE(session.StepUntil([&] { return own->combat->lastDealtHit().time >= 0; }, 50));
+    EXPECT_EQ(own->combat->lastDealtHit().amount, 20);
+    EXPECT_LT(math::Distance(own->combat->lastDealtHit().point, body), 1.0f);
+    // The wolf's copy heard of it too: it flashes, and its hit faces the shooter.
+    ASSERT_TRUE(session.StepUntil([&] { return seen->combat->lastReceivedHit().time >= 0; }, 50));
+    const Vector3 towardsShooter = own->transform().position() - seen->transform().position();
+    EXPECT_GT(glm::dot(seen->combat->lastReceivedHit().normal, towardsShooter), 0);
+    EXPECT_TRUE(seen->GetComponent<HitReaction>()->reacting());
+    EXPECT_NE(fur->color, furColor) << "flashing";
+    session.Steps(25);
+    EXPECT_FALSE(seen->GetComponent<HitReaction>()->reacting());
+    EXPECT_EQ(fur->color, furColor) << "its own colour again";
+}
+
+// The times something began, from a flag read every frame.
+struct Starts {
+    std::vector<double> times;
+    bool was = false;
+    void Read(bool now, double time) {
+        if (now && !was) times.push_back(time);
+        was = now;
+    }
+    // The last start before `time`, or a very early one.
+    double LastBefore(double time) const {
+        double last = -1e9;
+        for (double t : times)
+            if (t < time) last = t;
+        return last;
+    }
+};
+
+TEST_F(LevelOneWolf, AnAttackWindsUpAndGrowlsBeforeItsBiteLandsAndTheBittenSeeItsSide) {
+    StandOff(1.8f);
+    AimAt(Drawn(kParts[0]));  // the player faces the wolf
+    std::vector<double> bites;
+    onServer->combat->onServerReceivedDamage.AddListener(
+        [&](Entity*, int32_t) { bites.push_back(server().time()); });
+    WolfModel* figure = seen->GetComponent<WolfModel>();
+    Starts windUps, growls, biteSounds;
+    const double end = server().time() + 2.5;
+    while (server().time() < end) {
+        session.Step();
+        const double now = client().time();  // both clocks run in step
+        const std::vector<std::string> clips = Heard(seen->audioSource);
+        windUps.Read(figure->windingUp(), now);
+        growls.Read(Contains(clips, "growl"), now);
+        biteSounds.Read(Contains(clips, "bite"), now);
+    }
+    ASSERT_GE(bites.size(), 3u);
+    for (size_t i = 1; i < bites.size(); ++i) {  // the first attack began before the test
+        SCOPED_TRACE("bite " + std::to_string(i));
+        EXPECT_GE(bites[i] - windUps.LastBefore(bites[i]), 0.4) << "the figure draws back first";
+        EXPECT_GE(bites[i] - growls.LastBefore(bites[i]), 0.4) << "and a growl is heard";
+        EXPECT_LE(bites[i] - growls.LastBefore(bites[i]), 0.6) << "for this very bite";
+        EXPECT_LE(std::abs(biteSounds.LastBefore(bites[i] + 0.1) - bites[i]), 0.1)
+            << "the bite is heard as it lands";
+    }
+    ASSERT_GE(own->combat->lastReceivedHit().time, 0);
+    // The hit's normal points back at the wolf, ahead of the player's view.
+    const Vector3 ahead = own->look->camera->transform().forward();
+    const Vector3 back = own->combat->lastReceivedHit().normal;
+    EXPECT_GT(glm::dot(glm::normalize(Vector3(ahead.x, 0, ahead.z)),
+                       glm::normalize(Vector3(back.x, 0, back.z))),
+              0.85f);
 }
 
 }  // namespace
