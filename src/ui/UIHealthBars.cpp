@@ -35,8 +35,12 @@ Vector3 UIHealthBars::Anchor(const Entity& entity) {
         const Bounds box = entity.collider->bounds();
         anchor = {box.center().x, box.max.y, box.center().z};
     }
-    if (entity.combat && entity.combat->lastReceivedHit().time >= 0)
-        anchor.y = std::min(anchor.y, entity.combat->lastReceivedHit().point.y + kHitReach);
+    // The hit's height on the thing, kept as it walks up or down a slope.
+    if (entity.combat && entity.combat->lastReceivedHit().time >= 0) {
+        const Combat::SeenHit& hit = entity.combat->lastReceivedHit();
+        const float onIt = hit.point.y - hit.where.y;
+        anchor.y = std::min(anchor.y, entity.transform().position().y + onIt + kHitReach);
+    }
     anchor.y += kAbove;
     return anchor;
 }

@@ -27,7 +27,7 @@ class UIHealthBars : public Component, public GuiPanel {
     float widthPixels = 64;
 
     // The point over an entity the bar belongs to: above its collider's
-    // middle, capped at a metre over the last hit.
+    // middle, capped at a metre over the height on it of the last hit.
     static Vector3 Anchor(const Entity& entity);
     // The bar for a thing at `anchor` with `fill` of its health, hurt
     // `elapsed` seconds ago, on a screen of `screen` pixels.

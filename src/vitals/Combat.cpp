@@ -94,12 +94,12 @@ void Combat::ShowReceivedDamage(int32_t amount, Vector3 hitPoint, Vector3 hitNor
             facing ? math::LookRotation(-hitNormal) : Quaternion(1, 0, 0, 0);
         world().Instantiate(onDamageEffect, hitPoint, rotation);
     }
-    lastReceivedHit_ = {world().time(), amount, hitPoint, hitNormal};
+    lastReceivedHit_ = {world().time(), amount, hitPoint, hitNormal, transform().position()};
     onClientReceivedDamage.Invoke(amount);
 }
 
 void Combat::ShowDealtDamage(int32_t amount, Vector3 hitPoint) {
-    lastDealtHit_ = {world().time(), amount, hitPoint, {0, 0, 0}};
+    lastDealtHit_ = {world().time(), amount, hitPoint, {0, 0, 0}, transform().position()};
     onClientDealtDamage.Invoke(amount);
 }
 

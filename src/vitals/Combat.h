@@ -55,6 +55,7 @@ class Combat : public NetworkBehaviourNonAlloc {
         int32_t amount = 0;
         Vector3 point{0, 0, 0};
         Vector3 normal{0, 0, 0};
+        Vector3 where{0, 0, 0};  // this object's position then
     };
     const SeenHit& lastReceivedHit() const { return lastReceivedHit_; }
     const SeenHit& lastDealtHit() const { return lastDealtHit_; }

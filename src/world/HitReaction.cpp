@@ -5,6 +5,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/net/NetworkIdentity.h"
 #include "platform/render/MeshShape.h"
 #include "vitals/Combat.h"
 
@@ -44,7 +45,11 @@ void HitReaction::Awake() {
             [this](int32_t) { React(combat->lastReceivedHit().normal); });
 }
 
+// The local player's own hurt is the HUD's to show: a flash would tint the
+// held weapon in front of its eyes.
 void HitReaction::React(const Vector3& hitNormal) {
+    const NetworkIdentity* identity = GetComponent<NetworkIdentity>();
+    if (identity && identity->isLocalPlayer()) return;
     if (flashSeconds > 0) StartFlash();
     if (shakeDegrees != 0) StartShake(hitNormal);
 }

@@ -5,6 +5,7 @@
 // blow by up to `shakeDegrees`, dying out over `shakeSeconds`. A wolf flinches,
 // a tree shakes under the axe. Only the look changes: it listens to the
 // Combat's client damage event, which the server never raises for itself.
+// The local player's own copy does not react: the HUD shows its hurt.
 #include <string>
 #include <utility>
 #include <vector>

@@ -8,6 +8,9 @@
 #include "vitals/Health.h"
 #include "world/FelledFall.h"
 #include "world/HitReaction.h"
+#ifdef KESTROW_HAS_CLIENT
+#include "ui/UIHealthBars.h"
+#endif
 
 namespace kestrow::testing {
 namespace {
@@ -46,6 +49,12 @@ TEST_F(TreeWestOfTheCabin, ABlowShakesTheTreeAndItStandsStillAgain) {
     Press();
     ASSERT_TRUE(session.StepUntil([&] { return seen->combat->lastReceivedHit().time >= 0; }, 50));
     EXPECT_LT(tree->health->current(), tree->health->max()) << "the blow landed";
+#ifdef KESTROW_HAS_CLIENT
+    // Its bar shows by the axe, not over the crown five metres up.
+    const float hitHeight = seen->combat->lastReceivedHit().point.y;
+    EXPECT_GT(UIHealthBars::Anchor(*seen).y, hitHeight);
+    EXPECT_LT(UIHealthBars::Anchor(*seen).y, hitHeight + 1.5f);
+#endif
     float widest = 0;
     for (int i = 0; i < 10; ++i) {
         session.Step();

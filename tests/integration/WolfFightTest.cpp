@@ -239,6 +239,8 @@ TEST_F(LevelOneWolf, AnAttackWindsUpAndGrowlsBeforeItsBiteLandsAndTheBittenSeeIt
             << "the bite is heard as it lands";
     }
     ASSERT_GE(own->combat->lastReceivedHit().time, 0);
+    EXPECT_FALSE(own->GetComponent<HitReaction>()->reacting())
+        << "the bitten player's own copy leaves its hurt to the HUD";
     // The hit's normal points back at the wolf, ahead of the player's view.
     const Vector3 ahead = own->look->camera->transform().forward();
     const Vector3 back = own->combat->lastReceivedHit().normal;
