@@ -15,8 +15,17 @@
 // BotSwarm does). All bot processes share one address, so the server's bound on
 // connections from one address that have not logged in yet is raised to the
 // waves of all of them (it is 32 by default; the default is not changed).
+//
+// BM_LoadSwarmRealClients runs the program itself as the bots: `kestrow --bots
+// 200 --first K --connect` processes of the release build (KESTROW_BIN, else
+// the kestrow beside this benchmark), against the forked server with its
+// default bounds and no shortcut: every player enters at the start, and the
+// bots walk away from it on their own. /1000 measures the crowd at the start
+// as soon as the last bot is in; /2000 measures once the bots had 40 s to
+// spread. Besides the figures above it reports the RSS of each bot process.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -108,8 +117,21 @@ bool PinToOneCore() {
     return sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
+struct ServerRun {
+    int count = 0;
+    int processes = 1;
+    bool oneCore = false;
+    // The in-process bots: each player is put at a random place of the level,
+    // and the bound of logins per address is raised to every process's waves.
+    bool shortcuts = true;
+    int settleFrames = 150;  // after the last login, before the measured frames
+};
+
 // The server process: "port P" at once, then one line of figures.
-[[noreturn]] void RunServer(int count, int processes, bool oneCore, int out) {
+[[noreturn]] void RunServer(const ServerRun& run, int out) {
+    const int count = run.count;
+    const bool oneCore = run.oneCore;
+    const int processes = run.processes;
     if (oneCore && !PinToOneCore()) _exit(4);
     const auto data = Folder("server");
     World world(WorldOptions{.name = "server", .dataFolder = data});
@@ -120,9 +142,11 @@ bool PinToOneCore() {
     NetworkManagerKestrow& manager = *NetworkManagerKestrow::Of(world);
     NetworkServer& server = manager.server();
     const uint16_t port = server.port();
-    server.maxUnauthenticatedPerAddress =
-        std::max(server.maxUnauthenticatedPerAddress, kLoginWave * processes);
-    server.maxUnauthenticated = std::max(server.maxUnauthenticated, kLoginWave * processes);
+    if (run.shortcuts) {
+        server.maxUnauthenticatedPerAddress =
+            std::max(server.maxUnauthenticatedPerAddress, kLoginWave * processes);
+        server.maxUnauthenticated = std::max(server.maxUnauthenticated, kLoginWave * processes);
+    }
     WriteAll(out, "port " + std::to_string(port) + "\n");
     int disconnects = 0;
     auto previous = server.onDisconnected;
@@ -145,6 +169,7 @@ bool PinToOneCore() {
     Random& random = world.random();
     std::unordered_set<std::string> arrived, spread;
     auto spreadArrivals = [&] {
+        if (!run.shortcuts) return;
         for (auto& [name, player] : Player::onlinePlayers(world)) {
             if (spread.contains(name)) continue;
             if (!arrived.insert(name).second) {
@@ -163,7 +188,7 @@ bool PinToOneCore() {
     }
     const double loginSeconds = std::chrono::duration<double>(Clock::now() - began).count();
     const int inWorld = online();
-    for (int i = 0; i < 150; ++i) {  // landing and the new neighbourhoods
+    for (int i = 0; i < run.settleFrames; ++i) {  // landing and the new neighbourhoods
         const auto start = Clock::now();
         world.Step(kFrame);
         spreadArrivals();
@@ -267,7 +292,10 @@ void LoadSwarm(benchmark::State& state, bool oneCore) {
     const pid_t server = fork();
     if (server == 0) {
         close(serverPipe[0]);
-        RunServer(count, (count + kBotsPerProcess - 1) / kBotsPerProcess, oneCore, serverPipe[1]);
+        RunServer({.count = count,
+                   .processes = (count + kBotsPerProcess - 1) / kBotsPerProcess,
+                   .oneCore = oneCore},
+                  serverPipe[1]);
     }
     close(serverPipe[1]);
     std::string first;
@@ -314,6 +342,87 @@ void LoadSwarm(benchmark::State& state, bool oneCore) {
     state.counters["bot MB"] = botRss / std::max(1.0, botCount);
     state.SetLabel("server ms p50/p99, cpu ms/frame, bytes/player/s, server MB/player");
 }
+// The program to run as bots: KESTROW_BIN, else the kestrow of this build.
+std::string KestrowBinary() {
+    if (const char* bin = std::getenv("KESTROW_BIN"); bin && *bin) return bin;
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (self.parent_path().parent_path() / "kestrow").string();
+}
+
+double ProcessRssMegabytes(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// `kestrow --bots count --first first --connect 127.0.0.1:port`, its output dropped.
+pid_t StartBotProcess(const std::string& binary, int first, int count, uint16_t port) {
+    const std::string data = Folder("real-bots" + std::to_string(first)).string();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    const std::string bots = std::to_string(count), from = std::to_string(first);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    execl(binary.c_str(), binary.c_str(), "--bots", bots.c_str(), "--first", from.c_str(),
+          "--connect", address.c_str(), "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+constexpr int kRealBotsPerProcess = 200;
+
+void LoadSwarmRealClients(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const bool spread = state.range(1) != 0;
+    const std::string binary = KestrowBinary();
+    if (access(binary.c_str(), X_OK) != 0)
+        return state.SkipWithError(("no program at " + binary + " (set KESTROW_BIN)").c_str());
+    int serverPipe[2];
+    if (pipe(serverPipe) != 0) return state.SkipWithError("no pipe");
+    const pid_t server = fork();
+    if (server == 0) {
+        close(serverPipe[0]);
+        RunServer({.count = count,
+                   .processes = (count + kRealBotsPerProcess - 1) / kRealBotsPerProcess,
+                   .shortcuts = false,
+                   .settleFrames = spread ? 40 * 50 : 0},
+                  serverPipe[1]);
+    }
+    close(serverPipe[1]);
+    std::string first;
+    for (char c = 0; ::read(serverPipe[0], &c, 1) == 1 && c != '\n';)
+        first += c;
+    const auto port = static_cast<uint16_t>(Field(first, "port"));
+    if (port == 0) return state.SkipWithError("the server did not start");
+    std::vector<pid_t> bots;
+    for (int from = 1; from <= count; from += kRealBotsPerProcess)
+        bots.push_back(
+            StartBotProcess(binary, from, std::min(kRealBotsPerProcess, count - from + 1), port));
+    std::string figures;
+    for (auto _ : state)
+        figures = ReadAll(serverPipe[0]);
+    waitpid(server, nullptr, 0);
+    double botRss = 0, mostRss = 0;
+    for (pid_t pid : bots) {
+        const double rss = ProcessRssMegabytes(pid);
+        botRss += rss;
+        mostRss = std::max(mostRss, rss);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    for (const char* name :
+         {"p50", "p99", "max", "over20", "saveMs", "cpu", "bytes", "rssTotal", "inWorld",
+          "connects", "disconnects", "measuredDisconnects", "loginSeconds"})
+        state.counters[name] = Field(figures, name);
+    state.counters["kB/player/s"] = Field(figures, "bytes") / 1000;
+    state.counters["bot process MB"] = botRss / std::max<size_t>(1, bots.size());
+    state.counters["bot process MB max"] = mostRss;
+    state.SetLabel(spread ? "spread after 40 s" : "at the start");
+}
+
 void BM_LoadSwarm(benchmark::State& state) {
     LoadSwarm(state, false);
 }
@@ -329,6 +438,16 @@ void BM_LoadSwarmOneCore(benchmark::State& state) {
     LoadSwarm(state, true);
 }
 BENCHMARK(BM_LoadSwarmOneCore)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_LoadSwarmRealClients(benchmark::State& state) {
+    LoadSwarmRealClients(state);
+}
+BENCHMARK(BM_LoadSwarmRealClients)
+    ->Args({1000, 0})
+    ->Args({2000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace kestrow

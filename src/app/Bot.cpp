@@ -1,5 +1,7 @@
 #include "app/Bot.h"
 
+#include "app/LoginSlots.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -26,6 +28,7 @@ Bot::Bot(int index, BotOptions options)
 
 Bot::~Bot() {
     if (world_) world_->Shutdown();
+    GiveLoginSlot();
 }
 
 bool Bot::Start() {
@@ -54,7 +57,28 @@ bool Bot::Start() {
     return true;
 }
 
+namespace {
+// Seconds between two looks for a free login slot.
+constexpr double kSlotRetry = 0.25;
+}  // namespace
+
+bool Bot::TakeLoginSlot() {
+    if (!options_.loginSlots || loginSlot_ >= 0) return true;
+    loginSlot_ = options_.loginSlots->TryTake();
+    return loginSlot_ >= 0;
+}
+
+void Bot::GiveLoginSlot() {
+    LoginSlots::Give(loginSlot_);
+    loginSlot_ = -1;
+}
+
 void Bot::LogIn() {
+    waitingForSlot_ = !TakeLoginSlot();
+    if (waitingForSlot_) {
+        reconnectAt_ = world_->time() + kSlotRetry;
+        return;
+    }
     ++logins_;
     reconnectAt_ = -1;
     createSent_ = selectSent_ = false;
@@ -80,7 +104,7 @@ bool Bot::inWorld() const {
 
 bool Bot::loggingIn() const {
     if (!manager_) return false;
-    return manager_->state == NetworkState::Handshake ||
+    return waitingForSlot_ || manager_->state == NetworkState::Handshake ||
            (manager_->state == NetworkState::Offline && manager_->client().active());
 }
 
@@ -92,6 +116,8 @@ void Bot::Step(float dt) {
 
 void Bot::Think() {
     if (!manager_) return;
+    // The slot is held from the connect to the login's answer, whatever it was.
+    if (loginSlot_ >= 0 && !waitingForSlot_ && !loggingIn()) GiveLoginSlot();
     switch (manager_->state) {
         case NetworkState::Offline:
             if (manager_->client().active()) return;  // still connecting

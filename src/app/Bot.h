@@ -25,6 +25,7 @@ namespace kestrow {
 class Player;
 
 class InputService;
+class LoginSlots;
 class NetworkManagerKestrow;
 class NetworkAuthenticatorKestrow;
 class World;
@@ -44,6 +45,9 @@ struct BotOptions {
     double chatInterval = 45;
     // Runs on the new world before the level loads (tests add templates here).
     std::function<void(World&)> prepareWorld;
+    // Shared by every bot of the machine towards this server; none: no bound
+    // beyond the swarm's waves.
+    std::shared_ptr<const LoginSlots> loginSlots;
 };
 
 class Bot {
@@ -59,7 +63,8 @@ class Bot {
     // One frame: the script's keys for it, then the world's frame.
     void Step(float dt);
     bool inWorld() const;
-    // Connecting or waiting for the server's answer to its login.
+    // Connecting, waiting for the server's answer to its login, or for a
+    // login slot to do so.
     bool loggingIn() const;
     // How many times this bot has started logging in.
     int logins() const { return logins_; }
@@ -73,6 +78,9 @@ class Bot {
   private:
     void Think();
     void LogIn();
+    // Takes a login slot when the bots share them; false when none is free.
+    bool TakeLoginSlot();
+    void GiveLoginSlot();
     void PlayLobby();
     void WaitToReconnect();
     void StopSimulatingOthers();
@@ -96,6 +104,8 @@ class Bot {
     bool createSent_ = false;
     bool selectSent_ = false;
     int logins_ = 0;
+    int loginSlot_ = -1;
+    bool waitingForSlot_ = false;
     size_t seenObjects_ = 0;
     double nextChat_ = -1;
     int linesSaid_ = 0;

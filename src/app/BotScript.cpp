@@ -43,7 +43,11 @@ void BotScript::Update(InputService& input, Random& random, double now) {
         input.ReleaseKey(KeyCode::Space);
         jumpHeld_ = false;
     }
-    if (now >= nextChange_) Choose(input, random, now);
+    if (leaving_ != Leaving::Done) {
+        Leave(input, random, now);
+    } else if (now >= nextChange_) {
+        Choose(input, random, now);
+    }
     if (jumping_ && now >= nextJump_) {
         input.PressKey(KeyCode::Space);
         jumpHeld_ = true;
@@ -51,14 +55,42 @@ void BotScript::Update(InputService& input, Random& random, double now) {
     }
 }
 
-void BotScript::Choose(InputService& input, Random& random, double now) {
+// The player turns at 150 degrees a second: up to 2.4 s is any heading.
+void BotScript::Leave(InputService& input, Random& random, double now) {
+    if (leaving_ != Leaving::Start && now < leaveUntil_) return;
+    switch (leaving_) {
+        case Leaving::Start:
+            Hold(input, {KeyCode::E});
+            leaving_ = Leaving::Turn;
+            leaveUntil_ = now + random.Range(0.0f, 2.4f);
+            return;
+        case Leaving::Turn:
+            Hold(input, {KeyCode::W, KeyCode::LeftShift});
+            jumping_ = true;  // over whatever is in the way
+            leaving_ = Leaving::Run;
+            leaveUntil_ = now + random.Range(8.0f, 30.0f);
+            return;
+        case Leaving::Run:
+        case Leaving::Done:
+            Stop(input);
+            leaving_ = Leaving::Done;
+            nextChange_ = now;
+            return;
+    }
+}
+
+void BotScript::Hold(InputService& input, std::vector<KeyCode> keys) {
     Stop(input);
+    for (KeyCode key : keys)
+        input.PressKey(key);
+    held_ = std::move(keys);
+}
+
+void BotScript::Choose(InputService& input, Random& random, double now) {
     const auto& activities = Activities();
     const Activity& next =
         activities[static_cast<size_t>(random.Range(0, static_cast<int>(activities.size())))];
-    for (KeyCode key : next.keys)
-        input.PressKey(key);
-    held_ = next.keys;
+    Hold(input, next.keys);
     jumping_ = next.jumps;
     nextChange_ = now + random.Range(1.0f, 4.0f);
     nextJump_ = now;

@@ -1,5 +1,7 @@
 #pragma once
-// What a bot does with its keys: a few seconds of one activity (standing,
+// What a bot does with its keys. First it leaves the start as a player leaves
+// a crowded spawn: it turns to a heading of its own and runs for a while,
+// jumping now and then. Then a few seconds of one activity (standing,
 // walking, running, walking in a curve, jumping on the spot or on the run),
 // then another, picked from the bot's own random source so that a swarm
 // spreads out instead of marching in step. Now and then it also picks a
@@ -24,12 +26,22 @@ class BotScript {
     // selected one (1 the next, -1 the previous), or 0.
     int TakeSlotStep();
 
+    // Still on its way out of the start.
+    bool leaving() const { return leaving_ != Leaving::Done; }
+
   private:
+    enum class Leaving { Start, Turn, Run, Done };
+
+    // Turns for a random share of a full turn, then runs from 8 to 30 s.
+    void Leave(InputService& input, Random& random, double now);
+    void Hold(InputService& input, std::vector<KeyCode> keys);
     void Choose(InputService& input, Random& random, double now);
     // One pick of a hotbar slot, a tap of the primary button or of the reload key.
     void Fight(InputService& input, Random& random);
     void ReleaseTap(InputService& input);
 
+    Leaving leaving_ = Leaving::Start;
+    double leaveUntil_ = 0;
     std::vector<KeyCode> held_;
     double nextChange_ = 0;
     double nextJump_ = 0;

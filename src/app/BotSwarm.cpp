@@ -35,6 +35,8 @@ bool BotSwarm::Start() {
         Logger::Process().Error("--connect " + options_.connectAddress + " is not HOST[:PORT]");
         return false;
     }
+    bot.loginSlots =
+        std::make_shared<LoginSlots>(bot.address, bot.port, loginSlots, loginSlotFolder);
     for (int i = 0; i < options_.bots; ++i)
         bots_.push_back(std::make_unique<Bot>(options_.firstBot + i, bot));
     return StartWave();

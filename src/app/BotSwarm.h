@@ -6,13 +6,16 @@
 //
 // The bots start in waves of at most loginWave logins at a time: a server
 // closes connections from one address that have not logged in beyond its
-// bound (32 by default), and a whole swarm comes from one address.
+// bound (32 by default), and a whole swarm comes from one address. Every bot
+// process of the machine also shares loginSlots login slots (LoginSlots), so
+// several swarms against one server keep below the bound together.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Bot.h"
 #include "app/LaunchOptions.h"
+#include "app/LoginSlots.h"
 
 namespace kestrow {
 
@@ -25,6 +28,10 @@ class BotSwarm {
     // Logins under way at once, at most; below the server's bound per address.
     static constexpr int kDefaultLoginWave = 16;
     int loginWave = kDefaultLoginWave;
+    // Logins under way at once from all the swarms of this machine, at most,
+    // and the folder of their slots (empty: the user's runtime folder).
+    int loginSlots = LoginSlots::kDefaultSlots;
+    std::filesystem::path loginSlotFolder;
 
     // Makes the bots and starts the first wave of logins; false when one cannot start.
     bool Start();

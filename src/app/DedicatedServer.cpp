@@ -13,6 +13,7 @@
 #include "platform/net/NetworkServer.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "player/ParallelReplay.h"
+#include "world/NetworkProximityGridChecker.h"
 
 namespace kestrow {
 
@@ -28,6 +29,8 @@ bool DedicatedServer::Start(World& world) {
     const size_t workers = options_.replayWorkers < 0 ? ParallelReplay::DefaultWorkers()
                                                       : static_cast<size_t>(options_.replayWorkers);
     world.AddService<ParallelReplay>(workers);
+    NetworkProximityGridChecker::grids(world).bounds.most[size_t(ObservedKind::Player)] =
+        static_cast<uint32_t>(options_.observePlayers);
     Navigation& navigation = Navigation::Of(world);
     if (!world.scenes().Load(options_.level) || !navigation.mesh()) {
         world.log().Error("server cannot start: level " + std::to_string(options_.level) +

@@ -102,6 +102,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
     cli.add_option("--replay-workers", out.replayWorkers,
                    "threads replaying players' moves beside the server's own (default: cores - 1)")
         ->check(CLI::Range(0, 256));
+    cli.add_option("--observe-players", out.observePlayers,
+                   "other players one client observes at most, nearest first (dedicated server)")
+        ->check(CLI::Range(1, 100000));
     cli.add_option("--account", out.account, "log in with this account");
     cli.add_option("--password", out.password, "password for --account");
     cli.add_option("--character", out.character, "create (when missing) and select this character");

@@ -52,6 +52,8 @@ struct LaunchOptions {
     // Threads that replay players' moves beside the server's main thread;
     // below 0: the core count minus one.
     int replayWorkers = -1;
+    // Dedicated server: other players one connection observes at most, nearest first.
+    int observePlayers = 100;
 };
 
 // Parses the command line. Returns an exit code when the program should stop

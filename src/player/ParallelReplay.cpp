@@ -1,7 +1,6 @@
 #include "player/ParallelReplay.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "platform/engine/WorkerPool.h"
 #include "player/PlayerMovement.h"
@@ -9,7 +8,7 @@
 namespace kestrow {
 
 size_t ParallelReplay::DefaultWorkers() {
-    const unsigned cores = std::thread::hardware_concurrency();
+    const size_t cores = WorkerPool::UsableCores();
     return cores > 1 ? cores - 1 : 0;
 }
 
@@ -34,9 +33,12 @@ void ParallelReplay::RunRange(size_t begin, size_t end) {
 
 void ParallelReplay::AfterFixedUpdate() {
     if (queued_.empty()) return;
-    // Contiguous shares, one per worker and one for the main thread, which
-    // would only wait otherwise.
-    WorkerPool::RunInShares(pool_.get(), queued_.size(), workers() + 1,
+    // Contiguous shares, at most one per worker and one for the main thread, which
+    // takes whatever the workers have not started yet. A few players' replays are
+    // cheaper than waking a thread.
+    constexpr size_t kShareAtLeast = 4;
+    WorkerPool::RunInShares(pool_.get(), queued_.size(),
+                            WorkerPool::SharesFor(queued_.size(), kShareAtLeast, workers()),
                             [this](size_t begin, size_t end) { RunRange(begin, end); });
     // Back on the main thread alone: poses and the rest of each step, in order.
     std::vector<Queued> done;

@@ -52,6 +52,9 @@ NetworkConnectionToClient* NetworkProximityGridChecker::playerConnection() const
 }
 
 void NetworkProximityGridChecker::OnStartServer() {
+    kind_ = DetectKind();
+    ownConnection_ = playerConnection();
+    ListenForAttackers();
     objectCell_ = cell();
     grids().objects.Add(objectCell_, this);
     inObjectGrid_ = true;
@@ -60,6 +63,8 @@ void NetworkProximityGridChecker::OnStartServer() {
 }
 
 void NetworkProximityGridChecker::OnStopServer() {
+    ReleaseAll();
+    ForgetOwnConnection();
     if (inObjectGrid_) grids().objects.Remove(objectCell_, this);
     inObjectGrid_ = false;
     // The connection leaves the grid; what it observes now it keeps until
@@ -112,15 +117,18 @@ void NetworkProximityGridChecker::ShowCell(const GridCell& cell,
             identity->ShowTo(connection);
         } else {
             identity->HideFrom(connection);
+            object->Release(&connection);
         }
     });
 }
 
 // Movement is handled as it happens; what is left to a timer is a change of
-// forceHidden, which the items and monsters set without rebuilding.
+// forceHidden, which the items and monsters set without rebuilding, and a
+// player's choice of what it observes when more is near than its bounds allow.
 void NetworkProximityGridChecker::PeriodicCheck() {
     m_VisUpdateTime = world().time();
     if (forceHidden != appliedHidden_) RebuildObservers();
+    ChooseObserved();
 }
 
 void NetworkProximityGridChecker::RebuildObservers() {
@@ -130,9 +138,7 @@ void NetworkProximityGridChecker::RebuildObservers() {
 
 bool NetworkProximityGridChecker::OnRebuildObservers(ObserverSet& observers, bool initialize) {
     appliedHidden_ = forceHidden;
-    if (!forceHidden)
-        grids().grid.GetWithNeighbours(inObjectGrid_ ? objectCell_ : cell(), observers);
-    return true;
+    return FilterObservers(observers);
 }
 
 bool NetworkProximityGridChecker::OnCheckObserver(NetworkConnectionToClient& connection) {
@@ -145,7 +151,7 @@ bool NetworkProximityGridChecker::OnCheckObserver(NetworkConnectionToClient& con
     const GridCell theirs = checker && checker->registered_ == &connection
                                 ? checker->previous
                                 : ProjectToGrid(player->transform().position());
-    return AreNeighbours(own, theirs);
+    return AreNeighbours(own, theirs) && Admit(connection);
 }
 
 void NetworkProximityGridChecker::OnSetHostVisibility(bool visible) {

@@ -16,15 +16,24 @@
 // object's next periodic check (every `visUpdateInterval` seconds); a caller
 // that needs it at once rebuilds the observers itself.
 //
+// A crowd is bounded: each connection observes at most so many players,
+// monsters, drops and structures (ObserverBounds). Whoever fights its player
+// comes first, then the nearest. A connection with room takes a newcomer at
+// once; once a second each player's connection chooses again, so others enter
+// as the crowd thins or the player moves.
+//
 // On a host the host's own client shares the server's objects, so objects it
 // does not observe are hidden from drawing rather than destroyed.
+#include <array>
 #include <cstdint>
 #include <limits>
 
 #include "core/NetworkBehaviourNonAlloc.h"
 #include "platform/engine/MathUtil.h"
+#include "platform/net/ObserverSet.h"
 #include "world/Grid2D.h"
 #include "world/NetworkProximityGridCheckerGrids.h"
+#include "world/ObservedKind.h"
 
 namespace kestrow {
 
@@ -52,6 +61,10 @@ class NetworkProximityGridChecker : public NetworkBehaviourNonAlloc {
     static GridCell ProjectToGrid(const Vector3& position, int32_t resolution, CheckMethod method);
     // The object's current cell.
     GridCell cell() const;
+    // Player, monster, drop, structure or other, as found when it spawned.
+    ObservedKind kind() const { return kind_; }
+    // Server: true while this object and `other` fought within the last seconds.
+    bool FoughtWith(const NetworkProximityGridChecker& other) const;
 
     void OnStartServer() override;
     void OnStopServer() override;
@@ -71,10 +84,39 @@ class NetworkProximityGridChecker : public NetworkBehaviourNonAlloc {
     void PeriodicCheck();
     void RebuildObservers();
 
+    // Bounds (NetworkProximityGridCheckerBounds.cpp).
+    ObservedKind DetectKind() const;
+    void ListenForAttackers();
+    void RememberAttacker(uint32_t netId);
+    // True when `connection` may observe this object: unbounded, its own, already
+    // admitted, or admitted now because its connection has room for one more.
+    bool Admit(NetworkConnectionToClient& connection);
+    void Release(NetworkConnectionToClient* connection);
+    void ReleaseAll();
+    // The player's own connection chooses what it observes of each bounded kind.
+    void ChooseObserved();
+    void ChooseObserved(NetworkConnectionToClient& connection, ObservedKind kind);
+    void ForgetOwnConnection();
+    bool FilterObservers(ObserverSet& observers);
+
+    struct Attack {
+        uint32_t netId = 0;
+        double time = -1e9;
+    };
+
     GridCell objectCell_{};
     bool inObjectGrid_ = false;
     NetworkConnectionToClient* registered_ = nullptr;  // in the connection grid at `previous`
     bool appliedHidden_ = false;                       // forceHidden as of the last rebuild
+
+    ObservedKind kind_ = ObservedKind::Other;
+    NetworkConnectionToClient* ownConnection_ = nullptr;  // a player's, set when it spawns
+    ObserverSet admittedBy_;             // connections that count this object against their bound
+    std::array<Attack, 4> attackers_{};  // the last ones that hurt this object
+    size_t nextAttacker_ = 0;
+    uint32_t damageListener_ = 0;
+    bool listening_ = false;
+    uint64_t chosenIn_ = 0;  // the re-selection that last chose this object
 };
 
 }  // namespace kestrow

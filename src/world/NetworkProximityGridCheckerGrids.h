@@ -4,8 +4,13 @@
 // with a proximity checker stands. Held per world (World::registry) so that a
 // test running several servers in one process keeps them apart.
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
+#include "platform/net/ObserverSet.h"
+#include "world/ConnectionInterest.h"
 #include "world/Grid2D.h"
+#include "world/ObservedKind.h"
 
 namespace kestrow {
 
@@ -21,6 +26,17 @@ struct NetworkProximityGridCheckerGrids {
 
     Grid2D<NetworkConnectionToClient*> grid;
     Grid2D<NetworkProximityGridChecker*> objects;
+
+    // At most this many players, monsters, drops and structures per connection.
+    ObserverBounds bounds;
+    // What each connection observes of the bounded kinds.
+    std::unordered_map<NetworkConnectionToClient*, ConnectionInterest> interest;
+    // Scratch of one observer rebuild (no rebuild runs inside another's filter).
+    ObserverSet nearby;
+    std::vector<ObservedCandidate> candidates;
+    std::vector<NetworkProximityGridChecker*> observedScratch;
+    // Bumped by every re-selection, to mark the chosen objects without a set.
+    uint64_t selection = 0;
 };
 
 }  // namespace kestrow

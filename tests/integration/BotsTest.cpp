@@ -113,6 +113,27 @@ TEST_F(Bots, LogInMoveAboutAndComeBackWhenDropped) {
     EXPECT_EQ(bots[1]->logins(), 1);
 }
 
+// Like players leaving a crowded spawn, each bot heads off on a heading of its
+// own instead of milling about the start, with nothing but its keys.
+TEST_F(Bots, LeaveTheStartEachOnAHeadingOfItsOwn) {
+    ASSERT_TRUE(StepUntil([&] { return AllInWorld(); }, 1500));
+    std::map<std::string, Vector3> start;
+    for (auto& [name, player] : Player::onlinePlayers(server))
+        start[name] = player->transform().position();
+    for (int i = 0; i < 8 * 50; ++i)
+        Step();
+    std::vector<Vector3> away;
+    for (auto& [name, player] : Player::onlinePlayers(server)) {
+        const Vector3 moved = player->transform().position() - start[name];
+        EXPECT_GT(std::hypot(moved.x, moved.z), 15) << name << " runs off";
+        away.push_back(moved);
+    }
+    ASSERT_EQ(away.size(), 3u);
+    for (size_t a = 0; a < away.size(); ++a)
+        for (size_t b = a + 1; b < away.size(); ++b)
+            EXPECT_GT(math::Distance(away[a], away[b]), 5) << "bots " << a << " and " << b;
+}
+
 struct ChattyBots : Bots {
     ChattyBots() { chatInterval = 2; }
 };
@@ -190,6 +211,46 @@ TEST(BotSwarm, LogsInInWavesBelowTheServersBoundPerAddress) {
     EXPECT_FALSE(serverLog.ContainsFragment(LogLevel::Info, "have not logged in"));
     for (int b = 0; b < 4; ++b)
         EXPECT_EQ(swarm.bots()[static_cast<size_t>(b)]->logins(), 1) << "bot" << b + 1;
+}
+
+// Two swarms on one machine (two bot processes, say) come from one address
+// too: each keeps to its own waves, and together they keep to the login slots
+// they share, so the server closes none of their logins.
+TEST(BotSwarm, SwarmsOfOneMachineShareTheBoundOfLoginsUnderWay) {
+    TempFolder serverData, botData, slotFolder;
+    World server(WorldOptions{.name = "server", .dataFolder = serverData.path()});
+    LogCapture serverLog(server.log());
+    LaunchOptions serving;
+    serving.port = 0;
+    ASSERT_TRUE(DedicatedServer(serving).Start(server));
+    NetworkManagerKestrow::Of(server)->server().maxUnauthenticatedPerAddress = 3;
+    std::vector<std::unique_ptr<BotSwarm>> swarms;
+    for (int first : {1, 11}) {
+        LaunchOptions options;
+        options.mode = LaunchMode::Bots;
+        options.bots = 3;
+        options.firstBot = first;
+        options.dataDir = (botData.path() / std::to_string(first)).string();
+        options.connectAddress =
+            "127.0.0.1:" + std::to_string(NetworkManagerKestrow::Of(server)->server().port());
+        auto swarm = std::make_unique<BotSwarm>(options);
+        swarm->loginWave = 3;  // alone, each would stay below the bound
+        swarm->loginSlots = 3;
+        swarm->loginSlotFolder = slotFolder.path();
+        ASSERT_TRUE(swarm->Start());
+        swarms.push_back(std::move(swarm));
+    }
+    auto inWorld = [&] { return swarms[0]->inWorld() + swarms[1]->inWorld(); };
+    for (int i = 0; i < 3000 && inWorld() < 6; ++i) {
+        server.Step(kFrame);
+        for (auto& swarm : swarms)
+            ASSERT_TRUE(swarm->Step(kFrame));
+    }
+    EXPECT_EQ(inWorld(), 6);
+    EXPECT_FALSE(serverLog.ContainsFragment(LogLevel::Info, "have not logged in"));
+    for (auto& swarm : swarms)
+        for (auto& bot : swarm->bots())
+            EXPECT_EQ(bot->logins(), 1) << bot->account();
 }
 
 // Two bot processes share one server only when their accounts differ.

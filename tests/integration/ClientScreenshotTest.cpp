@@ -48,7 +48,8 @@ struct ClientScreenshots : ::testing::Test {
         EXPECT_EQ(picture.height, kHeight);
         if (picture.rgb.empty()) return picture;
         EXPECT_GT(picture.Colours(), 20u) << "a blank picture";
-        EXPECT_GT(picture.Share(0, 0, 1, 0.15f, Sky), 0.6) << "no sky";
+        // The sky above the mountains of the horizon.
+        EXPECT_GT(picture.Share(0, 0, 1, 0.15f, Sky), 0.3) << "no sky";
         EXPECT_GT(picture.Share(0, 0.6f, 1, 1, Ground), 0.4) << "no ground";
         return picture;
     }

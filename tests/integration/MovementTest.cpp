@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/net/NetworkStartPosition.h"
+#include "platform/physics/TerrainCollider.h"
 #include "player/MovementWorlds.h"
 
 namespace kestrow::testing {
@@ -104,7 +105,7 @@ TEST_F(LevelOne, ThePondIsSwumAcrossAndLeftOnFoot) {
 namespace kestrow::testing {
 namespace {
 
-// A shipped level's terrain, its cliffs, its floor and its start points.
+// A shipped level's terrain, its edge walls, its floor and its start points.
 Level ShippedBounds(int index) {
     return [index](World& world) {
         std::ifstream file(std::string(KESTROW_DATA_DIR) + "/scenes/level" + std::to_string(index) +
@@ -112,7 +113,7 @@ Level ShippedBounds(int index) {
         const nlohmann::json scene = nlohmann::json::parse(file);
         for (const nlohmann::json& object : scene["objects"]) {
             const std::string name = object.value("name", "");
-            if (name == "Terrain" || name.rfind("Cliff", 0) == 0 || name == "World Floor" ||
+            if (name == "Terrain" || name.rfind("Edge", 0) == 0 || name == "World Floor" ||
                 name.rfind("StartPosition", 0) == 0)
                 world.InstantiateDefinition(object);
         }
@@ -145,8 +146,42 @@ TEST(WorldEdge, NoLevelCanBeLeftOnFootAtAnyOfItsFourSides) {
         session.clients[0].Release(K::LeftShift);
         const Vector3 at = own->transform().position();
         EXPECT_LT(glm::dot(at, out), half - 0.3f) << "level " << index << " side " << side;
-        EXPECT_GT(glm::dot(at, out), half - 4) << "walked up to the cliff";
+        EXPECT_GT(glm::dot(at, out), half - 4) << "walked up to the edge";
         EXPECT_GT(at.y, -1) << "on the ground, not under it";
+    }
+}
+
+// The mountains around each level are drawn only: inside the level they lie
+// below the walked ground everywhere (nothing shows through it), at the edge
+// they meet it, and a little way out they stand taller than anyone can climb.
+TEST(WorldEdge, EachLevelsHorizonHidesBelowItsGroundAndRisesFromTheEdge) {
+    for (int index = 1; index <= 5; ++index) {
+        World world(WorldOptions{.name = "level"});
+        std::ifstream file(std::string(KESTROW_DATA_DIR) + "/scenes/level" + std::to_string(index) +
+                           ".json");
+        const nlohmann::json scene = nlohmann::json::parse(file);
+        for (const nlohmann::json& object : scene["objects"])
+            if (object.value("name", "") == "Terrain" || object.value("name", "") == "Horizon")
+                world.InstantiateDefinition(object);
+        auto* ground = world.Find("Terrain")->GetComponent<TerrainCollider>();
+        auto* horizon = world.Find("Horizon")->GetComponent<TerrainCollider>();
+        ASSERT_FALSE(horizon->enabled()) << "level " << index << ": drawn, never collided with";
+        const float half = ground->bounds().max.x;
+        float highestInside = -1e9f, worstSeam = 0;
+        // The last horizon cell before the edge lies under the edge walls.
+        const float inside = half - 4;
+        for (float x = -inside; x <= inside; x += 1.3f)
+            for (float z = -inside; z <= inside; z += 1.3f)
+                highestInside =
+                    std::max(highestInside, horizon->HeightAt(x, z) - ground->HeightAt(x, z));
+        for (float along = -half; along <= half; along += 2)
+            for (Vector3 edge : {Vector3(along, 0, half), Vector3(half, 0, along)})
+                worstSeam = std::max(worstSeam, std::abs(horizon->HeightAt(edge.x, edge.z) -
+                                                         ground->HeightAt(edge.x, edge.z)));
+        EXPECT_LT(highestInside, -0.2f) << "level " << index;
+        EXPECT_LT(worstSeam, 0.6f) << "level " << index;
+        EXPECT_GT(horizon->HeightAt(half + 16, 0) - ground->HeightAt(half - 1, 0), 20)
+            << "level " << index;
     }
 }
 

@@ -14,6 +14,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "player/MovementWorlds.h"
 #include "player/ParallelReplay.h"
+
+#include "platform/engine/WorkerPool.h"
 #include "player/PlayerMovement.h"
 
 namespace kestrow::testing {
@@ -102,7 +104,7 @@ TEST(ParallelReplay, WorkersEndEveryStepWhereOneThreadDoes) {
 }
 
 TEST(ParallelReplay, DefaultIsTheCoresBesideTheMainThread) {
-    const size_t cores = std::thread::hardware_concurrency();
+    const size_t cores = WorkerPool::UsableCores();
     EXPECT_EQ(ParallelReplay::DefaultWorkers(), cores > 1 ? cores - 1 : 0);
     EXPECT_EQ(ParallelReplay(0).workers(), 0u);
     EXPECT_EQ(ParallelReplay(2).workers(), 2u);

@@ -82,6 +82,7 @@ class Scene:
         self.name = name
         self.index = build_index
         self.terrain = terrain
+        self.seed = seed
         self.random = random.Random(seed)
         self.objects = [terrain.definition(), environment()]
         self.keepout = []  # (x, z, radius) where nothing random may stand
@@ -211,10 +212,12 @@ def login_camera(scene):
 
 
 def bounds(scene):
-    """The edge of the world: a cliff of rock along every side of the terrain,
-    overlapping its rim so there is no gap to slip through, and too steep and
-    too tall for the controller. Below it all a floor that sends anyone who
-    still gets under the world back to a start position."""
+    """The edge of the world: walls along every side of the terrain, overlapping
+    its rim so there is no gap to slip through, and too tall for the controller.
+    They are not drawn: what a player sees there is the horizon, mountains that
+    rise steeply from the terrain's edge and fade into the haze beyond. Below it
+    all a floor that sends anyone who still gets under the world back to a start
+    position."""
     t = scene.terrain
     half = t.size / 2
     rim = max(max(row[0], row[-1]) for row in t.samples)
@@ -226,12 +229,54 @@ def bounds(scene):
                                         (half + 1, 0, thick, length), (-half - 1, 0, thick, length)]):
         size = [sx, top - bottom, sz]
         scene.objects.append({
-            "name": "Cliff %d" % (k + 1), "tag": "Rock", "position": [x, middle, z],
-            "components": [{"type": "BoxCollider", "size": size},
-                           {"type": "MeshShape", "kind": "box", "size": size,
-                            "color": [0.45, 0.43, 0.42, 1]}]})
+            "name": "Edge %d" % (k + 1), "tag": "Rock", "position": [x, middle, z],
+            "components": [{"type": "BoxCollider", "size": size}]})
+    horizon(scene)
     scene.objects.append({"name": "World Floor", "position": [0, bottom - 20, 0],
                           "components": [{"type": "WorldFloor"}]})
+
+
+def horizon(scene):
+    """The mountains around a level: a terrain three times as wide as the one that
+    is walked on, drawn only (its collider is off, so neither physics nor the
+    navigation mesh ever see it). Inside the level's square it lies 2 m below the
+    ground, with the level's own hills so that the two meet at the edge; from
+    the edge it rises 20 m within 16 m, too steep to climb, and crags and peaks
+    of the level's own seed stand on it and beyond."""
+    t = scene.terrain
+    half = t.size / 2
+    size = t.size * 3
+    corner = -size / 2
+    rnd = random.Random(scene.seed * 7919 + 17)
+    peaks = []
+    for side in range(4):
+        along = -half - 40
+        while along < half + 40:
+            # Far enough out for its slopes to have faded before the edge.
+            radius = rnd.uniform(14, 26)
+            out = half + 2.3 * radius + rnd.uniform(0, 25)
+            x, z = [(along, out), (along, -out), (out, along), (-out, along)][side]
+            peaks.append([x - corner, z - corner, radius, rnd.uniform(15, 45)])
+            along += rnd.uniform(22, 38)
+        # Crags along the rim's top break its line; small enough to fade before the edge.
+        along = -half - 20
+        while along < half + 20:
+            radius = rnd.uniform(8, 12)
+            out = half + rnd.uniform(18, 30)
+            x, z = [(along, out), (along, -out), (out, along), (-out, along)][side]
+            peaks.append([x - corner, z - corner, radius, rnd.uniform(6, 22)])
+            along += rnd.uniform(9, 16)
+    level_hills = [[h[0] + t.corner - corner, h[1] + t.corner - corner, h[2], h[3]] for h in t.hills]
+    scene.objects.append({
+        "name": "Horizon", "position": [corner, 0, corner],
+        "components": [
+            {"type": "TerrainCollider", "enabled": False, "size": [size, 1, size],
+             "resolution": int(size / 4) + 1,
+             "hills": [[round(v, 3) for v in h] for h in level_hills + peaks],
+             "rim": [half, half + 16, 20, 2]},
+            {"type": "MeshShape", "kind": "terrain", "color": [0.4, 0.47, 0.33, 1],
+             "pattern": "noise"},
+        ]})
 
 def den(scene, x, z, wolves, first):
     """A wake-up trigger with its pack: the wolves wake where the pack's places

@@ -17,7 +17,9 @@ const std::string& Component::name() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
-    world().OnComponentEnabledChanged(*this);
+    // A template sets the flag before the component is on an object: nothing
+    // has woken yet, so there is no world to tell.
+    if (gameObject_) world().OnComponentEnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -40,11 +40,23 @@ class WorkerPool {
     }
 
     // Runs work(begin, end) over [0, count) in up to `shares` contiguous shares of equal
-    // size: the first on the calling thread (which would only wait otherwise), the
-    // others on `pool` (none: all on the caller), and returns once all are done. Each
-    // index lies in exactly one share, so work on different indices may run at once.
+    // size, and returns once all are done. The calling thread runs the first share and
+    // then takes every share that no worker of `pool` has claimed yet (none: all on the
+    // caller), so a busy or sleeping pool delays the frame by no more than the shares
+    // already under way. Each index lies in exactly one share, so work on different
+    // indices may run at once.
     static void RunInShares(WorkerPool* pool, size_t count, size_t shares,
                             const std::function<void(size_t begin, size_t end)>& work);
+
+    // How many shares `count` items make when each share should hold at least
+    // `atLeast` of them (a thread's wake-up costs more than a share smaller than
+    // that saves), for a pool of `workers` threads plus the caller: 1 means "run it
+    // on the caller".
+    static size_t SharesFor(size_t count, size_t atLeast, size_t workers);
+
+    // The cores this process may run on (its CPU affinity, as taskset or a container
+    // sets it), at least 1; hardware_concurrency() counts the machine's instead.
+    static size_t UsableCores();
 
     size_t threads() const { return threads_.size(); }
     // Jobs handed in and not yet started.

@@ -326,7 +326,8 @@ void TcpServerTransport::Flush() {
     // Below this many connections a thread's wake-up costs more than it saves.
     constexpr size_t kShareAtLeast = 32;
     const size_t shares =
-        flushPool_ ? std::min(flushing_.size() / kShareAtLeast, flushPool_->threads() + 1) : 1;
+        flushPool_ ? WorkerPool::SharesFor(flushing_.size(), kShareAtLeast, flushPool_->threads())
+                   : 1;
     WorkerPool::RunInShares(flushPool_.get(), flushing_.size(), shares,
                             [this](size_t begin, size_t end) { FlushRange(begin, end); });
     totalPending_ = 0;

@@ -17,11 +17,21 @@ KESTROW_COMPONENT(TerrainCollider) {
     type.Field("resolution", &TerrainCollider::resolution);
     type.Field("heights", &TerrainCollider::heights);
     type.Field("hills", &TerrainCollider::hills);
+    type.Field("rim", &TerrainCollider::rim);
 }
 
 namespace {
 
 constexpr int kMaxResolution = 1025;
+
+// The rim's part of the height at (x, z), metres from the corner.
+float RimHeight(const glm::vec4& rim, const Vector3& size, float x, float z) {
+    if (rim.z == 0) return 0;
+    const float out = std::max(std::abs(x - size.x * 0.5f), std::abs(z - size.z * 0.5f));
+    if (out < rim.x) return -rim.w;
+    const float t = std::clamp((out - rim.x) / std::max(rim.y - rim.x, 0.01f), 0.0f, 1.0f);
+    return rim.z * t * t * (3 - 2 * t);
+}
 
 }  // namespace
 
@@ -50,6 +60,7 @@ void TerrainCollider::ComputeSamples() {
             size_t k = static_cast<size_t>(j) * resolution + i;
             float h = heights.empty() ? 0.0f : heights[k] * size.y;
             float x = i * Spacing(0), z = j * Spacing(2);
+            h += RimHeight(rim, size, x, z);
             for (const glm::vec4& hill : hills) {
                 float r = std::max(hill.z, 0.01f);
                 float d2 = ((x - hill.x) * (x - hill.x) + (z - hill.y) * (z - hill.y)) / (r * r);

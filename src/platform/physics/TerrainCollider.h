@@ -4,6 +4,11 @@
 // Heights come from `heights` (resolution * resolution values, rows along +z,
 // each times `size.y`) plus `hills`, each [x, z, radius, height]: a smooth bump
 // (or, with a negative height, a hollow such as a pond) centred at (x, z).
+// `rim` [inner, outer, height, sink], when its height is not 0, raises the
+// edge: measured from the middle along the farther axis, the ground rises by
+// `height` from `inner` to `outer` metres (a smooth step) and stays up beyond,
+// while inside `inner` it sinks by `sink`. A level's horizon is such a terrain
+// around the one that is walked on, drawn only, hidden below it inside.
 // The renderer draws the terrain from the same samples.
 #include <vector>
 
@@ -19,6 +24,7 @@ class TerrainCollider : public Collider {
     int resolution = 65;
     std::vector<float> heights;
     std::vector<glm::vec4> hills;
+    glm::vec4 rim{0, 0, 0, 0};
 
     // Heights in local metres, resolution * resolution of them, row j at j * resolution.
     const std::vector<float>& samples() const { return samples_; }

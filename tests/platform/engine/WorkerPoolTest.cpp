@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <future>
@@ -88,4 +89,50 @@ TEST(WorkerPool, RunInSharesCoversEachIndexOnceAndKeepsTheFirstShareOnTheCaller)
             EXPECT_EQ(hits[i].load(), 1) << i;
         if (c.count > 0) EXPECT_TRUE(firstOnCaller.load());
     }
+}
+
+// A pool whose only thread is busy with something else must not hold the caller:
+// the caller takes every share nobody has claimed, and the late jobs find nothing.
+TEST(WorkerPool, RunInSharesTakesUnclaimedSharesWhenThePoolIsBusy) {
+    WorkerPool pool(1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::future<void> blocker = pool.Run([released] { released.wait(); });
+    std::vector<std::thread::id> ranOn;
+    WorkerPool::RunInShares(&pool, 8, 4,
+                            [&](size_t, size_t) { ranOn.push_back(std::this_thread::get_id()); });
+    ASSERT_EQ(ranOn.size(), 4u);
+    for (const std::thread::id& id : ranOn)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    release.set_value();
+    blocker.get();
+}
+
+TEST(WorkerPool, SharesForKeepsSmallWorkOnTheCaller) {
+    struct Case {
+        size_t count, atLeast, workers, expected;
+    };
+    const Case cases[] = {{0, 4, 3, 1},   {3, 4, 3, 1},   {8, 4, 3, 2},
+                          {100, 4, 3, 4}, {100, 0, 3, 4}, {100, 4, 0, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(WorkerPool::SharesFor(c.count, c.atLeast, c.workers), c.expected)
+            << c.count << " items, " << c.atLeast << " a share, " << c.workers << " workers";
+}
+
+// Pinned to one core (as taskset or a container would), the process sees one core,
+// whatever the machine has.
+TEST(WorkerPool, UsableCoresFollowsTheAffinity) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const size_t pinned = WorkerPool::UsableCores();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(before), &before), 0);
+    EXPECT_EQ(pinned, 1u);
+    EXPECT_EQ(WorkerPool::UsableCores(), static_cast<size_t>(CPU_COUNT(&before)));
 }

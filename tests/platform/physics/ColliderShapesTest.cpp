@@ -82,6 +82,25 @@ TEST_F(Shapes, TerrainIsShapedByHillsAndRaysLandOnIt) {
     }
 }
 
+// A horizon: a terrain whose rim rises from its inner square out, sunk inside
+// it, drawn only. Its collider is off from the template on, so rays pass.
+TEST_F(Shapes, ARimRisesFromTheInnerSquareAndADisabledTerrainTakesNoPartInPhysics) {
+    auto* rim = Spawn(R"({"name": "Horizon", "position": [-100, 0, -100],
+        "components": [{"type": "TerrainCollider", "enabled": false, "size": [200, 1, 200],
+                        "resolution": 101, "rim": [50, 70, 30, 2]}]})")
+                    ->GetComponent<TerrainCollider>();
+    EXPECT_FALSE(rim->enabled());
+    struct Case {
+        float x, z, height;
+    };
+    const Case cases[] = {{0, 0, -2},   {40, -40, -2}, {50, 0, 0},   {60, 0, 15},
+                          {0, -60, 15}, {70, 30, 30},  {90, 90, 30}, {-95, 10, 30}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(rim->HeightAt(c.x, c.z), c.height, 1e-3) << c.x << " " << c.z;
+    RaycastHit hit;
+    EXPECT_FALSE(physics.Raycast({90, 100, 90}, {0, -1, 0}, hit)) << "drawn only";
+}
+
 TEST_F(Shapes, MeshColliderBlocksRaysOnItsTriangles) {
     Spawn(R"({"name": "Ramp", "position": [0, 0, 0], "components": [{"type": "MeshCollider",
         "vertices": [[0, 0, 0], [0, 2, 4], [4, 2, 4], [4, 0, 0]],
