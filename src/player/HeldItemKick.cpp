@@ -74,10 +74,15 @@ void HeldItemKick::Play(Kind kind, bool bareHands) {
     time_ = 0;
 }
 
+// On the trigger's rising edge: a world whose animators are not reset each
+// frame (no animation service) keeps it set, and must not kick for ever.
 void HeldItemKick::StartFromTrigger() {
-    if (!animator || !animator->GetTrigger(kUsedTrigger) || !hotbar) return;
-    const UsableItem* used = hotbar->GetCurrentUsableItemOrHands();
-    const bool ranged = dynamic_cast<const RangedWeaponItem*>(used) != nullptr;
+    const bool used = animator && animator->GetTrigger(kUsedTrigger);
+    const bool began = used && !triggerWasSet_;
+    triggerWasSet_ = used;
+    if (!began || !hotbar) return;
+    const UsableItem* item = hotbar->GetCurrentUsableItemOrHands();
+    const bool ranged = dynamic_cast<const RangedWeaponItem*>(item) != nullptr;
     const int32_t selection = hotbar->selection;
     const bool emptyHand =
         selection < 0 || selection >= hotbar->slots.size() || hotbar->slots[selection].amount <= 0;

@@ -56,6 +56,7 @@ class HeldItemKick : public Component {
     void StartFromTrigger();
     void ShowFist(bool shown, const Transform& mount);
 
+    bool triggerWasSet_ = false;
     Kind kind_ = Kind::None;
     bool bareHands_ = false;
     float time_ = 0;

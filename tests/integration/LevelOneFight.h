@@ -2,8 +2,8 @@
 // One client of a dedicated server on the shipped level 1 over loopback: the
 // whole level on both sides (terrain, trees, rocks, cabin, the wolves and
 // their aggro spheres), real Bullet and Detour, the player a shipped Survivor
-// with its starting slots. The client aims with its own camera and presses
-// the primary button; the server decides.
+// with its starting slots; the client's animators run as in the game. The client aims with its own
+// camera and presses the primary button; the server decides.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,7 @@
 
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
+#include "platform/animation/AnimationService.h"
 #include "platform/input/InputService.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/render/Camera.h"
@@ -39,6 +40,8 @@ struct LevelOneFight : ::testing::Test {
     Player* own = nullptr;       // and its own copy
 
     void SetUp() override {
+        // As in the game's client: animator triggers last one frame.
+        client().AddService<AnimationService>(client());
         ASSERT_TRUE(session.Start());
         onServer = session.player(0);
         own = session.clientCopy<Player>(0, onServer);

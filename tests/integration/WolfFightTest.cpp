@@ -230,6 +230,8 @@ TEST_F(LevelOneWolf, AnAttackWindsUpAndGrowlsBeforeItsBiteLandsAndTheBittenSeeIt
         biteSounds.Read(Contains(clips, "bite"), now);
     }
     ASSERT_GE(bites.size(), 3u);
+    EXPECT_GE(windUps.times.size() + 1, bites.size()) << "a wind-up for every attack";
+    EXPECT_GE(growls.times.size() + 1, bites.size()) << "and a growl";
     for (size_t i = 1; i < bites.size(); ++i) {  // the first attack began before the test
         SCOPED_TRACE("bite " + std::to_string(i));
         EXPECT_GE(bites[i] - windUps.LastBefore(bites[i]), 0.4) << "the figure draws back first";
