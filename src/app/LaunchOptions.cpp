@@ -87,7 +87,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
     cli.add_option("--first", out.firstBot, "number of the first bot's account (with --bots)")
         ->check(CLI::Range(1, 1000000))
         ->needs(bots);
-    cli.add_option("--port", out.port, "TCP port to listen on (server, host)")
+    cli.add_option("--port", out.port,
+                   "TCP port to listen on (server, host, the login screen's Host & Play)")
         ->check(CLI::Range(1, 65535));
     cli.add_option("--data-dir", out.dataDir, "folder of the database and stored settings");
     cli.add_option("--level", out.level, "level to run (build index)")

@@ -8,6 +8,8 @@
 
 #include "core/JsonField.h"
 #include "core/KindRegistry.h"
+#include "items/ItemRegistry.h"
+#include "items/StructurePlacement.h"
 #include "platform/engine/FieldParser.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
@@ -88,46 +90,22 @@ Usability StructureItem::CanUseInventory(Player&, int32_t) const {
     return Usability::Never;
 }
 
-std::optional<StructureItem::Pose> StructureItem::PlacementPose(Player& player,
-                                                                const Vector3& lookAt) const {
-    if (!player.look || !player.construction) return std::nullopt;
-    const Vector3 head = player.look->headPosition();
-    const Vector3 toAim = lookAt - head;
-    // The aim comes from the client: one that is not a finite point has no
-    // direction, and a zero direction would place the piece inside the head.
-    if (!std::isfinite(toAim.x) || !std::isfinite(toAim.y) || !std::isfinite(toAim.z) ||
-        glm::length(toAim) < 1e-4f)
-        return std::nullopt;
-    // Scaled first, so that a far aim point cannot overflow the length.
-    const float largest = std::max({std::abs(toAim.x), std::abs(toAim.y), std::abs(toAim.z)});
-    const Vector3 direction = glm::normalize(toAim / largest);
-    Pose pose;
-    pose.position = player.construction->CalculatePreviewPosition(*this, head, direction);
-    pose.rotation = player.construction->CalculatePreviewRotation(*this);
-    return pose;
-}
-
 Usability StructureItem::CanUseHotbar(Player& player, int32_t hotbarIndex,
                                       const Vector3& lookAt) const {
     const Usability base = UsableItem::CanUseHotbar(player, hotbarIndex, lookAt);
     if (base != Usability::Usable) return base;
-    const std::optional<Pose> pose = PlacementPose(player, lookAt);
-    if (!pose) return Usability::Empty;
-    const std::optional<Bounds> bounds = BoundsAt(player.world(), pose->position, pose->rotation);
-    if (!bounds) return Usability::Empty;
-    return CanBuildThere(player.world(), player.look->headPosition(), *bounds,
-                         player.look->raycastLayers, &player.transform())
-               ? Usability::Usable
-               : Usability::Empty;
+    if (!player.construction) return Usability::Empty;
+    return player.construction->Place(*this, lookAt).ok() ? Usability::Usable : Usability::Empty;
 }
 
 void StructureItem::UseHotbar(Player& player, int32_t hotbarIndex, const Vector3& lookAt) const {
     UsableItem::UseHotbar(player, hotbarIndex, lookAt);
     World& world = player.world();
-    const std::optional<Pose> pose = PlacementPose(player, lookAt);
     NetworkServer* server = NetworkServer::Active(world, "StructureItem.UseHotbar");
-    if (!pose || !server || !player.hotbar) return;
-    GameObject* object = world.Instantiate(structurePrefab, pose->position, pose->rotation);
+    if (!server || !player.hotbar || !player.construction) return;
+    const StructurePlacement::Result placement = player.construction->Place(*this, lookAt);
+    if (!placement.hasPose) return;
+    GameObject* object = world.Instantiate(structurePrefab, placement.position, placement.rotation);
     if (!object) {
         world.log().Warning(name() + ": structure " + structurePrefab + " could not be placed");
         return;
@@ -147,19 +125,8 @@ void StructureItem::UseHotbar(Player& player, int32_t hotbarIndex, const Vector3
 
 bool StructureItem::CanBuildThere(World& world, const Vector3& headPosition, const Bounds& bounds,
                                   int32_t raycastLayers, const Transform* ignore) const {
-    const PhysicsWorld& physics = PhysicsWorld::Of(world);
-    QueryFilter filter;
-    filter.layerMask = raycastLayers;
-    filter.ignoreHierarchy = ignore;
-    const Vector3 center = bounds.center();
-    const Vector3 extents = bounds.extents();
-    const Quaternion identity(1, 0, 0, 0);
-    if (!physics.OverlapBox(center, extents * (1 - buildToleranceCollision), identity, filter)
-             .empty())
-        return false;  // it would cut into something
-    if (physics.OverlapBox(center, extents * (1 + buildToleranceAir), identity, filter).empty())
-        return false;                                        // it would float
-    return !physics.Linecast(headPosition, center, filter);  // no building through walls
+    return StructurePlacement::Check(world, *this, headPosition, bounds, raycastLayers, ignore) ==
+           StructurePlacement::Refusal::None;
 }
 
 std::optional<Bounds> StructureItem::BoundsAt(World& world, const Vector3& position,
@@ -183,6 +150,13 @@ std::optional<Bounds> StructureItem::RendererBounds(const GameObject& object) {
     return BoxBounds(shape.transform().localToWorldMatrix(), shape.center, shape.size);
 }
 
+const StructureItem* StructureItem::ForPrefab(const std::string& prefab) {
+    for (const auto& [hash, item] : ScriptableItem::dict().entries())
+        if (const auto* piece = dynamic_cast<const StructureItem*>(item))
+            if (piece->structurePrefab == prefab) return piece;
+    return nullptr;
+}
+
 void StructureItem::Load(const nlohmann::json& json) {
     UsableItem::Load(json);
     JsonField::Read(json, "structurePrefab", structurePrefab);
@@ -191,6 +165,10 @@ void StructureItem::Load(const nlohmann::json& json) {
     JsonField::Read(json, "availableRotations", availableRotations);
     JsonField::Read(json, "buildToleranceCollision", buildToleranceCollision);
     JsonField::Read(json, "buildToleranceAir", buildToleranceAir);
+    JsonField::Read(json, "buildRange", buildRange);
+    JsonField::Read(json, "snapRole", snapRole);
+    JsonField::Read(json, "sinksIntoTerrain", sinksIntoTerrain);
+    JsonField::Read(json, "maxSlopeAngle", maxSlopeAngle);
 }
 
 void StructureItem::OnValidate() {

@@ -151,8 +151,6 @@ void PlayerChat::ShowInfo(std::string message) {
 
 void PlayerChat::OnStartLocalPlayer() {
     Show({"", info.identifierIn, "  Use /w NAME to whisper", "", info.textPrefab});
-    Show({"Someone", whisper.identifierIn, "Are you there?", "/w Someone ", whisper.textPrefab});
-    Show({"Someone", local.identifierIn, "Hello!", "/w Someone ", local.textPrefab});
 }
 
 }  // namespace kestrow

@@ -9,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
+#include "platform/physics/LayerMask.h"
 #include "platform/render/MeshShape.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
@@ -90,6 +91,17 @@ Quaternion PlayerConstruction::CalculatePreviewRotation(const StructureItem& str
     return math::Euler(structure.availableRotations[CurrentRotation(structure)].rotation);
 }
 
+StructurePlacement::Result PlayerConstruction::Place(const StructureItem& structure,
+                                                     const Vector3& lookAt) {
+    StructurePlacement::Input input;
+    input.headPosition = look ? look->headPosition() : transform().position();
+    input.lookAt = lookAt;
+    input.rotationIndex = CurrentRotation(structure);
+    input.raycastLayers = look ? look->raycastLayers : LayerMask::kDefaultRaycastLayers;
+    input.builder = &gameObject();
+    return StructurePlacement::Find(world(), structure, input);
+}
+
 void PlayerConstruction::SetRotationIndex(int32_t index) {
     if (index < 0) return;
     rotationIndex = index;
@@ -119,14 +131,13 @@ void PlayerConstruction::UpdatePreview(const StructureItem& structure) {
     GameObject* shown = preview.get();
     if (!shown) shown = CreatePreview(structure);
     if (!shown) return;
-    const Vector3 head = look->headPosition();
-    shown->transform().SetPosition(
-        CalculatePreviewPosition(structure, head, look->lookDirectionRaycasted()));
-    shown->transform().SetRotation(CalculatePreviewRotation(structure));
-    const std::optional<Bounds> bounds = StructureItem::RendererBounds(*shown);
-    const bool ok = bounds && structure.CanBuildThere(world(), head, *bounds, look->raycastLayers,
-                                                      &transform());
-    for (MeshShape* shape : shown->GetComponentsInChildren<MeshShape>())
+    previewPlacement_ = Place(structure, look->lookPositionRaycasted());
+    shown->SetActive(previewPlacement_.hasPose);
+    if (!previewPlacement_.hasPose) return;
+    shown->transform().SetPosition(previewPlacement_.position);
+    shown->transform().SetRotation(previewPlacement_.rotation);
+    const bool ok = previewPlacement_.ok();
+    for (MeshShape* shape : shown->GetComponentsInChildren<MeshShape>(true))
         shape->color = ok ? canBuildColor : cantBuildColor;
 }
 
@@ -143,6 +154,7 @@ GameObject* PlayerConstruction::CreatePreview(const StructureItem& structure) {
 void PlayerConstruction::DestroyPreview() {
     if (GameObject* shown = preview.get()) world().Destroy(shown);
     preview.Reset();
+    previewPlacement_ = {};
 }
 
 void PlayerConstruction::OnDestroy() {

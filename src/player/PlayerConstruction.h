@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/NetworkBehaviourNonAlloc.h"
+#include "items/StructurePlacement.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/WeakRef.h"
 #include "platform/input/KeyCode.h"
@@ -45,13 +46,21 @@ class PlayerConstruction : public NetworkBehaviourNonAlloc {
     // value × resolution to the nearest integer, exact halves to the even one,
     // divided by resolution.
     static float RoundToGrid(float value, int32_t resolution);
-    // Where the piece lands: `previewDistance` ahead of the head, snapped to the
-    // grid, plus the offset of the current rotation.
+    // The point `previewDistance` ahead of the head, snapped to the grid, plus
+    // the offset of the current rotation: where a piece goes when the aim
+    // meets nothing.
     Vector3 CalculatePreviewPosition(const StructureItem& structure, const Vector3& headPosition,
                                      const Vector3& lookDirection);
     Quaternion CalculatePreviewRotation(const StructureItem& structure);
     // The current rotation's index for `structure` (kept back in the field on the server).
     int32_t CurrentRotation(const StructureItem& structure);
+
+    // Where `structure` goes for an aim at `lookAt` from this player's head with
+    // its current rotation, and whether it may go there. The preview asks it
+    // with the local aim point, the server with the one the use command brings.
+    StructurePlacement::Result Place(const StructureItem& structure, const Vector3& lookAt);
+    // The local player's last preview placement (the HUD says why it is red).
+    const StructurePlacement::Result& previewPlacement() const { return previewPlacement_; }
 
     // Server: a negative index is ignored.
     void SetRotationIndex(int32_t index);
@@ -67,6 +76,8 @@ class PlayerConstruction : public NetworkBehaviourNonAlloc {
     void UpdatePreview(const StructureItem& structure);
     GameObject* CreatePreview(const StructureItem& structure);
     void DestroyPreview();
+
+    StructurePlacement::Result previewPlacement_;
 };
 
 }  // namespace kestrow

@@ -176,10 +176,15 @@ bool PlayerInventory::SplitKeyHeld() const {
 void PlayerInventory::OnDragAndDropInventoryInventory(int32_t fromIndex, int32_t toIndex) {
     if (fromIndex < 0 || toIndex < 0 || fromIndex >= slots.size() || toIndex >= slots.size())
         return;
-    if (SlotMoves::CanMerge(slots[fromIndex], slots[toIndex]))
+    const ItemSlot& from = slots[fromIndex];
+    const ItemSlot& to = slots[toIndex];
+    if (SlotMoves::CanMerge(from, to))
         CmdInventoryMerge(fromIndex, toIndex);
     else if (SplitKeyHeld())
         CmdInventorySplit(fromIndex, toIndex);
+    else if (from.amount > 0 && to.amount > 0 &&
+             PlayerReloading::CanLoadAmmoIntoWeapon(from, to.item))
+        CmdReloadWeaponInInventory(fromIndex, toIndex);
     else
         CmdSwapInventoryInventory(fromIndex, toIndex);
 }

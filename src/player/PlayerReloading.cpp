@@ -88,7 +88,7 @@ void PlayerReloading::TryReloadSelected() {
     const RangedWeaponItem* ranged = slot.amount > 0 ? RangedKindOf(slot.item) : nullptr;
     if (!ranged || ranged->requiredAmmo.empty() || slot.item.ammo >= ranged->magazineSize) return;
     const int32_t ammoIndex = inventory->GetItemIndexByName(ranged->requiredAmmo);
-    if (ammoIndex == -1) return;
+    if (ammoIndex == -1) return onAmmoMissing.Invoke(ranged->requiredAmmo);
     CmdReloadWeaponOnHotbar(ammoIndex, selection);
     if (!ranged->reloadSound.empty() && audioSource) audioSource->PlayOneShot(ranged->reloadSound);
 }

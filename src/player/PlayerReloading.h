@@ -8,9 +8,11 @@
 // Sides: the button is read by the local player's client; the reload itself
 // runs on the server, and reloadTimeEnd reaches every client.
 #include <cstdint>
+#include <string>
 
 #include "core/NetworkBehaviourNonAlloc.h"
 #include "items/ItemSlot.h"
+#include "platform/engine/Event.h"
 #include "platform/net/RemoteCall.h"
 #include "platform/net/SyncVar.h"
 
@@ -34,6 +36,9 @@ class PlayerReloading : public NetworkBehaviourNonAlloc {
     AudioSource* audioSource = nullptr;
     // Network time at which the running reload period ends (dirty bit 0x1).
     SyncVar<double> reloadTimeEnd{this};
+    // Owning client: the reload button found the held weapon lacking rounds and
+    // none of its ammunition (named) in the inventory, so nothing was sent.
+    Event<std::string> onAmmoMissing;
 
     // Seconds left of the reload period, exactly 0 when none runs.
     float ReloadTimeRemaining() const;

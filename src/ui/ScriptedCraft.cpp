@@ -12,30 +12,9 @@
 #include "player/Player.h"
 #include "player/PlayerInventory.h"
 #include "ui/UICrafting.h"
+#include "ui/UIRecipeList.h"
 
 namespace kestrow {
-
-namespace {
-
-// The first inventory slot per ingredient holding enough fresh items of it.
-std::vector<int> Stacks(const CraftingRecipe& recipe, const PlayerInventory& inventory) {
-    std::vector<int> chosen;
-    for (const ScriptableItemAndAmount& ingredient : recipe.ingredients) {
-        if (!ingredient.item || ingredient.amount <= 0) continue;
-        const Item fresh(*ingredient.item);
-        int found = -1;
-        for (int i = 0; i < inventory.slots.size() && found < 0; ++i)
-            if (inventory.slots[i].item == fresh &&
-                inventory.slots[i].amount >= ingredient.amount &&
-                std::find(chosen.begin(), chosen.end(), i) == chosen.end())
-                found = i;
-        if (found < 0) return {};
-        chosen.push_back(found);
-    }
-    return chosen;
-}
-
-}  // namespace
 
 void ScriptedCraft::Update() {
     Player* player = Player::localPlayer(world());
@@ -46,7 +25,7 @@ void ScriptedCraft::Update() {
     if (!chosen_) {
         const CraftingRecipe* wanted = CraftingRecipe::dictCrafting().Find(recipe);
         const std::vector<int> stacks =
-            wanted ? Stacks(*wanted, *player->inventory) : std::vector<int>{};
+            wanted ? UIRecipeList::Stacks(*wanted, *player->inventory) : std::vector<int>{};
         if (stacks.empty()) {
             world().log().Warning("scripted start: cannot craft " + recipe);
             return world().Destroy(this);

@@ -85,8 +85,9 @@ void ScriptedStartActions::Place(Player& player) {
         Give(player, name, amount);
 }
 
-// Into the first empty hotbar slot when one stack holds it, so that a given
-// tool or weapon is at hand; else into the inventory.
+// Into the first empty hotbar slot when one stack holds it and the hotbar takes
+// the kind (usable items only), so that a given tool or weapon is at hand; else
+// into the inventory, where materials belong.
 void ScriptedStartActions::Give(Player& player, const std::string& name, int amount) {
     const ScriptableItem* kind = ItemRegistry::Current().FindByName(name);
     if (!kind) {
@@ -94,7 +95,7 @@ void ScriptedStartActions::Give(Player& player, const std::string& name, int amo
         return;
     }
     const Item item(*kind);
-    if (player.hotbar && amount <= kind->maxStack) {
+    if (player.hotbar && amount <= kind->maxStack && PlayerHotbar::IsAllowedOnHotbar(item)) {
         SyncListItemSlot& slots = player.hotbar->slots;
         for (int32_t i = 0; i < slots.size(); ++i) {
             if (slots[i].amount > 0) continue;

@@ -79,6 +79,7 @@ void UICrafting::Refresh(Player& player) {
     recipe = items.empty() ? nullptr : CraftingRecipe::Find(items);
     if (recipe && !recipe->result) recipe = nullptr;
     ShowResult(player);
+    recipeList.Refresh(player);
 
     switch (crafting.craftingState) {
         case CraftingState::Success:
@@ -106,11 +107,12 @@ void UICrafting::OnGUI() {
     UIWindow* window = UIWindow::Of(panel);
     if (!window) return;
     if (window->Begin()) {
+        ImGui::BeginGroup();
         for (size_t i = 0; i < ingredientSlots.size(); ++i) {
             if (i % 3 != 0) ImGui::SameLine();
             ingredientSlots[i].Draw(world());
         }
-        ImGui::Separator();
+        ImGui::Spacing();
         ImGui::PushID("result");
         resultSlot.Draw(world());
         ImGui::PopID();
@@ -119,6 +121,11 @@ void UICrafting::OnGUI() {
         craftButton.Draw({120, 0});
         const glm::vec4& c = resultTextColor;
         ImGui::TextColored(ImVec4(c.r, c.g, c.b, c.a), "%s", resultText.c_str());
+        ImGui::EndGroup();
+        ImGui::EndGroup();
+        ImGui::SameLine();
+        ImGui::BeginGroup();
+        if (Player* player = Player::localPlayer(world())) recipeList.Draw(world(), *player);
         ImGui::EndGroup();
     }
     window->End();

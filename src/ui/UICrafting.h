@@ -6,8 +6,9 @@
 // looked up from the items chosen, and the button sends CmdCraft for it when the
 // inventory has room for the result and no craft is waiting for its answer. Drags
 // reach PlayerCrafting through the slot framework's named messages
-// ("CraftingIngredientSlot" widgets). The window is open while the inventory window
-// is, where the ingredients come from. Client only.
+// ("CraftingIngredientSlot" widgets). Beside the grid, the list of every recipe fills
+// the grid with a click. The window is open while the inventory window is, where the
+// ingredients come from. Client only.
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/ui/GuiPanel.h"
 #include "ui/UIButton.h"
 #include "ui/UICraftingIngredientSlot.h"
+#include "ui/UIRecipeList.h"
 
 namespace kestrow {
 
@@ -37,6 +39,7 @@ class UICrafting : public Component, public GuiPanel {
     glm::vec4 resultTextColor{1, 1, 1, 1};
     glm::vec4 successColor{0, 1, 0, 1};
     glm::vec4 failedColor{1, 0, 0, 1};
+    UIRecipeList recipeList;  // beside the grid
     // The recipe the chosen items make this frame, or null.
     const CraftingRecipe* recipe = nullptr;
 

@@ -13,10 +13,24 @@ namespace {
 // ImGui's payload only names the source item; what it is lives in DragState.
 constexpr const char* kPayloadType = "KestrowSlot";
 
+// Any window on the screen counts, also the HUD's boxes that take no input (the
+// vitals, a notice): a release over something drawn is never a drop into the world.
+// Tooltips are not: the dragee itself is one, under the pointer.
+bool PointerOverDrawnWindow() {
+    const ImVec2 pointer = ImGui::GetIO().MousePos;
+    for (const ImGuiWindow* window : GImGui->Windows) {
+        if (!(window->Active || window->WasActive) || window->Hidden) continue;
+        if (window->Flags & (ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_ChildWindow)) continue;
+        if (window->Rect().Contains(pointer)) return true;
+    }
+    return false;
+}
+
 bool PointerOverAnyWidget() {
     return ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow |
                                   ImGuiHoveredFlags_AllowWhenBlockedByActiveItem |
-                                  ImGuiHoveredFlags_AllowWhenBlockedByPopup);
+                                  ImGuiHoveredFlags_AllowWhenBlockedByPopup) ||
+           PointerOverDrawnWindow();
 }
 
 void DrawDragee(const UIDragAndDropable::Dragee& dragee) {

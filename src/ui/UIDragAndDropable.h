@@ -11,7 +11,8 @@
 // Panels describe each slot every frame and call Handle() right after drawing
 // the slot's item, or let SlotButton draw one. Only drags with `button` count,
 // so the item must react to that button (SlotButton's reacts to all three).
-// Dropping a slot on itself, or releasing over a panel background, sends nothing.
+// Dropping a slot on itself, or releasing over a panel background or any other
+// window on the screen (a HUD box included), sends nothing.
 //
 // Client only, inside a UI frame. One dragee exists at most per world.
 #include <array>

@@ -3,15 +3,20 @@
 // player exists: one box per slot with the item, its stack count, a cooldown
 // sweep, a tint for worn-out items, the key that picks it and an outline
 // around the selected one. The number keys select a slot, or use an item
-// that is used directly (food) without selecting it.
+// that is used directly (food) without selecting it. The row is a window of
+// its own, gaps included, and each box a "HotbarSlot" drag source and target,
+// so items move between the hotbar and the other panels by dragging, and a
+// release over the row never drops anything into the world.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 
 #include "platform/engine/Component.h"
 #include "platform/input/KeyCode.h"
 #include "platform/ui/GuiPanel.h"
+#include "ui/UIHotbarSlot.h"
 
 namespace kestrow {
 
@@ -23,9 +28,11 @@ enum class SlotTint { White, Broken, Low };
 class UIHotbar : public Component, public GuiPanel {
   public:
     static constexpr float kSlotSize = 58;  // pixels, square
-    static constexpr float kNameTop = 18;   // the item's name starts below the key
+    static constexpr float kGap = 6;
+    static constexpr float kNameTop = 18;  // the item's name starts below the key
 
     float lowDurabilityThreshold = 0.1f;
+    std::vector<UIHotbarSlot> slots;  // one per hotbar slot
 
     // Where the item's name goes in a slot (pixels).
     static ImVec2 NameBox();
@@ -38,6 +45,10 @@ class UIHotbar : public Component, public GuiPanel {
 
     void Update() override;
     void OnGUI() override;
+
+  private:
+    void Refresh(const Player& player);
+    void DrawSlot(const Player& player, int index, ImVec2 corner);
 };
 
 }  // namespace kestrow

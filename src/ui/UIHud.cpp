@@ -9,6 +9,7 @@
 #include "items/RangedWeaponItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
+#include "platform/input/InputService.h"
 #include "player/Player.h"
 #include "player/PlayerHotbar.h"
 #include "vitals/Endurance.h"
@@ -52,9 +53,16 @@ bool UIHud::visible() const {
 
 namespace {
 
+// The bars start after the widest label, whatever the font, so no label runs
+// into its bar.
+float LabelColumn() {
+    return ImGui::CalcTextSize("Temperature").x + ImGui::GetStyle().ItemSpacing.x * 2 +
+           ImGui::GetStyle().WindowPadding.x;
+}
+
 void Bar(const char* label, float fraction, const std::string& text, ImU32 color) {
     ImGui::TextUnformatted(label);
-    ImGui::SameLine(104);
+    ImGui::SameLine(LabelColumn());
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, color);
     ImGui::ProgressBar(fraction, ImVec2(170, 16), text.c_str());
     ImGui::PopStyleColor();
@@ -108,7 +116,9 @@ void UIHud::OnGUI() {
     Player* player = Player::localPlayer(world());
     if (!player) return;
     DrawBars(*player);
-    DrawCrosshair();
+    // A free cursor belongs to a panel: the crosshair would only sit under it.
+    const InputService* input = world().service<InputService>();
+    if (input && input->cursorLocked()) DrawCrosshair();
 }
 
 }  // namespace kestrow

@@ -24,6 +24,14 @@ std::string UIMainPanel::QuitText(double remainingLogoutTime) {
     return fmt::format("({}) Quit", static_cast<long long>(std::ceil(remainingLogoutTime)));
 }
 
+// A bare number on the button reads like a menu shortcut; the label says what
+// the player waits for.
+std::string UIMainPanel::QuitLabel(double remainingLogoutTime) {
+    if (remainingLogoutTime <= 0) return "Quit";
+    return fmt::format("Quit in {} s (after a fight)",
+                       static_cast<long long>(std::ceil(remainingLogoutTime)));
+}
+
 void UIMainPanel::Update() {
     if (!Player::localPlayer(world())) {
         shown = false;
@@ -49,10 +57,17 @@ void UIMainPanel::OnGUI() {
         ImGui::Separator();
         const double remaining = player->remainingLogoutTime();
         ImGui::BeginDisabled(remaining != 0);
-        if (ImGui::Button(QuitText(remaining).c_str(), ImVec2(120, 0)))
+        const std::string label = QuitLabel(remaining) + "###quit";
+        if (ImGui::Button(label.c_str(), ImVec2(remaining > 0 ? 0 : 120, 0)))
             if (NetworkManagerKestrow* manager = NetworkManagerKestrow::Of(world()))
                 manager->Quit();
         ImGui::EndDisabled();
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            ImGui::SetTooltip("%s", remaining > 0
+                                        ? (QuitText(remaining) +
+                                           "\nA player who just fought cannot leave at once.")
+                                              .c_str()
+                                        : "Quit");
     }
     ImGui::End();
 }

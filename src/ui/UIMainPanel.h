@@ -16,6 +16,8 @@ class UIMainPanel : public Component, public GuiPanel {
 
     // "Quit", preceded by the seconds left, rounded up, while they run.
     static std::string QuitText(double remainingLogoutTime);
+    // The button's own label: "Quit", or "Quit in 7 s (after a fight)".
+    static std::string QuitLabel(double remainingLogoutTime);
     void Show() { shown = true; }
     void Update() override;
     void OnGUI() override;

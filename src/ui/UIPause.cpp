@@ -40,7 +40,9 @@ bool UIPause::InWorld() const {
 }
 
 bool UIPause::open() const {
-    return panel && panel->activeSelf();
+    for (GameObject* window : {panel, settings, controls})
+        if (window && window->activeSelf()) return true;
+    return false;
 }
 
 void UIPause::Update() {
@@ -62,12 +64,24 @@ void UIPause::Resume() {
     CloseAll();
 }
 
+// A page of the pause panel takes its place, and Back brings the panel again:
+// the windows share the middle of the screen, and two at once read through
+// each other.
+void UIPause::ShowPage(GameObject* page) {
+    if (!page) return;
+    const bool opening = !page->activeSelf();
+    for (GameObject* other : {settings, controls})
+        if (other && other != page && other->activeSelf()) other->SetActive(false);
+    page->SetActive(opening);
+    if (panel) panel->SetActive(!opening);
+}
+
 void UIPause::ShowSettings() {
-    if (settings) settings->SetActive(!settings->activeSelf());
+    ShowPage(settings);
 }
 
 void UIPause::ShowControls() {
-    if (controls) controls->SetActive(!controls->activeSelf());
+    ShowPage(controls);
 }
 
 void UIPause::LeaveToMenu() {

@@ -50,6 +50,7 @@ class UIPause : public Component {
     void ApplySettings();
     void StepSensitivity(float by);
     void CloseAll();
+    void ShowPage(GameObject* page);
 };
 
 }  // namespace kestrow

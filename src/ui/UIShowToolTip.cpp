@@ -56,12 +56,22 @@ void UIShowToolTip::DestroyToolTip() {
     current_ = false;
 }
 
-void UIShowToolTip::Draw() const {
-    // Beside the widget rather than under the pointer, so it never hides the slot.
-    ImGui::SetNextWindowPos(ImVec2(anchorX_, anchorY_));
+void UIShowToolTip::Draw() {
+    // Beside the widget rather than under the pointer, so it never hides the slot;
+    // placed from this frame's text, so all of it is on the screen, not only the
+    // frame that a move after the text would shift.
+    const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+    const ImVec2 textSize = ImGui::CalcTextSize(text.c_str());
+    const Vector2 size{textSize.x + 2 * padding.x, textSize.y + 2 * padding.y};
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    const Vector2 lowerLeft{anchorX_, screen.y - (anchorY_ + size.y)};
+    const Vector2 kept = UIKeepInScreen::Clamp(lowerLeft, size, {screen.x, screen.y});
+    ImGui::SetNextWindowPos(ImVec2(kept.x, screen.y - size.y - kept.y));
     ImGui::BeginTooltip();
     ImGui::TextUnformatted(text.c_str());
-    UIKeepInScreen::CurrentWindow();
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    textMin_ = {min.x, min.y};
+    textMax_ = {max.x, max.y};
     ImGui::EndTooltip();
 }
 

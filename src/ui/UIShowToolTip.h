@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/engine/LifeToken.h"
+#include "platform/engine/MathUtil.h"
 #include "platform/engine/TimerQueue.h"
 
 namespace kestrow {
@@ -37,15 +38,19 @@ class UIShowToolTip {
     // Cancels a pending tooltip and hides the one shown.
     void DestroyToolTip();
     bool IsVisible() const { return current_; }
+    // Where the text was drawn last, in screen pixels: what a test checks.
+    Vector2 textMin() const { return textMin_; }
+    Vector2 textMax() const { return textMax_; }
 
   private:
-    void Draw() const;
+    void Draw();
 
     World* world_ = nullptr;
     TimerId pending_ = 0;
     bool hovered_ = false;
     bool current_ = false;
     float anchorX_ = 0, anchorY_ = 0;  // the widget's top-right corner
+    Vector2 textMin_{0, 0}, textMax_{0, 0};
     // Timers hold this weakly, so a tooltip that is gone is never created.
     LifeTokenPtr token_ = std::make_shared<LifeToken>();
 };

@@ -22,8 +22,9 @@ struct Chat : ::testing::Test {
             ASSERT_TRUE(session.Select(i, 0));
         }
         session.StepFor(1.5);
-        // The three examples are there from the start.
-        ASSERT_EQ(lines(0).size(), 3u);
+        // Only the whisper hint is there from the start: no invented player lines.
+        ASSERT_EQ(lines(0).size(), 1u);
+        EXPECT_EQ(lines(0)[0].sender, "");
         for (int i = 0; i < 3; ++i)
             lines(i).clear();
     }

@@ -61,7 +61,8 @@ struct InWorldScreenshots : ::testing::Test {
     }
 
     // The picture of a run that went into the world, with the HUD on it.
-    Picture Expect(const ClientRun& run, const std::string& name) {
+    // A panel open (the inventory) has the cursor, and the crosshair hides.
+    Picture Expect(const ClientRun& run, const std::string& name, bool panelOpen = false) {
         EXPECT_EQ(run.exitCode, 0) << run.log;
         EXPECT_TRUE(run.Logged("scripted start: in the world as Tess")) << run.log;
         EXPECT_TRUE(run.Logged("scripted start: placed at")) << run.log;
@@ -78,7 +79,11 @@ struct InWorldScreenshots : ::testing::Test {
         EXPECT_GT(picture.Colours(), 20u) << "a blank picture";
         EXPECT_GT(picture.Share(0.09f, 0.8f, 0.2f, 0.815f, HealthBar), 0.5) << "no health bar";
         EXPECT_GT(picture.Count(0.25f, 0.88f, 0.75f, 1, SelectionOutline), 20) << "no hotbar";
-        EXPECT_GT(picture.Count(0.49f, 0.48f, 0.51f, 0.52f, Crosshair), 8) << "no crosshair";
+        const int crosshair = picture.Count(0.49f, 0.48f, 0.51f, 0.52f, Crosshair);
+        if (panelOpen)
+            EXPECT_LT(crosshair, 4) << "a crosshair under the free cursor";
+        else
+            EXPECT_GT(crosshair, 8) << "no crosshair";
         return picture;
     }
 };
@@ -98,13 +103,13 @@ TEST_F(InWorldScreenshots, TheUseKeyTakesAPickUpIntoTheInventory) {
         extra.insert(extra.end(), c.presses.begin(), c.presses.end());
         TempFolder folder;
         ClientRun run = Play(folder, extra, "7");
-        Picture picture = Expect(run, c.name);
+        Picture picture = Expect(run, c.name, true);
         if (picture.rgb.empty()) continue;
-        // The stone under the crosshair, or the grass where it lay.
+        // The stone in the middle of the view, or the grass where it lay.
         const double stone = picture.Share(0.45f, 0.43f, 0.55f, 0.55f, Stone);
         // The inventory's third slot (after the starting wood and fibre)
         // names the flint in white letters, or is empty.
-        const int letters = picture.Count(0.728f, 0.445f, 0.772f, 0.475f, Crosshair);
+        const int letters = picture.Count(0.728f, 0.408f, 0.772f, 0.44f, Crosshair);
         if (c.taken) {
             EXPECT_LT(stone, 0.05) << "the pick-up is still there";
             EXPECT_GT(letters, 30) << "no flint in the inventory";

@@ -82,9 +82,12 @@ TEST_F(ClientScreenshots, TheInventoryButtonOpensTheInventoryWithTheStartingItem
                  "pw", "--character", "Bilbo", "--press", "inventory", "--after", "4"});
     Picture picture = Expect(run);
     EXPECT_TRUE(run.Logged("scripted start: pressed inventory")) << run.log;
-    // The inventory window stands right of the middle, over the world.
-    EXPECT_GT(picture.Share(0.68f, 0.42f, 0.82f, 0.58f, Window), 0.3);
-    EXPECT_LT(picture.Share(0.35f, 0.35f, 0.55f, 0.65f, Window), 0.05) << "nothing else open";
+    // The inventory window stands right of the middle, the crafting window at the
+    // left below the chat; the middle of the view and the sky above stay clear.
+    EXPECT_GT(picture.Share(0.65f, 0.4f, 0.85f, 0.54f, Window), 0.3);
+    EXPECT_GT(picture.Share(0.05f, 0.42f, 0.35f, 0.7f, Window), 0.3) << "no crafting window";
+    EXPECT_LT(picture.Share(0.42f, 0.35f, 0.58f, 0.65f, Window), 0.05) << "the middle covered";
+    EXPECT_LT(picture.Share(0.36f, 0.05f, 0.85f, 0.3f, Window), 0.05) << "nothing else open";
 }
 
 TEST_F(ClientScreenshots, AHostWithoutAnAccountWaitsOnTheLoginScreen) {
@@ -112,9 +115,9 @@ bool Wood(glm::ivec3 c) {
     return c.r > c.g && c.g > c.b && c.r > 30 && c.r < 170 && c.r - c.b > 15;
 }
 
-// The building preview's red, half transparent over the sky.
-bool PreviewRed(glm::ivec3 c) {
-    return c.r > 120 && c.r > c.g + 50 && c.r > c.b + 20;
+// The building preview's cyan, half transparent over the sky.
+bool PreviewCyan(glm::ivec3 c) {
+    return c.g > 110 && c.b > 130 && c.r + 50 < c.g;
 }
 
 TEST_F(ClientScreenshots, AWallPlacedAheadIsStillThereAfterTheHostRestarts) {
@@ -129,9 +132,10 @@ TEST_F(ClientScreenshots, AWallPlacedAheadIsStillThereAfterTheHostRestarts) {
     Keep(built.screenshot, "AWallPlacedAheadBeforeTheRestart");  // the next run overwrites it
     ASSERT_FALSE(first.rgb.empty()) << built.log;
     EXPECT_GT(first.Share(0.45f, 0.3f, 0.55f, 0.6f, Wood), 0.8) << "the wall fills the view";
-    // The second piece stays selected: its preview floats at head height above
-    // the wall, tinted red over the sky, since it cannot be built in the air.
-    EXPECT_GT(first.Share(0.41f, 0.02f, 0.5f, 0.15f, PreviewRed), 0.7) << "no red preview";
+    // The second piece stays selected. The aim straight ahead meets the placed
+    // wall, so its preview stands on top of it as a second storey, tinted cyan
+    // over the sky: it fits there.
+    EXPECT_GT(first.Share(0.41f, 0.02f, 0.5f, 0.15f, PreviewCyan), 0.7) << "no cyan preview";
 
     ClientRun again = RunClient(folder, {"--host", "--port", port, "--account", "cid", "--password",
                                          "pw", "--character", "Cid", "--after", "3"});

@@ -161,8 +161,8 @@ TEST_F(PanelScreenshots, AChestKeepsItsItemsAcrossAServerRestart) {
               9);
 }
 
-// The crafting window opens with the inventory, below and right of it; the scripted start chooses
-// the wood, stone and fiber through the drag messages and presses the real button.
+// The crafting window opens with the inventory, at the left of the screen; the scripted start
+// chooses the wood, stone and fiber through the drag messages and presses the real button.
 TEST_F(PanelScreenshots, AStoneAxeCraftedFromThePanel) {
     CreateAndPlace(4.243f, 0.001f, 4.243f, 225);
     AddToInventory(2, "Stone", 3);
@@ -173,8 +173,8 @@ TEST_F(PanelScreenshots, AStoneAxeCraftedFromThePanel) {
     EXPECT_TRUE(run.Logged("scripted start: crafting StoneAxe")) << run.log;
     Shot shot(run.screenshot);
     ASSERT_EQ(shot.width, kWidth);
-    EXPECT_GT(shot.Share(0.79f, 0.625f, 0.93f, 0.645f, TitleBar), 0.5) << "the crafting window";
-    EXPECT_GT(shot.Share(0.83f, 0.865f, 0.93f, 0.905f, Success), 0.01) << "\"Success!\"";
+    EXPECT_GT(shot.Share(0.05f, 0.365f, 0.35f, 0.39f, TitleBar), 0.5) << "the crafting window";
+    EXPECT_GT(shot.Share(0.06f, 0.6f, 0.13f, 0.65f, Success), 0.01) << "\"Success!\"";
     // The save at the end of the run holds the axe and what is left of the ingredients.
     SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READONLY);
     EXPECT_EQ(file.execAndGet("SELECT COUNT(*) FROM character_inventory WHERE character = "

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -218,4 +220,63 @@ TEST(ShippedRecipes, BuildAndSmeltOreIntoIngots) {
     const FurnaceRecipe* charcoal = FurnaceRecipe::Find(slot("Wood"), slot("Wood"));
     ASSERT_NE(charcoal, nullptr);
     EXPECT_EQ(charcoal->result->name(), "Charcoal");
+}
+
+namespace {
+
+// The words of a text, lower case, split at everything that is not a letter.
+std::set<std::string> Words(const std::string& text) {
+    std::set<std::string> words;
+    std::string word;
+    for (const char c : text + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!word.empty()) {
+            words.insert(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+// How a tooltip may name a material: its name's words, or the British spelling.
+std::vector<std::string> Spellings(const std::string& material) {
+    std::string lower;
+    for (const char c : material)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "fiber") return {lower, "fibre"};
+    return {lower};
+}
+
+}  // namespace
+
+// A made item's tooltip names no material that its recipe does not take: a player
+// who reads "a flint head" looks for flint, and the grid must agree.
+TEST(ShippedRecipes, ATooltipNamesOnlyMaterialsItsRecipeTakes) {
+    RecipeRegistry<CraftingRecipe> crafting(ContentFolder() / "recipes");
+    ASSERT_TRUE(crafting.Build());
+    std::set<std::string> materials;  // every item some recipe takes
+    for (const auto& recipe : crafting.all())
+        for (const ScriptableItemAndAmount& ingredient : recipe->ingredients) {
+            const std::set<std::string> name =
+                ingredient.item ? Words(ingredient.item->name()) : std::set<std::string>{};
+            if (name.size() == 1) materials.insert(*name.begin());  // "Iron Ingot" is no "iron"
+        }
+    ASSERT_TRUE(materials.count("flint") && materials.count("stone"));
+    std::vector<std::string> disagreeing;
+    for (const auto& recipe : crafting.all()) {
+        if (!recipe->result) continue;
+        std::set<std::string> taken;
+        for (const ScriptableItemAndAmount& ingredient : recipe->ingredients)
+            if (ingredient.item)
+                for (const std::string& word : Words(ingredient.item->name()))
+                    for (const std::string& spelling : Spellings(word))
+                        taken.insert(spelling);
+        const std::set<std::string> said = Words(recipe->result->toolTip);
+        for (const std::string& material : materials)
+            for (const std::string& spelling : Spellings(material))
+                if (said.count(spelling) && !taken.count(spelling))
+                    disagreeing.push_back(recipe->result->name() + " says " + spelling);
+    }
+    EXPECT_TRUE(disagreeing.empty()) << ::testing::PrintToString(disagreeing);
 }

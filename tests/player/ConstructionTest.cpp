@@ -4,6 +4,7 @@
 // pivot) and the shipped structures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "FightingArena.h"
 #include "items/StructureItem.h"
+#include "items/StructurePlacement.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerConstruction.h"
@@ -160,6 +162,11 @@ TEST_F(Construction, ThePlacementTestsRefuseOverlapsFloatingAndBuildingThroughWa
     const StructureItem& block = Piece("TestBlock");
     // The block's cell: 3 m ahead on the ground, x in [-0.5, 0.5], z in [2.5, 3.5].
     const Vector3 ground{0, 0, 3};
+    // Where the aim at the ground spot and the line to the block's centre cross z = 2.
+    const float along = (2 - head().z) / (3 - head().z);
+    const float aimUnderBar = head().y * (1 - along);
+    const float lineThroughBar = head().y + (0.5f - head().y) * along;
+    ASSERT_GT(lineThroughBar, aimUnderBar + 0.1f);
     struct Case {
         const char* what;
         Vector3 spot;
@@ -178,9 +185,10 @@ TEST_F(Construction, ThePlacementTestsRefuseOverlapsFloatingAndBuildingThroughWa
          {{{1.1f, 0.5f, 3}, {1, 1, 1}}, {{-1.1f, 0.5f, 3}, {1, 1, 1}}},
          Usability::Usable},
         {"in mid air", {0, 3, 3}, {}, Usability::Empty},
-        {"behind a thin wall between head and spot",
+        {"a bar that the aim passes under but that hides the piece from the head",
          ground,
-         {{{0, 1, 1.5f}, {3, 3, 0.05f}}},
+         {{{0, (aimUnderBar + lineThroughBar) / 2 + 0.075f, 2},
+           {3, lineThroughBar - aimUnderBar + 0.05f, 0.05f}}},
          Usability::Empty},
     };
     for (const Case& c : cases) {
@@ -213,8 +221,17 @@ TEST_F(Construction, AUseFromTheHotbarSpawnsThePieceAndTakesOneOnlyWhenItFits) {
     EXPECT_EQ(player->hotbar->slots[2].amount, 2);
     arena.session->Step();
     PhysicsWorld::Of(arena.server()).SyncTransforms();
-    EXPECT_EQ(Piece("TestBlock").CanUseHotbar(*player, 2, AimAt({0, 0, 3})), Usability::Empty)
+    const std::optional<Bounds> sameCell =
+        Piece("TestBlock").BoundsAt(arena.server(), {0, 0, 3}, Quaternion(1, 0, 0, 0));
+    ASSERT_TRUE(sameCell);
+    EXPECT_FALSE(Piece("TestBlock")
+                     .CanBuildThere(arena.server(), head(), *sameCell, player->look->raycastLayers,
+                                    &player->transform()))
         << "the placed block now fills that cell";
+    const StructurePlacement::Result next =
+        construction->Place(Piece("TestBlock"), AimAt({0, 0, 3}));
+    EXPECT_TRUE(next.ok()) << "an aim at it puts the next block against it";
+    EXPECT_GT(glm::distance(next.position, Vector3(0, 0, 3)), 0.99f);
 }
 
 TEST_F(Construction, BadAimsAreRefusedWithTheLogLineAndNothingIsLost) {
@@ -250,5 +267,62 @@ TEST_F(Construction, TheShippedPiecesFitTheirRecipesAndStandOnTheGround) {
         EXPECT_TRUE(piece.CanBuildThere(arena.server(), head(), *bounds,
                                         player->look->raycastLayers, &player->transform()))
             << name;
+    }
+}
+
+TEST_F(Construction, AFoundationSinksIntoGentleTerrainAndIsRefusedOnSteepTerrain) {
+    const StructureItem& foundation = Piece("Foundation");
+    struct Case {
+        float slope;  // degrees of a terrain rising along +z, from z = 1 to z = 5
+        bool fits;
+        std::string why;
+    };
+    for (Case c : {Case{0, true, ""}, Case{6, true, ""}, Case{25, false, "Too steep"}}) {
+        const float rise = std::tan(c.slope * math::kDeg2Rad);
+        GameObject* hill =
+            arena.server().InstantiateDefinition({{"name", "Hill"},
+                                                  {"position", {-5, 0.01f, 1}},
+                                                  {"components",
+                                                   {{{"type", "TerrainCollider"},
+                                                     {"size", {10, 1, 4}},
+                                                     {"resolution", 2},
+                                                     {"heights", {0, 0, 4 * rise, 4 * rise}}}}}});
+        PhysicsWorld::Of(arena.server()).SyncTransforms();
+        const Vector3 spot{0, 0.01f + 2 * rise, 3};
+        const StructurePlacement::Result placed = construction->Place(foundation, AimAt(spot));
+        EXPECT_EQ(placed.ok(), c.fits) << c.slope << ": " << StructurePlacement::Describe(placed);
+        EXPECT_EQ(StructurePlacement::Describe(placed), c.why) << c.slope;
+        // The slab's pivot goes to the lowest ground under it, the rest sunk in.
+        if (c.fits) EXPECT_NEAR(placed.position.y, 0.01f + 1.05f * rise, 0.02f) << c.slope;
+        arena.server().Destroy(hill);
+        arena.session->Step();
+    }
+}
+
+TEST_F(Construction, AFreePieceAimedBesideAPlacedFoundationSnapsFlushToIt) {
+    player->hotbar->slots.Set(1, ItemSlot{Item(arena.Definition("Foundation")), 3});
+    player->hotbar->UseItem(1, AimAt({0, 0, 3}));
+    ASSERT_EQ(Placed(), 1u);
+    const Vector3 slab = (*Structure::structures(arena.server()).begin())->transform().position();
+    arena.session->Step();
+    PhysicsWorld::Of(arena.server()).SyncTransforms();
+    struct Case {
+        const char* piece;
+        Vector3 aimedAt;  // open ground just off the slab
+        Vector3 lands;    // relative to the slab's pivot
+        float yaw;
+    };
+    // The slab covers x -1..1, z 2..4; the head is at x = 0, z = 0. The first two
+    // aims pass by its corner to the ground beside it, the last meets its top.
+    for (Case c : {Case{"Foundation", {1.6f, 0, 3.2f}, {2, 0, 0}, 0},
+                   Case{"Wall", {1.6f, 0, 3.0f}, {1, 0.5f, 0}, 90},
+                   Case{"Wall", {-0.2f, 0, 4.6f}, {0, 0.5f, 1}, 0}}) {
+        const StructurePlacement::Result placed =
+            construction->Place(Piece(c.piece), AimAt(c.aimedAt));
+        EXPECT_TRUE(placed.ok()) << c.piece << ": " << StructurePlacement::Describe(placed);
+        const Vector3 off = placed.position - slab;
+        EXPECT_LT(glm::distance(off, c.lands), 1e-3f)
+            << c.piece << " at " << off.x << ", " << off.y << ", " << off.z;
+        EXPECT_NEAR(math::EulerAngles(placed.rotation).y, c.yaw, 1e-2) << c.piece;
     }
 }

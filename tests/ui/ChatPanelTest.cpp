@@ -52,18 +52,17 @@ struct ChatPanel : ::testing::Test {
     }
 };
 
-TEST_F(ChatPanel, ShowsTheExamplesAndKeepsAtMostAHundredLines) {
-    ASSERT_EQ(chat->content().size(), 3u);
+// No invented player lines: a new player sees only how to whisper, nobody talking.
+TEST_F(ChatPanel, ShowsOnlyTheWhisperHintAndKeepsAtMostAHundredLines) {
+    ASSERT_EQ(chat->content().size(), 1u);
     EXPECT_EQ(chat->content()[0].message.Construct(), "<b>(Info):</b>   Use /w NAME to whisper");
-    EXPECT_EQ(chat->content()[1].message.Construct(), "<b>Someone(FROM):</b> Are you there?");
-    EXPECT_EQ(chat->content()[2].message.Construct(), "<b>Someone:</b> Hello!");
-    for (int k = 0; k < 97; ++k)
+    for (int k = 0; k < 99; ++k)
         log().Add(ChatMessage("Bob", "", "line " + std::to_string(k), "/w Bob ", "ChatEntryLocal"));
     EXPECT_EQ(chat->content().size(), 100u);
     log().Add(ChatMessage("Bob", "", "the 101st", "/w Bob ", "ChatEntryLocal"));
     ui.Frame();
     EXPECT_EQ(chat->content().size(), 100u);
-    EXPECT_EQ(chat->content().front().message.message, "Are you there?") << "the oldest went";
+    EXPECT_EQ(chat->content().front().message.message, "line 0") << "the oldest went";
     EXPECT_EQ(chat->content().back().message.message, "the 101st");
 }
 

@@ -77,9 +77,31 @@ TEST_F(Pause, TheControlsListEveryKeyRunAndCrawlIncluded) {
     std::string keys;
     for (UIMenuText* text : pause->controls->GetComponentsInChildren<UIMenuText>(true))
         keys += text->text;
-    for (const char* key : {"W A S D", "Left Shift", "Space", "<b>C</b>", "<b>V</b>", "crawl",
-                            "run", "<b>F</b>", "<b>R</b>", "Tab", "Esc", "Left Alt", "1 to 9"})
+    for (const char* key :
+         {"W A S D", "Left Shift", "Space", "<b>C</b>", "<b>V</b>", "crawl", "run", "<b>F</b>",
+          "<b>R</b>", "Tab", "Esc", "Left Alt", "1 to 9", "Shift + drag"})
         EXPECT_NE(keys.find(key), std::string::npos) << key;
+}
+
+// A page takes the panel's place (two windows in the middle read through each other)
+// and its Back brings the panel again; Escape closes whichever shows.
+TEST_F(Pause, SettingsAndControlsTakeThePanelsPlaceAndBackReturnsToIt) {
+    PressEscape();
+    for (GameObject* page : {pause->settings, pause->controls}) {
+        Button(pause->panel, page == pause->settings ? "Settings" : "Controls")->Click();
+        EXPECT_TRUE(page->activeSelf());
+        EXPECT_FALSE(pause->panel->activeSelf()) << "no panel under the page";
+        EXPECT_TRUE(pause->open());
+        session.Step();
+        EXPECT_FALSE(input().cursorLocked()) << "a page frees the cursor too";
+        Button(page, "Back")->Click();
+        EXPECT_FALSE(page->activeSelf());
+        EXPECT_TRUE(pause->panel->activeSelf());
+    }
+    Button(pause->panel, "Controls")->Click();
+    PressEscape();
+    EXPECT_FALSE(pause->open()) << "Escape on a page closes it all";
+    EXPECT_TRUE(input().cursorLocked());
 }
 
 TEST_F(Pause, QuitEndsTheApplicationAndLeavingHangsUpAndLoadsTheMenu) {

@@ -17,11 +17,12 @@ struct ToolTips : ::testing::Test {
     HeadlessUiDriver ui{world};
     UIShowToolTip tooltip;
     Vector2 slot;
+    ImVec2 corner{300, 300};  // of the window holding the slot
     int textsBuilt = 0;
 
     void SetUp() override {
         ui.SetGui([this] {
-            ImGui::SetNextWindowPos(ImVec2(300, 300));
+            ImGui::SetNextWindowPos(corner);
             ImGui::Begin("Bag", nullptr,
                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize);
             ImGui::Button("Axe", ImVec2(48, 48));
@@ -64,6 +65,23 @@ TEST_F(ToolTips, RestingHalfASecondShowsItUntilThePointerLeaves) {
     built = textsBuilt;
     ui.Frames(3);
     EXPECT_EQ(textsBuilt, built);
+}
+
+// A slot in a corner of the screen (the hotbar's last box, the inventory's right
+// column) keeps its whole tooltip text on the screen, not only its frame.
+TEST_F(ToolTips, TheTextOfATooltipNearTheScreensEdgeStaysOnTheScreen) {
+    for (const ImVec2 at : {ImVec2(1200, 640), ImVec2(1200, 20), ImVec2(20, 640)}) {
+        corner = at;
+        ui.MoveTo({640, 360});
+        ui.Frames(2);
+        Rest(0.6);
+        ASSERT_TRUE(tooltip.IsVisible());
+        ui.Frames(3);
+        EXPECT_GE(tooltip.textMin().x, 0) << at.x << "," << at.y;
+        EXPECT_GE(tooltip.textMin().y, 0) << at.x << "," << at.y;
+        EXPECT_LE(tooltip.textMax().x, 1280) << at.x << "," << at.y;
+        EXPECT_LE(tooltip.textMax().y, 720) << at.x << "," << at.y;
+    }
 }
 
 TEST_F(ToolTips, ATooltipThatIsGoneBeforeItsDelayNeverAppears) {

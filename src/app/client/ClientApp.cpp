@@ -49,9 +49,12 @@ bool QuitAsked(World& world, WindowService& window) {
 void ClientApp::AddScreens(World& world) {
     const SceneInfo* scene = world.scenes().active();
     if (!scene || scene->buildIndex <= 0) return;
-    // A host listens where --bind says; the level brings its own manager each time.
-    if (auto* manager = NetworkManagerKestrow::Of(world))
+    // A host listens where --bind and --port say, also one started from the login
+    // screen's buttons; the level brings its own manager each time.
+    if (auto* manager = NetworkManagerKestrow::Of(world)) {
         manager->serverBindAddress = options_.bindAddress;
+        manager->port = options_.port;
+    }
     GameObject* screens = world.Instantiate(kScreensTemplate);
     if (!screens || !Scripted(options_) || scriptStarted_) return;
     scriptStarted_ = true;

@@ -277,7 +277,7 @@ const VirtualButton* InputService::Button(std::string_view name) const {
 
 bool InputService::GetButton(std::string_view name) const {
     const VirtualButton* b = Button(name);
-    return b && (b->fingerId >= 0 || AnyKeyPressed(b->keys));
+    return b && (b->fingerId >= 0 || b->touchDown || AnyKeyPressed(b->keys));
 }
 
 bool InputService::GetButtonDown(std::string_view name) const {

@@ -9,6 +9,10 @@
 // between two world steps. On a client the window installs an event source
 // that is asked for the frame's SDL events at that moment.
 //
+// A key, mouse button or virtual button that went down in a frame reads as
+// held for that frame even when it came up again before the frame began: a
+// click shorter than a frame is one press for everything that polls "held".
+//
 // Screen positions are pixels from the top-left corner (as SDL and ImGui
 // count them). The axes are "Horizontal" (A/D, arrows), "Vertical" (W/S,
 // arrows), "Horizontal2" (Q/E: turning with keys), "Mouse X", "Mouse Y"
@@ -66,10 +70,10 @@ class InputService : public WorldService {
     void SetMousePresent(bool present) { mousePresent_ = present; }
 
     // Keys and mouse.
-    bool GetKey(KeyCode key) const { return held_[Index(key)]; }
+    bool GetKey(KeyCode key) const { return held_[Index(key)] || down_[Index(key)]; }
     bool GetKeyDown(KeyCode key) const { return down_[Index(key)]; }
     bool GetKeyUp(KeyCode key) const { return up_[Index(key)]; }
-    bool anyKey() const { return held_.any(); }
+    bool anyKey() const { return held_.any() || down_.any(); }
     bool anyKeyDown() const { return down_.any(); }
     // True when a key of the list went down this frame / is held; list order, first hit.
     bool AnyKeyDown(std::span<const KeyCode> keys) const;
@@ -80,7 +84,9 @@ class InputService : public WorldService {
     bool AnyKeyPressed(std::initializer_list<KeyCode> keys) const {
         return AnyKeyPressed(std::span<const KeyCode>(keys.begin(), keys.size()));
     }
-    bool GetMouseButton(MouseButton b) const { return mouse_[Index(b)].held; }
+    bool GetMouseButton(MouseButton b) const {
+        return mouse_[Index(b)].held || mouse_[Index(b)].down;
+    }
     bool GetMouseButtonDown(MouseButton b) const { return mouse_[Index(b)].down; }
     bool GetMouseButtonUp(MouseButton b) const { return mouse_[Index(b)].up; }
     const Vector2& mousePosition() const { return mousePosition_; }

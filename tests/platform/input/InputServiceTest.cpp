@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/engine/World.h"
@@ -36,17 +37,52 @@ TEST_F(Input, KeyEdgesLastOneFrameWhileHeldLasts) {
     EXPECT_FALSE(input.anyKey());
 }
 
-TEST_F(Input, APressAndReleaseBetweenTwoFramesIsStillSeenGoingDown) {
-    input.PressKey(KeyCode::F);
-    input.ReleaseKey(KeyCode::F);
-    input.PressMouseButton(MouseButton::Left);
-    input.ReleaseMouseButton(MouseButton::Left);
-    Frame();
-    EXPECT_TRUE(input.GetKeyDown(KeyCode::F));
-    EXPECT_TRUE(input.GetKeyUp(KeyCode::F));
-    EXPECT_FALSE(input.GetKey(KeyCode::F));
-    EXPECT_TRUE(input.GetMouseButtonDown(MouseButton::Left));
-    EXPECT_FALSE(input.GetMouseButton(MouseButton::Left));
+// A click shorter than a frame: down, up and held for that one frame, for
+// everything the game polls as held, then released.
+TEST_F(Input, APressAndReleaseBetweenTwoFramesCountsAsHeldForThatFrame) {
+    struct Case {
+        const char* what;
+        std::function<void()> press, release;
+        std::function<bool()> down, up, held;
+    };
+    const std::vector<Case> cases = {
+        {"key", [&] { input.PressKey(KeyCode::F); }, [&] { input.ReleaseKey(KeyCode::F); },
+         [&] { return input.GetKeyDown(KeyCode::F); }, [&] { return input.GetKeyUp(KeyCode::F); },
+         [&] { return input.GetKey(KeyCode::F) && input.anyKey(); }},
+        {"left mouse button", [&] { input.PressMouseButton(MouseButton::Left); },
+         [&] { input.ReleaseMouseButton(MouseButton::Left); },
+         [&] { return input.GetMouseButtonDown(MouseButton::Left); },
+         [&] { return input.GetMouseButtonUp(MouseButton::Left); },
+         [&] { return input.GetMouseButton(MouseButton::Left); }},
+        {"virtual button by its key", [&] { input.PressKey(KeyCode::R); },
+         [&] { input.ReleaseKey(KeyCode::R); }, [&] { return input.GetButtonDown("razvertka"); },
+         [&] { return input.GetButtonUp("razvertka"); },
+         [&] { return input.GetButton("razvertka"); }},
+        {"virtual button by a touch",
+         [&] {
+             input.BeginTouch(3, {1180, 620});
+         },
+         [&] {
+             input.EndTouch(3, {1180, 620});
+         },
+         [&] { return input.GetButtonDown("Jump"); }, [&] { return input.GetButtonUp("Jump"); },
+         [&] { return input.GetButton("Jump"); }},
+        {"a key of an axis", [&] { input.PressKey(KeyCode::W); },
+         [&] { input.ReleaseKey(KeyCode::W); }, [&] { return input.GetKeyDown(KeyCode::W); },
+         [&] { return input.GetKeyUp(KeyCode::W); },
+         [&] { return input.GetAxisRaw("Vertical") == 1; }},
+    };
+    for (const Case& c : cases) {
+        c.press();
+        c.release();
+        Frame();
+        EXPECT_TRUE(c.down()) << c.what;
+        EXPECT_TRUE(c.up()) << c.what;
+        EXPECT_TRUE(c.held()) << c.what << ": the press is not lost";
+        Frame();
+        EXPECT_FALSE(c.down()) << c.what;
+        EXPECT_FALSE(c.held()) << c.what << ": released from the next frame on";
+    }
 }
 
 TEST_F(Input, AnyKeyHelpersTestOnlyTheListedKeys) {
