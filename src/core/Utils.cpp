@@ -110,6 +110,19 @@ Vector3 Utils::ReachableRandomUnitCircleOnNavMesh(World& world, const Vector3& p
     return position;
 }
 
+Vector3 Utils::RestingOnGround(GameObject& dropper, const Vector3& point) {
+    constexpr float kProbe = 1;
+    constexpr int32_t kGround =
+        (1 << LayerMask::kDefault) | (1 << LayerMask::kTerrain) | (1 << LayerMask::kStructure);
+    QueryFilter filter{.layerMask = kGround};
+    filter.ignoreHierarchy = &dropper.transform();
+    RaycastHit hit;
+    if (PhysicsWorld::Of(dropper.world())
+            .Raycast(point + Vector3(0, kProbe, 0), Vector3(0, -1, 0), hit, 2 * kProbe, filter))
+        return hit.point;
+    return point;
+}
+
 std::string Utils::ParseLastNoun(std::string_view text) {
     static const std::regex lastNountRegEx("([A-Z][a-z]*)");
     std::string last;

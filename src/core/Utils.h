@@ -52,6 +52,12 @@ class Utils {
     // `position` reaches; `position` after `solverAttempts` blocked tries.
     static Vector3 ReachableRandomUnitCircleOnNavMesh(World& world, const Vector3& position,
                                                       float radiusMultiplier, int solverAttempts);
+    // The ground (terrain, level geometry, buildings) straight under or a
+    // little above `point`, where a thing laid there rests: a point of the
+    // navigation mesh may float above the ground or sink into it. The point
+    // itself when no ground lies within a metre either way. `dropper` (a
+    // dying body, say) is not ground.
+    static Vector3 RestingOnGround(GameObject& dropper, const Vector3& point);
 
     // The last capitalised word run: "WoodenSword" and "Wooden Sword" give
     // "Sword", "AxeIron" gives "Iron", text without a capital gives "".

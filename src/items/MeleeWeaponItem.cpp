@@ -13,6 +13,7 @@
 #include "player/PlayerLook.h"
 #include "vitals/Combat.h"
 #include "vitals/Entity.h"
+#include "vitals/Harvestable.h"
 
 namespace kestrow {
 
@@ -36,7 +37,9 @@ Entity* MeleeWeaponItem::SphereCastToLookAt(Player& player, const Collider& coll
     if (!Utils::SphereCastWithout(origin, sphereCastRadius, glm::normalize(toTarget), hit,
                                   sphereCastRadius + attackRange, player.gameObject(), layers))
         return nullptr;
-    return hit.collider ? hit.collider->gameObject().GetComponent<Entity>() : nullptr;
+    Entity* victim = hit.collider ? hit.collider->gameObject().GetComponent<Entity>() : nullptr;
+    // A resource this tool cannot work is like a miss: no damage, no wear.
+    return victim && Harvestable::TakesHit(*victim, this) ? victim : nullptr;
 }
 
 void MeleeWeaponItem::UseHotbar(Player& player, int32_t hotbarIndex, const Vector3& lookAt) const {

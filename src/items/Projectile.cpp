@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "vitals/Combat.h"
 #include "vitals/Entity.h"
+#include "vitals/Harvestable.h"
 #include "vitals/Health.h"
 
 namespace kestrow {
@@ -59,6 +60,7 @@ void Projectile::OnTriggerEnter(Collider& other) {
 void Projectile::HitOnServer(Collider& other) {
     Entity* victim = other.gameObject().GetComponentInParent<Entity>();
     if (!victim || !victim->health || victim->health->current() <= 0) return;
+    if (!Harvestable::TakesHit(*victim, nullptr)) return;
     GameObject* shooter = owner.get();
     Combat* attacker = shooter ? shooter->GetComponent<Combat>() : nullptr;
     // A shooter that has left adds no bonus: the projectile's own Combat deals

@@ -5,6 +5,7 @@
 #include "player/Player.h"
 #include "vitals/Combat.h"
 #include "vitals/Entity.h"
+#include "vitals/Harvestable.h"
 
 namespace kestrow {
 
@@ -14,7 +15,8 @@ void RangedRaycastWeaponItem::UseHotbar(Player& player, int32_t hotbarIndex,
                                         const Vector3& lookAt) const {
     RaycastHit hit;
     if (player.combat && RaycastToLookAt(player, lookAt, hit) && hit.collider) {
-        if (Entity* victim = hit.collider->gameObject().GetComponent<Entity>())
+        Entity* victim = hit.collider->gameObject().GetComponent<Entity>();
+        if (victim && Harvestable::TakesHit(*victim, nullptr))
             player.combat->DealDamageAt(*victim, damage, hit.point, hit.normal, hit.collider);
     }
     RangedWeaponItem::UseHotbar(player, hotbarIndex, lookAt);

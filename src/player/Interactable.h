@@ -20,6 +20,9 @@ class Interactable {
     virtual void OnInteractClient(Player& player) = 0;
     // Server only: the effect.
     virtual void OnInteractServer(Player& player) = 0;
+    // Whether reach is measured to the object's pivot (a door, a drop) or, for
+    // a wide surface such as a pond, to the point the aim meets.
+    virtual bool reachedAtPivot() const { return true; }
 };
 
 }  // namespace kestrow

@@ -118,17 +118,28 @@ void PlayerEquipment::DropItemCommand(int32_t index) {
     DropItemAndClearSlot(index);
 }
 
+bool PlayerEquipment::HoldsItsDefault(int32_t index) const {
+    if (index < 0 || index >= slots.size() || static_cast<size_t>(index) >= slotInfo.size())
+        return false;
+    const ScriptableItem* kind = slotInfo[static_cast<size_t>(index)].defaultItem.item;
+    return kind && slots[index].amount > 0 && slots[index].item.TryData() == kind;
+}
+
+// The starter gear stays on the body: dropping it too would leave one on the
+// ground and hand a fresh one out at the respawn, a copy per death.
 void PlayerEquipment::OnDeath() {
     if (!RequireServer(*this, "OnDeath")) return;
     for (int32_t i = 0; i < slots.size(); ++i)
-        if (slots[i].amount > 0) DropItemAndClearSlot(i);
+        if (slots[i].amount > 0 && !HoldsItsDefault(i)) DropItemAndClearSlot(i);
 }
 
+// Only empty slots are filled: what is still worn (the starter gear, or an
+// item whose drop failed) keeps its wear, so dying repairs nothing.
 void PlayerEquipment::OnRespawn() {
     if (!RequireServer(*this, "OnRespawn")) return;
     const std::vector<ItemSlot> defaults = DefaultSlots();
     for (int32_t i = 0; i < slots.size() && static_cast<size_t>(i) < defaults.size(); ++i)
-        slots.Set(i, defaults[static_cast<size_t>(i)]);
+        if (slots[i].amount <= 0) slots.Set(i, defaults[static_cast<size_t>(i)]);
 }
 
 void PlayerEquipment::OnReceivedDamage(Entity* attacker, int32_t damage) {

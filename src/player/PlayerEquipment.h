@@ -50,9 +50,13 @@ class PlayerEquipment : public Equipment {
     void DropItemCommand(int32_t index);
     // Server: the slot's whole stack as a pick-up near the player.
     void DropItemAndClearSlot(int32_t index);
+    // Server: every worn item but a slot's own default kind becomes a pick-up.
     void OnDeath();
-    // Server: every slot back to its default item, fresh, or fully empty.
+    // Server: every empty slot gets its default item, fresh, or is fully
+    // emptied; a slot that still holds an item is left alone.
     void OnRespawn();
+    // Slot `index` holds an item of its own default kind.
+    bool HoldsItsDefault(int32_t index) const;
     // Server: every worn item loses `damage` durability, down to 0.
     void OnReceivedDamage(Entity* attacker, int32_t damage);
 

@@ -8,6 +8,7 @@
 #include "platform/input/InputService.h"
 #include "platform/physics/Collider.h"
 #include "player/Interactable.h"
+#include "player/InteractableSearch.h"
 #include "player/Player.h"
 #include "player/PlayerLook.h"
 #include "vitals/Health.h"
@@ -18,6 +19,7 @@ KESTROW_COMPONENT(PlayerInteraction) {
     type.Base<NetworkBehaviour>();
     type.Ref("player", &PlayerInteraction::player);
     type.Field("range", &PlayerInteraction::range);
+    type.Field("aimTolerance", &PlayerInteraction::aimTolerance);
     type.Field("key", &PlayerInteraction::key);
 }
 
@@ -46,15 +48,17 @@ Interactable* PlayerInteraction::RaycastFindInteractable(const Vector3& directio
     if (!player || !player->look) return nullptr;
     const Vector3 head = player->look->headPosition();
     RaycastHit hit;
-    if (!Utils::RaycastWithout(head, direction, hit, range, gameObject(),
-                               player->look->raycastLayers) ||
-        !hit.collider)
-        return nullptr;
-    auto* interactable = hit.collider->gameObject().GetComponentInParent<Interactable>();
-    auto* component = dynamic_cast<Component*>(interactable);
-    if (!component) return nullptr;
-    const float pivotDistance = glm::distance(head, component->transform().position());
-    return pivotDistance <= range ? interactable : nullptr;
+    const bool met = Utils::RaycastWithout(head, direction, hit, range, gameObject(),
+                                           player->look->raycastLayers) &&
+                     hit.collider;
+    if (met)
+        if (Interactable* found = InteractableSearch::WithinReach(head, *hit.collider, range))
+            return found;
+    const float blocked = met ? hit.distance : range;
+    if (Interactable* near = InteractableSearch::NearAim(gameObject(), head, direction, blocked,
+                                                         aimTolerance, range))
+        return near;
+    return InteractableSearch::SurfaceAlong(gameObject(), head, direction, blocked);
 }
 
 void PlayerInteraction::Interact(Vector3 lookAt) {

@@ -22,6 +22,9 @@ class PlayerInteraction : public NetworkBehaviourNonAlloc {
   public:
     Player* player = nullptr;
     float range = 3;  // metres from the head
+    // How far from the aim a small thing on the interactables' layer (a
+    // pick-up) may lie and still be found, in metres.
+    float aimTolerance = 0.3f;
     // Only the HUD's hint; the input is the "Use" virtual button.
     KeyCode key = KeyCode::F;
     // The object under the aim this frame (owning client only); none once
@@ -32,7 +35,8 @@ class PlayerInteraction : public NetworkBehaviourNonAlloc {
     // meets first within range, when that object's pivot is within range too
     // (so a big object whose surface is near but pivot far is out of reach).
     // Colliders of an object's child parts (a door's leaf) count as the
-    // object's. None when the ray meets nothing or something else first.
+    // object's. When the ray meets nothing usable: a pick-up in sight within
+    // aimTolerance of it, else the water it enters before what it met.
     Interactable* RaycastFindInteractable(const Vector3& direction) const;
 
     // Body of CmdInteract: refused silently while dead, for an aim point that

@@ -55,8 +55,9 @@ bool PlayerInventory::DropItem(const Item& item, int32_t amount) {
     if (!RequireServer(*this, "DropItem")) return false;
     NetworkServer* server = NetworkServer::Active(world(), "DropItem");
     if (!server) return false;
-    const Vector3 position = Utils::ReachableRandomUnitCircleOnNavMesh(
-        world(), transform().position(), dropRadius, dropSolverAttempts);
+    const Vector3 position = Utils::RestingOnGround(
+        gameObject(), Utils::ReachableRandomUnitCircleOnNavMesh(world(), transform().position(),
+                                                                dropRadius, dropSolverAttempts));
     const std::string& templateName = DropTemplate(world(), item, genericDropTemplate);
     GameObject* drop = world().Instantiate(templateName, position);
     ItemDropContent* content = drop ? drop->GetComponent<ItemDropContent>() : nullptr;

@@ -19,15 +19,16 @@ KESTROW_COMPONENT(DropRandomItemsOnDeath) {
 void DropRandomItemsOnDeath::OnDeath() {
     if (!RequireServer(*this, "OnDeath")) return;
     for (const ItemDropChance& chance : dropChances)
-        if (world().random().Value() <= chance.probability) DropItemAtRandomPosition(chance.drop);
+        if (world().random().Value() < chance.probability) DropItemAtRandomPosition(chance.drop);
 }
 
 void DropRandomItemsOnDeath::DropItemAtRandomPosition(const std::string& drop) {
     if (!RequireServer(*this, "DropItemAtRandomPosition")) return;
     NetworkServer* server = NetworkServer::Active(world(), "DropItemAtRandomPosition");
     if (!server) return;
-    const Vector3 position = Utils::ReachableRandomUnitCircleOnNavMesh(
-        world(), transform().position(), radiusMultiplier, dropSolverAttempts);
+    const Vector3 position = Utils::RestingOnGround(
+        gameObject(), Utils::ReachableRandomUnitCircleOnNavMesh(
+                          world(), transform().position(), radiusMultiplier, dropSolverAttempts));
     // The library logs a template it does not know.
     GameObject* copy = world().Instantiate(drop, position);
     if (copy && !server->Spawn(*copy)) world().Destroy(copy);

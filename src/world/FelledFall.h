@@ -17,7 +17,7 @@ class FelledFall : public Component {
   public:
     Health* health = nullptr;  // default: the Health of this object
     Combat* combat = nullptr;  // default: the Combat of this object
-    float fallSeconds = 1.4f;
+    float fallSeconds = 1.2f;
     float fallDegrees = 86;
 
     // The tilt `t` seconds into the fall: from 0, faster and faster, to

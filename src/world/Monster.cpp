@@ -142,7 +142,7 @@ bool Monster::EventMoveEnd() const {
 }
 
 bool Monster::EventRandomWalk() {
-    return world().random().Value() <= moveProbability * world().deltaTime();
+    return world().random().Value() < moveProbability * world().deltaTime();
 }
 
 // ---- agent orders ----

@@ -170,8 +170,12 @@ TEST_F(InWorldScreenshots, AStoneAxeSwungAtATreeFellsItAndTheWoodLiesOnTheGround
         if (picture.rgb.empty()) continue;
         // The trunk fills the middle above the crosshair while the tree stands.
         const double trunk = picture.Share(0.45f, 0.1f, 0.55f, 0.45f, Bark);
-        // The wood lies across the middle below it once the tree is down.
-        const double wood = picture.Share(0.43f, 0.56f, 0.57f, 0.6f, Bark);
+        // The wood lies across the middle below it once the tree is down; the
+        // hint naming it ("F  Wood x 6") sits over the very middle, so the log
+        // is looked for on either side of the hint.
+        const double wood = (picture.Share(0.42f, 0.56f, 0.455f, 0.6f, Bark) +
+                             picture.Share(0.545f, 0.56f, 0.58f, 0.6f, Bark)) /
+                            2;
         if (c.felled) {
             EXPECT_LT(trunk, 0.05) << "the tree still stands";
             EXPECT_GT(wood, 0.5) << "no wood on the ground";

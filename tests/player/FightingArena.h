@@ -13,6 +13,7 @@
 #include "items/UsableItem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "vitals/Combat.h"
+#include "vitals/Harvestable.h"
 #include "vitals/Health.h"
 
 namespace kestrow::testing {
@@ -87,10 +88,13 @@ struct FightingArena {
         value.ammo = ammo;
         player.hotbar->slots.Set(index, ItemSlot{value, 1});
     }
-    // A shipped tree: a harvestable with 100 health, no defence.
+    // A shipped tree: a harvestable with 100 health, no defence. Every weapon
+    // is tried on it, so it takes every hit, where the shipped one wants an axe.
     GameObject* Tree(Vector3 position) {
         GameObject* tree = server().Instantiate("Tree", position);
         EXPECT_NE(tree, nullptr);
+        if (auto* resource = tree ? tree->GetComponent<Harvestable>() : nullptr)
+            resource->toolCategory.clear();
         if (tree) session->server->Spawn(*tree);
         PhysicsWorld::Of(server()).SyncTransforms();
         return tree;

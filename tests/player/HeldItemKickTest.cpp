@@ -6,6 +6,7 @@
 #include <string>
 
 #include "SurvivorSession.h"
+#include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
 #include "platform/animation/AnimationService.h"
 #include "platform/animation/Animator.h"

@@ -244,18 +244,20 @@ TEST_F(Wearing, AnItemGoesOnlyIntoASlotWhoseCategoryBeginsItsOwn) {
     EXPECT_EQ(Carried(2), "ClothShirt");
 }
 
-TEST_F(Wearing, DamageWearsWornItemsDeathDropsThemAndRespawnBringsTheDefaults) {
+TEST_F(Wearing, DamageWearsWornItemsAndDeathAndRespawnRepairNoneOfTheStarterGear) {
+    player->inventory->slots.Set(0, Stack("HideTrousers", 1));
+    equipment()->SwapInventoryEquip(0, 2);
+    ASSERT_EQ(Worn(2), "HideTrousers");
     equipment()->OnReceivedDamage(nullptr, 1000000);
     EXPECT_EQ(equipment()->slots[0].item.durability, 0);
     EXPECT_EQ(player->combat->defense(), 0) << "a worn-out cap gives nothing";
     player->health->SetCurrent(0);
-    equipment()->OnDeath();
-    for (int32_t i = 0; i < equipment()->slots.size(); ++i)
-        EXPECT_EQ(equipment()->slots[i].amount, 0) << i;
+    EXPECT_EQ(Worn(0), "LeatherCap") << "the starter cap stays on the body";
+    EXPECT_EQ(Worn(1), "ClothShirt");
+    EXPECT_EQ(equipment()->slots[2].amount, 0) << "the trousers were dropped";
     equipment()->OnRespawn();
     EXPECT_EQ(Worn(0), "LeatherCap");
-    EXPECT_EQ(equipment()->slots[0].item.durability,
-              Item(arena.Definition("LeatherCap")).durability);
+    EXPECT_EQ(equipment()->slots[0].item.durability, 0) << "dying repairs nothing";
     EXPECT_EQ(equipment()->slots[2].amount, 0);
     EXPECT_EQ(equipment()->slots[2].item, Item{}) << "fully empty";
 }

@@ -76,7 +76,9 @@ TEST_F(WornBonuses, EveryChangeOfTheWornSlotsShowsAtTheNextReadOnServerAndClient
         {"damage wearing out the trousers too",
          [&] { equipment().OnReceivedDamage(nullptr, 1000); },
          {0, 0, 0}},
-        {"a respawn bringing a fresh cap and shirt", [&] { equipment().OnRespawn(); }, {10, 10, 1}},
+        {"a respawn putting a fresh cap on the bare head, leaving what is still worn",
+         [&] { equipment().OnRespawn(); },
+         {5, 0, 1}},
     };
     Bonuses before{10, 10, 1};
     for (const Case& c : cases) {

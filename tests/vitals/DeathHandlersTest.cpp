@@ -91,7 +91,7 @@ TEST(DropRandomItemsOnDeath, EachEntryIsRolledOnceInOrderWithTheWorldsRandom) {
         Random reference(seed);
         std::map<std::string, int> expected{{"Body", 1}};
         for (auto& [drop, probability] : table)
-            if (reference.Value() <= probability) ++expected[drop];
+            if (reference.Value() < probability) ++expected[drop];
         body->GetComponent<Health>()->SetCurrent(0);
         session.Step();
         EXPECT_EQ(SpawnedByName(session.serverWorld()), expected);

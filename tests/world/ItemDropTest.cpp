@@ -9,7 +9,10 @@
 #include "../player/InventorySession.h"
 #include "items/ItemCodec.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/physics/Bounds.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshShape.h"
+#include "player/ItemModel.h"
 #include "vitals/Combat.h"
 #include "world/ItemDrop.h"
 #include "world/ItemDrop1.h"
@@ -214,4 +217,59 @@ TEST_F(Pickups, TakingTheLevelsKeyItemWakesItsSceneObject) {
     key->OnInteractServer(*alice);
     EXPECT_TRUE(wolves->activeSelf());
     EXPECT_EQ(inventory().Count(Stack("Flint", 1).item), 1);
+}
+
+// The world box around every shape a model shows.
+Bounds ShownBounds(const ItemModel& model) {
+    Bounds all;
+    bool first = true;
+    for (MeshShape* shape : model.root()->GetComponentsInChildren<MeshShape>())
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 sign(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+            const Vector3 p =
+                shape->transform().TransformPoint(shape->center + sign * shape->size * 0.5f);
+            if (first) all = {p, p}, first = false;
+            all.Encapsulate({p, p});
+        }
+    return all;
+}
+
+// A dropped item looks like itself wherever it is seen, and rests on the
+// ground rather than on the navigation mesh, which may float above it.
+TEST_F(InventorySession, ADroppedItemShowsItsOwnModelAndRestsOnTheGround) {
+    struct Case {
+        const char* item;
+        const char* pickup;  // the template it becomes
+        const char* model;
+    };
+    const Case cases[] = {
+        {"StoneAxe", "PickupGeneric", "axe"},    {"Sword", "PickupGeneric", "sword"},
+        {"Berries", "PickupGeneric", "berries"}, {"LeatherCap", "PickupGeneric", "bundle"},
+        {"Wood", "PickupWood", "log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        for (GameObject* pickup : PickupObjects(server()))
+            server().Destroy(pickup);
+        session.Step();
+        Clear();
+        Put(0, Stack(c.item, 1));
+        inventory().DropItemAndClearSlot(0);
+        std::vector<GameObject*> pickups = PickupObjects(server());
+        ASSERT_EQ(pickups.size(), 1u);
+        EXPECT_EQ(pickups[0]->name(), c.pickup);
+        EXPECT_NEAR(pickups[0]->transform().position().y, 0.0f, 0.01f) << "on the floor's top";
+        const uint32_t id = pickups[0]->GetComponent<ItemDrop>()->netId();
+        ItemModel* seen = nullptr;
+        ASSERT_TRUE(session.StepUntil([&] {
+            seen = session.OnClient<ItemModel>(1, id);
+            return seen && seen->shown() == c.model;
+        })) << "Bob sees "
+            << (seen ? seen->shown() : "nothing");
+        EXPECT_EQ(pickups[0]->GetComponent<ItemModel>()->shown(), c.model) << "and the server";
+        const Bounds shape = ShownBounds(*seen);
+        EXPECT_LT(shape.size().y, 0.3f) << "lying down, not standing on its handle";
+        EXPECT_NEAR(shape.min.y, seen->transform().position().y, 0.06f)
+            << "on the ground, not floating";
+    }
 }

@@ -10,9 +10,12 @@ int Random::Range(int min, int maxExclusive) {
     return static_cast<int>(min + static_cast<int64_t>(engine_() % span));
 }
 
+float Random::UnitFromBits(uint64_t bits) {
+    return static_cast<float>(bits >> 40) * (1.0f / static_cast<float>(1u << 24));
+}
+
 float Random::Value() {
-    // 24 random bits give every float step of 0..1 with both ends reachable.
-    return static_cast<float>(engine_() >> 40) / static_cast<float>((1u << 24) - 1);
+    return UnitFromBits(engine_());
 }
 
 float Random::Range(float min, float max) {

@@ -15,10 +15,14 @@ class Random {
     void Seed(uint64_t seed) { engine_.seed(seed); }
     // An integer in min..max-1 (min when the range is empty).
     int Range(int min, int maxExclusive);
-    // A float in min..max, both included.
+    // A float in min..max, max excluded.
     float Range(float min, float max);
-    // A float in 0..1, both included.
+    // A float in 0..1, 1 excluded, so `Value() < p` happens with chance p
+    // exactly: never for 0, always for 1.
     float Value();
+    // The float that Value() makes of one 64-bit draw: its top 24 bits over
+    // 2^24, each step of 0..1 that a float holds exactly.
+    static float UnitFromBits(uint64_t bits);
     Vector2 InsideUnitCircle();
     Vector3 InsideUnitSphere();
     Vector3 OnUnitSphere();
