@@ -160,9 +160,15 @@ TEST_F(KeptSaves, ALogoutSaveOnAFullDiskIsRetriedUntilWrittenAndNoItemIsDuplicat
     EXPECT_TRUE(stuck.cannotWrite);
     EXPECT_EQ(stuck.what.rfind("logout save of Ann with 1 storage(s)", 0), 0u) << stuck.what;
     EXPECT_FALSE(database().acceptsLogins());
-    // The delay grows: 1 s, then 2 s, then 4 s.
+    // The delay grows: 1 s, then 2 s, then 4 s. The retries run on the writer's thread,
+    // which a busy machine may not have run yet when the clock reaches them: Flush waits
+    // for a retry under way and returns at once while the writer waits for the next.
+    auto settled = [&] {
+        database().Flush();
+        return database().writeHealth();
+    };
     for (uint32_t attempt = 2; attempt <= 4; ++attempt) {
-        ASSERT_TRUE(session.StepUntil([&] { return database().writeHealth().attempts == attempt; },
+        ASSERT_TRUE(session.StepUntil([&] { return settled().attempts == attempt; },
                                       kFrameCap * 2))
             << attempt;
     }
@@ -177,8 +183,7 @@ TEST_F(KeptSaves, ALogoutSaveOnAFullDiskIsRetriedUntilWrittenAndNoItemIsDuplicat
     EXPECT_FALSE(serverLog().Contains(LogLevel::Info, "saved:Ann"));
 
     full.Lift();  // space again
-    ASSERT_TRUE(
-        session.StepUntil([&] { return !database().writeHealth().cannotWrite; }, kFrameCap * 2));
+    ASSERT_TRUE(session.StepUntil([&] { return !settled().cannotWrite; }, kFrameCap * 2));
     ASSERT_TRUE(database().Flush());
     EXPECT_TRUE(serverLog().Contains(LogLevel::Info, "saved:Ann"));
     EXPECT_TRUE(serverLog().ContainsFragment(LogLevel::Info, "Database: written again: logout"));
