@@ -133,7 +133,7 @@ MeshData ProceduralMeshes::Rock(uint32_t seed, int subdivisions) {
         float shade = FacetShade(n, seed);
         glm::vec4 colour{shade, shade, shade * 1.02f, 1};
         // Moss gathers on the faces that look at the sky.
-        if (mossy && n.y > 0.75f) colour *= glm::vec4(0.78f, 1.0f, 0.62f, 1);
+        if (mossy && n.y > 0.75f) colour *= glm::vec4(0.74f, 0.9f, 0.6f, 1);
         AddFacet(mesh, a, b, c, centroid, colour);
     }
     return mesh;
