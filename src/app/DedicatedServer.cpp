@@ -117,9 +117,12 @@ void DedicatedServer::ApplySettings(NetworkManager& manager) {
     manager.maxUnauthenticatedPerAddress = s.maxUnauthenticatedPerAddress;
     manager.serverMaxMessageSize = s.maxMessageSize;
     manager.serverMaxMessagesPerUpdate = s.maxMessagesPerUpdate;
+    manager.maxLogLinesPerConnection = s.logLinesPerConnection;
+    manager.maxLogLinesPerAddress = s.logLinesPerAddress;
     auto* kestrow = dynamic_cast<NetworkManagerKestrow*>(&manager);
     if (!kestrow) return;
     kestrow->saveInterval = static_cast<float>(s.saveInterval);
+    kestrow->maxRefusedMoves = s.maxRefusedMoves;
     if (auto* login = kestrow->GetComponent<NetworkAuthenticatorKestrow>()) {
         login->loginTimeout = static_cast<float>(s.loginTimeout);
         login->loginChecksPerFrame = s.loginChecksPerFrame;

@@ -118,8 +118,10 @@ void NetworkAuthenticatorKestrow::CheckLimit(int connectionId, uint64_t generati
     const double used = world().time() - clock.connectedAt - clock.waited;
     if (used + 1e-6 < loginTimeout) return ScheduleLimit(connectionId, loginTimeout - used);
     clocks_.erase(it);
-    world().log().Info("closing " + connection->ToString() + ": no login within " +
-                       std::to_string(static_cast<int>(loginTimeout)) + " s");
+    world().service<NetworkServer>()->LogForAddress(
+        connection->address(), LogLevel::Info,
+        "closing " + connection->ToString() + ": no login within " +
+            std::to_string(static_cast<int>(loginTimeout)) + " s");
     connection->Disconnect();
 }
 
@@ -369,6 +371,7 @@ void NetworkAuthenticatorKestrow::Refuse(NetworkConnectionToClient& connection,
                                          const std::string& error) {
     ++loginCounts_.refused;
     StopWaiting(connection);
+    connection.MarkLoginRefused();
     if (manager) manager->ServerSendError(connection, error, true);
 }
 

@@ -53,6 +53,9 @@ class NetworkManagerKestrow : public NetworkManager {
     int32_t characterLimit = 4;   // live characters per account
     int32_t characterNameMaxLength = 16;
     float saveInterval = 60;  // seconds between two periodic saves
+    // Refused move claims within PlayerMovement's window that close a player's
+    // connection, for every player that enters (0: never); below 0 the class's own.
+    int32_t maxRefusedMoves = -1;
     bool showDebugGUI = true;
     // The spawnable templates that carry a Player, in list order.
     std::vector<std::string> playerClasses;
