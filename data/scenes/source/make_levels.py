@@ -84,6 +84,9 @@ class Scene:
         self.terrain = terrain
         self.seed = seed
         self.random = random.Random(seed)
+        # Leans come from a stream of their own, so adding them moved nothing
+        # that the layout's stream places.
+        self.leans = random.Random(seed * 7907 + 3)
         self.objects = [terrain.definition(), environment()]
         self.keepout = []  # (x, z, radius) where nothing random may stand
         self.counts = {}
@@ -124,14 +127,21 @@ class Scene:
                 return x, z
         raise RuntimeError("no free spot left in " + self.name)
 
-    def scatter(self, template, count, spacing, sink=0.0, scale_range=None):
+    def scatter(self, template, count, spacing, sink=0.0, scale_range=None, lean=0.0):
+        """Scatters copies at free spots, each its own size and turn; with `lean`
+        (degrees at most) each also tilts a little, its collider with it, so a
+        stand of trees does not look planted by a ruler."""
         for _ in range(count):
             x, z = self.free_spot(6)
             extra = {}
             if scale_range:
                 s = round(self.random.uniform(*scale_range), 2)
                 extra["scale"] = [s, s, s]
-            self.put(template, x, z, yaw=round(self.random.uniform(0, 360)), sink=sink, **extra)
+            yaw = round(self.random.uniform(0, 360))
+            if lean:
+                extra["rotation"] = [round(self.leans.uniform(-lean, lean), 1), yaw,
+                                     round(self.leans.uniform(-lean, lean), 1)]
+            self.put(template, x, z, yaw=yaw, sink=sink, **extra)
             self.reserve(x, z, spacing)
 
     def write(self):
@@ -319,7 +329,7 @@ def level(name, index, seed, size, hills, pond_at, cabin_at, tower_at, wolves, e
     bounds(s)
     login_camera(s)
     s.reserve(end_at[0], end_at[1], 4)
-    s.scatter("Tree", trees, 3.5, sink=0.2, scale_range=(0.8, 1.3))
+    s.scatter("Tree", trees, 3.5, sink=0.2, scale_range=(0.8, 1.3), lean=2.5)
     s.scatter("Rock", rocks, 3, sink=0.3, scale_range=(0.6, 1.6))
     s.write()
 
@@ -347,7 +357,7 @@ def menu():
     s.objects.append({"template": "MainMenu", "name": "MainMenu"})
     s.reserve(cam_x, cam_z, 5)
     s.reserve(-2, -6, 5)
-    s.scatter("Tree", 12, 4, sink=0.2, scale_range=(0.9, 1.3))
+    s.scatter("Tree", 12, 4, sink=0.2, scale_range=(0.9, 1.3), lean=2.5)
     s.scatter("Rock", 5, 3, sink=0.3, scale_range=(0.7, 1.4))
     s.write()
 

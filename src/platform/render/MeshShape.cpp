@@ -1,6 +1,7 @@
 #include "platform/render/MeshShape.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "platform/engine/ComponentRegistry.h"
@@ -17,10 +18,12 @@ KESTROW_COMPONENT(MeshShape) {
     type.Field("castShadows", &MeshShape::castShadows);
     type.Field("pattern", &MeshShape::pattern);
     type.Field("shoreHeight", &MeshShape::shoreHeight);
+    type.Field("seed", &MeshShape::seed);
+    type.Field("variants", &MeshShape::variants);
 }
 
 bool MeshShape::ParseKind(std::string_view text, MeshKind& out) {
-    static constexpr std::array<std::pair<std::string_view, MeshKind>, 7> kKinds = {{
+    static constexpr std::array<std::pair<std::string_view, MeshKind>, 9> kKinds = {{
         {"box", MeshKind::Box},
         {"sphere", MeshKind::Sphere},
         {"capsule", MeshKind::Capsule},
@@ -28,6 +31,8 @@ bool MeshShape::ParseKind(std::string_view text, MeshKind& out) {
         {"cone", MeshKind::Cone},
         {"plane", MeshKind::Plane},
         {"terrain", MeshKind::Terrain},
+        {"rock", MeshKind::Rock},
+        {"tier", MeshKind::Tier},
     }};
     for (auto& [name, value] : kKinds)
         if (name == text) return (out = value, true);
@@ -59,6 +64,17 @@ void MeshShape::Awake() {
                             "\"; drawn as a box");
         meshKind_ = MeshKind::Box;
     }
+    variant_ = VariantAt(transform().position(), variants);
+}
+
+uint32_t MeshShape::VariantAt(const Vector3& position, int count) {
+    if (count <= 1) return 0;
+    // Decimetres: a place written with three decimals in a scene rounds the same everywhere.
+    uint32_t h = 2166136261u;
+    for (float v : {position.x, position.z})
+        h = (h ^ static_cast<uint32_t>(std::lround(v * 10))) * 16777619u;
+    h ^= h >> 15;
+    return h % static_cast<uint32_t>(count);
 }
 
 }  // namespace kestrow

@@ -18,6 +18,7 @@
 #include "platform/render/NoiseTexture.h"
 #include "platform/render/PointLight.h"
 #include "platform/render/PrimitiveMeshes.h"
+#include "platform/render/ProceduralMeshes.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Vignette.h"
 #include "platform/render/WaterView.h"
@@ -184,6 +185,7 @@ void SceneRenderer::Shutdown() {
     for (GlMesh* m : {&box_, &sphere_, &cylinder_, &cone_, &plane_})
         m->Release();
     capsules_.clear();
+    grown_.clear();
     terrains_.clear();
     target_.Release();
     if (emptyVertexArray_) glDeleteVertexArrays(1, &emptyVertexArray_);
@@ -430,6 +432,10 @@ bool SceneRenderer::Resolve(const MeshShape& shape, Draw& out) {
             scale = {shape.size.x, shape.size.x, shape.size.z};
             out.half.y = 0.5f * shape.size.y / std::max(shape.size.x, 1e-4f);
             break;
+        case MeshKind::Rock:
+        case MeshKind::Tier:
+            out.mesh = Grown(shape);
+            break;
         case MeshKind::Terrain:
             return false;
     }
@@ -446,6 +452,18 @@ const GlMesh* SceneRenderer::Capsule(const MeshShape& shape) {
             capsules_
                 .emplace(key, GlMesh(PrimitiveMeshes::Capsule(0.5f, static_cast<float>(key) / 100)))
                 .first;
+    return &it->second;
+}
+
+const GlMesh* SceneRenderer::Grown(const MeshShape& shape) {
+    uint64_t key = (static_cast<uint64_t>(shape.meshKind()) << 32) | shape.meshSeed();
+    auto it = grown_.find(key);
+    if (it == grown_.end()) {
+        MeshData mesh = shape.meshKind() == MeshKind::Rock
+                            ? ProceduralMeshes::Rock(shape.meshSeed())
+                            : ProceduralMeshes::Tier(shape.meshSeed());
+        it = grown_.emplace(key, GlMesh(mesh)).first;
+    }
     return &it->second;
 }
 

@@ -108,6 +108,8 @@ class SceneRenderer : public WorldService {
     void DrawShapes(const Camera& camera, const Frustum& view, bool transparent);
     bool Resolve(const MeshShape& shape, Draw& out);
     const GlMesh* Capsule(const MeshShape& shape);
+    // A rock's or tier's mesh, grown once per kind and seed.
+    const GlMesh* Grown(const MeshShape& shape);
     const TerrainMesh* Terrain(const MeshShape& shape);
     void PostPass(const glm::ivec2& size);
 
@@ -127,7 +129,8 @@ class SceneRenderer : public WorldService {
     bool shadowsDrawn_ = false;  // this frame's map holds the sun's view
     glm::mat4 lightViewProjection_{1};
     GlMesh box_, sphere_, cylinder_, cone_, plane_;
-    std::map<int, GlMesh> capsules_;  // by height / width in hundredths
+    std::map<int, GlMesh> capsules_;    // by height / width in hundredths
+    std::map<uint64_t, GlMesh> grown_;  // by kind (high half) and seed
     std::unordered_map<const MeshShape*, TerrainMesh> terrains_;
     OffscreenTarget target_;
     unsigned emptyVertexArray_ = 0;
