@@ -1,11 +1,16 @@
 #include "ui/UIShowToolTip.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <utility>
 
 #include <imgui.h>
 
 #include "platform/engine/World.h"
+#include "platform/ui/UiService.h"
+#include "ui/ItemIcons.h"
 #include "ui/UIKeepInScreen.h"
+#include "ui/UISkin.h"
 
 namespace kestrow {
 
@@ -23,6 +28,7 @@ UIShowToolTip& UIShowToolTip::operator=(UIShowToolTip&& other) noexcept {
     DestroyToolTip();
     other.DestroyToolTip();
     text = std::move(other.text);
+    image = std::move(other.image);
     return *this;
 }
 
@@ -59,17 +65,47 @@ void UIShowToolTip::DestroyToolTip() {
 void UIShowToolTip::Draw() {
     // Beside the widget rather than under the pointer, so it never hides the slot;
     // placed from this frame's text, so all of it is on the screen, not only the
-    // frame that a move after the text would shift.
-    const ImVec2 padding = ImGui::GetStyle().WindowPadding;
-    const ImVec2 textSize = ImGui::CalcTextSize(text.c_str());
+    // frame that a move after the text would shift. The first line (the item's
+    // name) stands in the large font, beside the icon.
+    const size_t lineEnd = text.find('\n');
+    const std::string title = text.substr(0, lineEnd);
+    const std::string rest = lineEnd == std::string::npos ? "" : text.substr(lineEnd + 1);
+    const UiService* ui = world_ ? world_->service<UiService>() : nullptr;
+    ImFont* large = ui && ui->largeFont() ? ui->largeFont() : ImGui::GetFont();
+    const bool icon = world_ && !image.empty() && ItemIcons::Available(*world_);
+    const float iconSide = icon ? 64 * UISkin::Scale() : 0;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 titleSize = large->CalcTextSizeA(large->FontSize, FLT_MAX, 0, title.c_str());
+    const ImVec2 restSize = ImGui::CalcTextSize(rest.c_str());
+    const float head = std::max(iconSide, titleSize.y);
+    const ImVec2 textSize{
+        std::max(iconSide + (icon ? style.ItemSpacing.x : 0) + titleSize.x, restSize.x),
+        head + (rest.empty() ? 0 : style.ItemSpacing.y + restSize.y)};
+    const ImVec2 padding = style.WindowPadding;
     const Vector2 size{textSize.x + 2 * padding.x, textSize.y + 2 * padding.y};
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const Vector2 lowerLeft{anchorX_, screen.y - (anchorY_ + size.y)};
     const Vector2 kept = UIKeepInScreen::Clamp(lowerLeft, size, {screen.x, screen.y});
     ImGui::SetNextWindowPos(ImVec2(kept.x, screen.y - size.y - kept.y));
     ImGui::BeginTooltip();
-    ImGui::TextUnformatted(text.c_str());
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    if (icon) {
+        ImGui::Dummy(ImVec2(iconSide, iconSide));
+        ItemIcons::Draw(*world_, *ImGui::GetWindowDrawList(), corner,
+                        {corner.x + iconSide, corner.y + iconSide}, image, {1, 1, 1, 1});
+        ImGui::SameLine();
+    }
+    ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x, corner.y + (head - titleSize.y) / 2});
+    ImGui::PushFont(large);
+    ImGui::TextUnformatted(title.c_str());
+    ImGui::PopFont();
+    ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    ImGui::SetCursorScreenPos({corner.x, corner.y + head + style.ItemSpacing.y});
+    if (!rest.empty()) {
+        ImGui::TextUnformatted(rest.c_str());
+        min = ImVec2(std::min(min.x, ImGui::GetItemRectMin().x), min.y);
+        max = ImVec2(std::max(max.x, ImGui::GetItemRectMax().x), ImGui::GetItemRectMax().y);
+    }
     textMin_ = {min.x, min.y};
     textMax_ = {max.x, max.y};
     ImGui::EndTooltip();

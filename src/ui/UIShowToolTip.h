@@ -23,6 +23,8 @@ class UIShowToolTip {
     static constexpr double kDelay = 0.5;
 
     std::string text;
+    // The icon shown beside the text (an item's icon name); none when empty.
+    std::string image;
 
     UIShowToolTip() = default;
     ~UIShowToolTip();
