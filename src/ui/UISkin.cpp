@@ -47,7 +47,7 @@ void Colours(ImVec4* c) {
     c[ImGuiCol_Tab] = Rgb(66, 50, 32);
     c[ImGuiCol_TabHovered] = Rgb(128, 96, 54);
     c[ImGuiCol_TabActive] = Rgb(92, 70, 42);
-    c[ImGuiCol_PlotHistogram] = Rgb(226, 168, 74);
+    c[ImGuiCol_PlotHistogram] = Rgb(236, 184, 52);
     c[ImGuiCol_TextSelectedBg] = Rgb(226, 168, 74, 0.35f);
     c[ImGuiCol_DragDropTarget] = Rgb(246, 196, 96);
     c[ImGuiCol_NavHighlight] = Rgb(226, 168, 74);
@@ -63,10 +63,11 @@ ImU32 Mix(ImU32 a, ImU32 b, float t) {
 }  // namespace
 
 void UISkin::Apply(ImGuiStyle& style) {
-    style.WindowPadding = ImVec2(10, 10);
-    style.FramePadding = ImVec2(8, 4);
-    style.ItemSpacing = ImVec2(6, 6);
-    style.ItemInnerSpacing = ImVec2(6, 4);
+    // ImGui's own spacing: the panels' places were laid out with it.
+    style.WindowPadding = ImVec2(8, 8);
+    style.FramePadding = ImVec2(5, 3);
+    style.ItemSpacing = ImVec2(8, 4);
+    style.ItemInnerSpacing = ImVec2(4, 4);
     style.WindowRounding = 8;
     style.ChildRounding = 6;
     style.FrameRounding = 5;

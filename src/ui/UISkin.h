@@ -1,10 +1,10 @@
 #pragma once
 // The game's one look for every window: warm dark panels with rounded
 // corners, amber accents, a regular font for text and a bold, larger one for
-// titles, and the frame every item slot is drawn in, which shows whether the
-// pointer is on it, it is being dragged, or a dragged item would land on it.
-// Sizes are those of a 720-line screen; UiService scales them with the window.
-// Client only (ImGui).
+// headings (a tooltip's item name, a placeholder's initials), and the frame every item slot is
+// drawn in, which shows whether the pointer is on it, it is being dragged, or a dragged item would
+// land on it. Sizes are those of a 720-line screen; UiService scales them with the window. Client
+// only (ImGui).
 #include <imgui.h>
 
 namespace kestrow {
@@ -16,7 +16,7 @@ class UISkin {
     enum class SlotState { Normal, Hovered, Dragged, DropTarget };
 
     // Colours of the skin that panels use beside ImGui's own.
-    static constexpr ImU32 kAccent = IM_COL32(226, 168, 74, 255);
+    static constexpr ImU32 kAccent = IM_COL32(236, 184, 72, 255);
     static constexpr ImU32 kSlotFill = IM_COL32(30, 28, 26, 215);
     static constexpr ImU32 kSlotBorder = IM_COL32(96, 86, 70, 255);
     static constexpr ImU32 kText = IM_COL32(238, 232, 220, 255);

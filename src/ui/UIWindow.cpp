@@ -8,7 +8,6 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/engine/World.h"
-#include "platform/ui/UiService.h"
 #include "ui/UIKeepInScreen.h"
 #include "ui/UISkin.h"
 
@@ -80,12 +79,7 @@ bool UIWindow::Begin(int extraFlags) {
     // The id is the object's, so two windows with one title stay two windows.
     std::string id = title + "###window" + std::to_string(gameObject().instanceId());
     bool open = true;
-    // The title bar in the large font; what the window holds in the regular one.
-    const UiService* ui = world().service<UiService>();
-    ImFont* large = ui ? ui->largeFont() : nullptr;
-    if (large) ImGui::PushFont(large);
     bool shown = ImGui::Begin(id.c_str(), closable ? &open : nullptr, flags);
-    if (large) ImGui::PopFont();
     ReportDrag();
     if (keepInScreen && !dragging_) UIKeepInScreen::CurrentWindow();
     if (!open) OnClose();

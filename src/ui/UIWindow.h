@@ -64,7 +64,7 @@ class UIWindow : public Component {
 
     bool dragging_ = false;
     uint64_t shownFrame_ = 0;
-    Vector2 placedOn_{0, 0};  // the screen size the window was last placed for
+    Vector2 placedOn_{0, 0};
 };
 
 }  // namespace kestrow

@@ -1,6 +1,6 @@
-// The item icons drawn on the GPU of a private X server: every shipped item with a
-// model gets a picture of its own, framed in its cell; and the real executable draws
-// them once, keeps them in its data folder, and uses that file on the next start.
+// The item icons as the real executable draws them on a private X server: every
+// shipped item with a model gets a picture, framed in its cell; the client draws them
+// once, keeps them in its data folder, and uses that file on the next start.
 #ifdef KESTROW_HAS_CLIENT
 
 #include <gtest/gtest.h>
@@ -12,12 +12,9 @@
 #define STB_IMAGE_STATIC
 #include "integration/ClientPicture.h"
 #include "integration/ClientProcess.h"
-#include "platform/engine/Logger.h"
 #include "platform/render/IconAtlas.h"
 #include "platform/render/IconModel.h"
-#include "platform/render/client/IconBaker.h"
 #include "platform/render/client/VirtualDisplay.h"
-#include "platform/render/client/Window.h"
 #include "ui/ItemIcons.h"
 
 namespace kestrow::testing {
@@ -43,42 +40,6 @@ double Covered(const IconAtlas& atlas, int index, int from, int to) {
     return static_cast<double>(drawn) / total;
 }
 
-TEST_F(ItemIconPictures, EveryItemWithAModelGetsAFramedPictureOfItsOwn) {
-    Logger log("icons");
-    auto window =
-        Window::Open({.title = "icons", .width = 320, .height = 240, .vsync = false}, log);
-    ASSERT_TRUE(window);
-    const std::vector<IconModel> models = ItemIcons::Models();
-    ASSERT_FALSE(models.empty());
-    std::vector<std::string> names;
-    for (const IconModel& m : models)
-        names.push_back(m.name);
-    IconAtlas atlas =
-        IconAtlas::Layout(names, ItemIcons::kCell, IconModel::Hash(models, ItemIcons::kCell));
-    ASSERT_TRUE(IconBaker::Bake(models, atlas, log));
-    const int cell = atlas.cell();
-    std::set<std::vector<uint8_t>> pictures;
-    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
-        SCOPED_TRACE(names[static_cast<size_t>(i)]);
-        EXPECT_GT(Covered(atlas, i, cell / 4, cell * 3 / 4), 0.04) << "something in the middle";
-        EXPECT_GT(Covered(atlas, i, 0, cell), 0.03) << "a model, not a speck";
-        // The framing leaves a margin: the outermost ring is clear.
-        int edge = 0;
-        for (int k = 0; k < cell; ++k)
-            edge += (atlas.Pixel(atlas.CellX(i) + k, atlas.CellY(i)).a > 0) +
-                    (atlas.Pixel(atlas.CellX(i), atlas.CellY(i) + k).a > 0);
-        EXPECT_LT(edge, cell / 4) << "cut at the cell's edge";
-        std::vector<uint8_t> own;
-        for (int y = 0; y < cell; ++y)
-            for (int x = 0; x < cell; ++x) {
-                const auto p = atlas.Pixel(atlas.CellX(i) + x, atlas.CellY(i) + y);
-                own.insert(own.end(), {p.r, p.g, p.b, p.a});
-            }
-        EXPECT_TRUE(pictures.insert(own).second) << "the same picture as another item";
-    }
-    window.reset();
-}
-
 TEST_F(ItemIconPictures, TheClientDrawsTheIconsOnceAndUsesTheFileOnTheNextStart) {
     const std::vector<std::string> args = {"--after", "1.5"};
     ClientRun first = RunClient(folder, args);
@@ -88,7 +49,37 @@ TEST_F(ItemIconPictures, TheClientDrawsTheIconsOnceAndUsesTheFileOnTheNextStart)
     ASSERT_TRUE(std::filesystem::exists(file));
     const auto stored = IconAtlas::Load(file);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->hash(), IconModel::Hash(ItemIcons::Models(), ItemIcons::kCell));
+    const std::vector<IconModel> models = ItemIcons::Models();
+    EXPECT_EQ(stored->hash(), IconModel::Hash(models, ItemIcons::kCell));
+    // Every shipped item with a model has a framed picture; items that share a model
+    // (stone and flint) share a picture, and no two models look alike.
+    const int cell = stored->cell();
+    std::set<std::vector<uint8_t>> pictures;
+    for (const IconModel& model : models) {
+        SCOPED_TRACE(model.name);
+        const int i = stored->IndexOf(model.name);
+        ASSERT_GE(i, 0);
+        EXPECT_GT(Covered(*stored, i, cell / 4, cell * 3 / 4), 0.04) << "something in the middle";
+        EXPECT_GT(Covered(*stored, i, 0, cell), 0.03) << "a model, not a speck";
+        int edge = 0;
+        for (int k = 0; k < cell; ++k)
+            edge += (stored->Pixel(stored->CellX(i) + k, stored->CellY(i)).a > 0) +
+                    (stored->Pixel(stored->CellX(i), stored->CellY(i) + k).a > 0);
+        EXPECT_LT(edge, cell / 4) << "cut at the cell's edge";
+        std::vector<uint8_t> own;
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x) {
+                const auto p = stored->Pixel(stored->CellX(i) + x, stored->CellY(i) + y);
+                own.insert(own.end(), {p.r, p.g, p.b, p.a});
+            }
+        pictures.insert(own);
+    }
+    std::set<uint64_t> shapes;
+    for (IconModel model : models) {
+        model.name.clear();
+        shapes.insert(IconModel::Hash({model}, cell));
+    }
+    EXPECT_EQ(pictures.size(), shapes.size()) << "two models drawn alike";
     const auto written = std::filesystem::last_write_time(file);
 
     ClientRun second = RunClient(folder, args);
