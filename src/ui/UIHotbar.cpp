@@ -113,8 +113,11 @@ void UIHotbar::DrawSlot(const Player& player, int i, ImVec2 corner) {
                             dragged->tag == widget.dragAndDropable.tag && dragged->index == i;
     const std::string image = slot.amount > 0 ? widget.dragAndDropable.image : std::string();
     const std::string amount = std::to_string(slot.amount);
+    // An empty slot has no definition to ask about its durability.
     const ImVec4 tint =
-        ImGui::ColorConvertU32ToFloat4(TintColor(TintFor(slot, lowDurabilityThreshold)));
+        slot.amount > 0
+            ? ImGui::ColorConvertU32ToFloat4(TintColor(TintFor(slot, lowDurabilityThreshold)))
+            : ImVec4(1, 1, 1, 1);
     UIInventorySlot::DrawPicture(
         world(), corner, far,
         {image,

@@ -77,10 +77,11 @@ void UIShowToolTip::Draw() {
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 titleSize = large->CalcTextSizeA(large->FontSize, FLT_MAX, 0, title.c_str());
     const ImVec2 restSize = ImGui::CalcTextSize(rest.c_str());
-    const float head = std::max(iconSide, titleSize.y);
-    const ImVec2 textSize{
-        std::max(iconSide + (icon ? style.ItemSpacing.x : 0) + titleSize.x, restSize.x),
-        head + (rest.empty() ? 0 : style.ItemSpacing.y + restSize.y)};
+    // The icon at the left; the name and the rest of the text in a column beside it.
+    const float gap = icon ? style.ItemSpacing.x : 0;
+    const float column = std::max(titleSize.x, restSize.x);
+    const float columnHeight = titleSize.y + (rest.empty() ? 0 : style.ItemSpacing.y + restSize.y);
+    const ImVec2 textSize{iconSide + gap + column, std::max(iconSide, columnHeight)};
     const ImVec2 padding = style.WindowPadding;
     const Vector2 size{textSize.x + 2 * padding.x, textSize.y + 2 * padding.y};
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -88,24 +89,28 @@ void UIShowToolTip::Draw() {
     const Vector2 kept = UIKeepInScreen::Clamp(lowerLeft, size, {screen.x, screen.y});
     ImGui::SetNextWindowPos(ImVec2(kept.x, screen.y - size.y - kept.y));
     ImGui::BeginTooltip();
-    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    ImVec2 min{FLT_MAX, FLT_MAX}, max{-FLT_MAX, -FLT_MAX};
+    auto grow = [&] {
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        min = ImVec2(std::min(min.x, a.x), std::min(min.y, a.y));
+        max = ImVec2(std::max(max.x, b.x), std::max(max.y, b.y));
+    };
     if (icon) {
         ImGui::Dummy(ImVec2(iconSide, iconSide));
-        ItemIcons::Draw(*world_, *ImGui::GetWindowDrawList(), corner,
-                        {corner.x + iconSide, corner.y + iconSide}, image, {1, 1, 1, 1});
+        ItemIcons::Draw(*world_, *ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(),
+                        ImGui::GetItemRectMax(), image, {1, 1, 1, 1});
         ImGui::SameLine();
     }
-    ImGui::SetCursorScreenPos({ImGui::GetCursorScreenPos().x, corner.y + (head - titleSize.y) / 2});
+    ImGui::BeginGroup();
     ImGui::PushFont(large);
     ImGui::TextUnformatted(title.c_str());
     ImGui::PopFont();
-    ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    ImGui::SetCursorScreenPos({corner.x, corner.y + head + style.ItemSpacing.y});
+    grow();
     if (!rest.empty()) {
         ImGui::TextUnformatted(rest.c_str());
-        min = ImVec2(std::min(min.x, ImGui::GetItemRectMin().x), min.y);
-        max = ImVec2(std::max(max.x, ImGui::GetItemRectMax().x), ImGui::GetItemRectMax().y);
+        grow();
     }
+    ImGui::EndGroup();
     textMin_ = {min.x, min.y};
     textMax_ = {max.x, max.y};
     ImGui::EndTooltip();
