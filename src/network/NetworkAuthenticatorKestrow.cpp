@@ -118,8 +118,10 @@ void NetworkAuthenticatorKestrow::CheckLimit(int connectionId, uint64_t generati
     const double used = world().time() - clock.connectedAt - clock.waited;
     if (used + 1e-6 < loginTimeout) return ScheduleLimit(connectionId, loginTimeout - used);
     clocks_.erase(it);
-    world().log().Info("closing " + connection->ToString() + ": no login within " +
-                       std::to_string(static_cast<int>(loginTimeout)) + " s");
+    world().service<NetworkServer>()->LogForAddress(
+        connection->address(), LogLevel::Info,
+        "closing " + connection->ToString() + ": no login within " +
+            std::to_string(static_cast<int>(loginTimeout)) + " s");
     connection->Disconnect();
 }
 
@@ -162,6 +164,16 @@ void NetworkAuthenticatorKestrow::OnServerLogin(NetworkConnectionToClient& conne
         return Refuse(connection, "account name not allowed");
     if (Extensions::IsNullOrWhiteSpace(message.password))
         return Refuse(connection, "invalid account");
+    if (std::string refusal = loginGate ? loginGate(message.account, connection.address()) : "";
+        !refusal.empty()) {
+        // A banned client that reconnects in a loop gets a new connection each time, so
+        // these lines have a cap of their own.
+        refusalLog_.Write(world().log(), LogLevel::Info,
+                          "login of " + message.account + " refused: " + refusal, world().time(),
+                          "refused logins");
+        return Refuse(connection, refusal);
+    }
+    if (NotBefore(connection.address(), message.account) > world().time()) ++loginCounts_.throttled;
     StartWaiting(connection);
     waiting_.push_back(
         {connection.shared_from_this(), connection.address(), message.account, message.password});
@@ -316,6 +328,7 @@ void NetworkAuthenticatorKestrow::Admit(NetworkConnectionToClient& connection,
     clocks_.erase(connection.connectionId());
     if (manager) manager->lobby[&connection] = account;
     world().log().Info("login successful: " + account);
+    ++loginCounts_.accepted;
     connection.Send(LoginSuccessMsg{});
     ServerAccept(connection);
 }
@@ -356,7 +369,9 @@ void NetworkAuthenticatorKestrow::Unavailable(NetworkConnectionToClient* connect
 
 void NetworkAuthenticatorKestrow::Refuse(NetworkConnectionToClient& connection,
                                          const std::string& error) {
+    ++loginCounts_.refused;
     StopWaiting(connection);
+    connection.MarkLoginRefused();
     if (manager) manager->ServerSendError(connection, error, true);
 }
 

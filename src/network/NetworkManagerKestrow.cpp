@@ -25,6 +25,7 @@ KESTROW_COMPONENT(NetworkManagerKestrow) {
     type.Field("characterLimit", &NetworkManagerKestrow::characterLimit);
     type.Field("characterNameMaxLength", &NetworkManagerKestrow::characterNameMaxLength);
     type.Field("saveInterval", &NetworkManagerKestrow::saveInterval);
+    type.Field("maxRefusedMoves", &NetworkManagerKestrow::maxRefusedMoves);
     type.Field("showDebugGUI", &NetworkManagerKestrow::showDebugGUI);
     type.Method("Quit", &NetworkManagerKestrow::Quit);
 }
@@ -194,7 +195,8 @@ void NetworkManagerKestrow::SavePlayers(bool online, const char* operation, cons
 }
 
 void NetworkManagerKestrow::OnServerDisconnect(NetworkConnectionToClient& connection) {
-    world().log().Info("OnServerDisconnect " + connection.ToString());
+    server().LogForAddress(connection.address(), LogLevel::Info,
+                           "OnServerDisconnect " + connection.ToString());
     if (NetworkAuthenticatorKestrow* auth = kestrowAuthenticator())
         auth->OnServerDisconnect(connection);
     double delay = 0;

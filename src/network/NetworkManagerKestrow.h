@@ -46,11 +46,16 @@ class NetworkManagerKestrow : public NetworkManager {
     // The popup panel listens here: every text the user must see (errors, the loss
     // of the connection). A template wires it as ["@...:UIPopup.Show"].
     Event<const std::string&> uiPopup;
+    // Server: a selected character has entered the world as its connection's player.
+    Event<Player&> onPlayerEntered;
     std::vector<ServerInfo> serverList{{"Local", "127.0.0.1"}};
     float combatLogoutDelay = 5;  // seconds a dropped player stays after its last fight
     int32_t characterLimit = 4;   // live characters per account
     int32_t characterNameMaxLength = 16;
     float saveInterval = 60;  // seconds between two periodic saves
+    // Refused move claims within PlayerMovement's window that close a player's
+    // connection, for every player that enters (0: never); below 0 the class's own.
+    int32_t maxRefusedMoves = -1;
     bool showDebugGUI = true;
     // The spawnable templates that carry a Player, in list order.
     std::vector<std::string> playerClasses;

@@ -27,7 +27,8 @@ KESTROW_COMPONENT(PlayerFurnaceUsage) {
 FurnaceSlots* PlayerFurnaceUsage::Checked(const char* command, GameObject* object,
                                           int32_t inventoryIndex) {
     auto refuse = [&](const std::string& why) -> FurnaceSlots* {
-        world().log().Warning(std::string(command) + " refused for " + name() + ": " + why);
+        LogForOwner(LogLevel::Warning,
+                    std::string(command) + " refused for " + name() + ": " + why);
         return nullptr;
     };
     FurnaceSlots* furnace = object ? object->GetComponent<FurnaceSlots>() : nullptr;

@@ -43,7 +43,8 @@ ItemContainer* PlayerStorageUsage::Checked(const char* command, GameObject* stor
                                            std::initializer_list<int32_t> storageIndices,
                                            std::initializer_list<int32_t> inventoryIndices) {
     auto refuse = [&](const std::string& why) -> ItemContainer* {
-        world().log().Warning(std::string(command) + " refused for " + name() + ": " + why);
+        LogForOwner(LogLevel::Warning,
+                    std::string(command) + " refused for " + name() + ": " + why);
         return nullptr;
     };
     StorageSlots* storage = StorageOf(storageGameObject);
