@@ -60,6 +60,7 @@ void UIShowToolTip::DestroyToolTip() {
     if (world_ && pending_) world_->timers().Cancel(pending_);
     pending_ = 0;
     current_ = false;
+    drawnSize_ = {0, 0};
 }
 
 void UIShowToolTip::Draw() {
@@ -83,7 +84,10 @@ void UIShowToolTip::Draw() {
     const float columnHeight = titleSize.y + (rest.empty() ? 0 : style.ItemSpacing.y + restSize.y);
     const ImVec2 textSize{iconSide + gap + column, std::max(iconSide, columnHeight)};
     const ImVec2 padding = style.WindowPadding;
-    const Vector2 size{textSize.x + 2 * padding.x, textSize.y + 2 * padding.y};
+    // The window's own size of the frame before counts when it is larger (the
+    // measure here knows nothing of ImGui's rounding of lines and groups).
+    const Vector2 size{std::max(textSize.x + 2 * padding.x, drawnSize_.x),
+                       std::max(textSize.y + 2 * padding.y, drawnSize_.y)};
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const Vector2 lowerLeft{anchorX_, screen.y - (anchorY_ + size.y)};
     const Vector2 kept = UIKeepInScreen::Clamp(lowerLeft, size, {screen.x, screen.y});
@@ -111,6 +115,7 @@ void UIShowToolTip::Draw() {
         grow();
     }
     ImGui::EndGroup();
+    drawnSize_ = {ImGui::GetWindowSize().x, ImGui::GetWindowSize().y};
     textMin_ = {min.x, min.y};
     textMax_ = {max.x, max.y};
     ImGui::EndTooltip();

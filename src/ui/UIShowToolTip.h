@@ -53,6 +53,7 @@ class UIShowToolTip {
     bool current_ = false;
     float anchorX_ = 0, anchorY_ = 0;  // the widget's top-right corner
     Vector2 textMin_{0, 0}, textMax_{0, 0};
+    Vector2 drawnSize_{0, 0};  // the tooltip window's, as ImGui laid it out last
     // Timers hold this weakly, so a tooltip that is gone is never created.
     LifeTokenPtr token_ = std::make_shared<LifeToken>();
 };
