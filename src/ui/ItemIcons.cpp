@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "items/AmmoItem.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
 #include "platform/engine/World.h"
@@ -60,6 +61,9 @@ IconModel ItemIcons::ModelOf(const ScriptableItem& item) {
     const std::string name =
         ItemModel::ModelName(item.modelPrefab.empty() ? item.name() : item.modelPrefab);
     if (name == ItemModel::kFallback) return model;  // no model of its own
+    // Ammunition named after its weapon ("PistolRound") finds the weapon's model,
+    // which is no picture of a round: only a model of its own kind (arrows) counts.
+    if (dynamic_cast<const AmmoItem*>(&item) && name != "arrows") return model;
     for (const ItemModel::Part& part : ItemModel::Parts(name))
         model.parts.push_back(ToIconPart(part));
     return model;

@@ -50,6 +50,7 @@ TEST(ItemIcons, EveryShippedItemHasAnIconOrReadableInitials) {
     for (const char* name :
          {"StoneAxe", "Sword", "Bow", "Pistol", "Wood", "Stone", "Berries", "WaterBottle", "Arrow"})
         EXPECT_TRUE(atlas.Has(name)) << name;
+    EXPECT_FALSE(atlas.Has("PistolRound")) << "a round named after its weapon is no pistol";
     EXPECT_GT(icons, 8);
     EXPECT_GT(placeholders, 0);
     EXPECT_LE(atlas.width(), 2048) << "one texture any driver takes";
