@@ -235,8 +235,10 @@ void NetworkAuthenticatorKestrow::StartChecks() {
 // The database is read here, on the main thread; only the hashing goes to a worker.
 void NetworkAuthenticatorKestrow::StartCheck(PendingLogin login) {
     Database* database = Database::singleton(world());
+    // A server that cannot keep what it is given admits nobody until it can again.
+    const bool keeps = database && database->acceptsLogins();
     Database::AccountLookup found =
-        database ? database->FindAccount(login.account) : Database::AccountLookup{true, {}};
+        keeps ? database->FindAccount(login.account) : Database::AccountLookup{true, {}};
     if (found.failed) {
         std::shared_ptr<NetworkConnectionToClient> connection = login.connection.lock();
         return Unavailable(connection.get(), login.account);
@@ -360,9 +362,11 @@ void NetworkAuthenticatorKestrow::ForgetOldPenalties() {
 void NetworkAuthenticatorKestrow::Unavailable(NetworkConnectionToClient* connection,
                                               const std::string& account) {
     Database* database = Database::singleton(world());
-    const std::string cause = !database               ? "no Database in the scene"
-                              : database->connected() ? database->lastError()
-                                                      : "not connected";
+    const std::string cause = !database                   ? "no Database in the scene"
+                              : !database->connected()    ? "not connected"
+                              : database->acceptsLogins() ? database->lastError()
+                                                          : "the database cannot be written: " +
+                                                                database->writeHealth().reason;
     world().log().Error("login of " + account + " refused: " + kUnavailable + ": " + cause);
     if (connection && !connection->disconnected()) Refuse(*connection, kUnavailable);
 }

@@ -12,6 +12,7 @@
 #include "player/PlayerInteraction.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
+#include "player/UnsavedTransfers.h"
 #include "vitals/Health.h"
 
 namespace kestrow {
@@ -40,6 +41,7 @@ FurnaceSlots* PlayerFurnaceUsage::Checked(const char* command, GameObject* objec
     if (health->current() <= 0) return refuse("dead players cannot move items");
     if (inventoryIndex < 0 || inventoryIndex >= inventory->slots.size())
         return refuse("no inventory slot " + std::to_string(inventoryIndex));
+    UnsavedTransfers::Of(world()).Note(name(), UnsavedTransfers::Kind::Furnace, object->name());
     return furnace;
 }
 
