@@ -109,8 +109,11 @@ function(kestrow_tests name folder)
       <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <algorithm>)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # A world without a data folder of its own writes into the user's; tests get one
+  # of the build tree's instead, so no test run touches a player's settings.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KESTROW_QUIET_LOG=1" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "KESTROW_QUIET_LOG=1;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data-home"
+    TIMEOUT 300)
 endfunction()
 
 # kestrow_system_include(target dirs...): third-party headers for a library and

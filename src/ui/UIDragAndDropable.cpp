@@ -5,6 +5,9 @@
 
 #include "platform/engine/World.h"
 #include "player/Player.h"
+#include "ui/ItemIcons.h"
+#include "ui/UIInventorySlot.h"
+#include "ui/UISkin.h"
 
 namespace kestrow {
 
@@ -33,9 +36,22 @@ bool PointerOverAnyWidget() {
            PointerOverDrawnWindow();
 }
 
-void DrawDragee(const UIDragAndDropable::Dragee& dragee) {
-    ImGui::TextColored(ImVec4(dragee.color.r, dragee.color.g, dragee.color.b, dragee.color.a), "%s",
-                       dragee.image.c_str());
+// The item's icon in a slot frame, the size of a slot, or its name where no icons exist.
+void DrawDragee(const World& world, const UIDragAndDropable::Dragee& dragee) {
+    if (!ItemIcons::Available(world)) {
+        ImGui::TextColored(ImVec4(dragee.color.r, dragee.color.g, dragee.color.b, dragee.color.a),
+                           "%s", dragee.image.c_str());
+        return;
+    }
+    const float side = UIInventorySlot::Side();
+    const ImVec2 min = ImGui::GetCursorScreenPos(), max{min.x + side, min.y + side};
+    ImGui::Dummy(ImVec2(side, side));
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    UISkin::SlotBackground(draw, min, max, UISkin::SlotState::Hovered);
+    const float inset = side * 0.06f;
+    ItemIcons::Draw(world, draw, {min.x + inset, min.y + inset}, {max.x - inset, max.y - inset},
+                    dragee.image, dragee.color);
+    UISkin::SlotBorder(draw, min, max, UISkin::SlotState::DropTarget);
 }
 
 }  // namespace
@@ -88,7 +104,7 @@ void UIDragAndDropable::Drag(World& world, DragState& state, uint32_t id) const 
     }
     state.shownFrame = world.clock().frameCount();
     ImGui::SetDragDropPayload(kPayloadType, &id, sizeof id, ImGuiCond_Once);
-    DrawDragee(*state.source);
+    DrawDragee(world, *state.source);
     ImGui::EndDragDropSource();
 }
 

@@ -9,6 +9,7 @@
 #include "player/Player.h"
 #include "player/PlayerEquipment.h"
 #include "ui/UIHotbar.h"
+#include "ui/UIItemSlotView.h"
 #include "ui/UIUtils.h"
 #include "ui/UIWindow.h"
 
@@ -73,6 +74,8 @@ void UIEquipment::Refresh(Player& player) {
             // The empty slot names what it takes, dimmed.
             widget.image = category.empty() ? "" : CategoryText(category);
             widget.imageColor = {1, 1, 1, 0.35f};
+            widget.label = true;
+            widget.durability = -1;
             widget.cooldownFill = 0;
             widget.amountOverlay = false;
             continue;
@@ -85,6 +88,8 @@ void UIEquipment::Refresh(Player& player) {
         widget.dragAndDropable.image = widget.image;
         widget.dragAndDropable.color = widget.imageColor;
         widget.cooldownFill = UIHotbar::CooldownFill(player, slot);
+        widget.label = false;
+        widget.durability = UIItemSlotView::DurabilityShare(slot.item);
         widget.amountOverlay = slot.amount > 1;
         widget.amountText = std::to_string(slot.amount);
     }

@@ -12,6 +12,9 @@
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerReloading.h"
+#include "ui/UIInventorySlot.h"
+#include "ui/UIItemSlotView.h"
+#include "ui/UISkin.h"
 #include "ui/UISlotName.h"
 #include "ui/UIUtils.h"
 
@@ -85,7 +88,8 @@ void UIHotbar::Refresh(const Player& player) {
             continue;
         }
         if (widget.tooltip.IsVisible()) widget.tooltip.text = slot.ToolTip();
-        widget.dragAndDropable.image = slot.item.data().name();
+        widget.dragAndDropable.image =
+            slot.item.image().empty() ? slot.item.name() : slot.item.image();
         const ImVec4 tint =
             ImGui::ColorConvertU32ToFloat4(TintColor(TintFor(slot, lowDurabilityThreshold)));
         widget.dragAndDropable.color = {tint.x, tint.y, tint.z, tint.w};
@@ -98,44 +102,54 @@ void UIHotbar::DrawSlot(const Player& player, int i, ImVec2 corner) {
     const PlayerHotbar& hotbar = *player.hotbar;
     UIHotbarSlot& widget = slots[static_cast<size_t>(i)];
     const ItemSlot& slot = hotbar.slots[i];
-    const float box = kSlotSize;
+    const float scale = UISkin::Scale(), box = kSlotSize * scale;
     ImGui::SetCursorScreenPos(corner);
     ImGui::PushID(i);
     widget.dragAndDropable.SlotButton(world(), "##hotbar", {box, box});
     widget.lastCenter = {corner.x + box / 2, corner.y + box / 2};
+    const ImVec2 far{corner.x + box, corner.y + box};
+    const auto dragged = UIDragAndDropable::currentlyDragged(world());
+    const bool dragSource = dragged && ImGui::GetDragDropPayload() && slot.amount > 0 &&
+                            dragged->tag == widget.dragAndDropable.tag && dragged->index == i;
+    const std::string image = slot.amount > 0 ? widget.dragAndDropable.image : std::string();
+    const std::string amount = std::to_string(slot.amount);
+    // An empty slot has no definition to ask about its durability.
+    const ImVec4 tint =
+        slot.amount > 0
+            ? ImGui::ColorConvertU32ToFloat4(TintColor(TintFor(slot, lowDurabilityThreshold)))
+            : ImVec4(1, 1, 1, 1);
+    UIInventorySlot::DrawPicture(
+        world(), corner, far,
+        {image,
+         {tint.x, tint.y, tint.z, tint.w},
+         slot.amount > 0 ? CooldownFill(player, slot) : 0.0f,
+         slot.amount > 0 ? UIItemSlotView::DurabilityShare(slot.item) : -1.0f,
+         slot.amount > 1 ? amount.c_str() : nullptr},
+        dragSource);
+    widget.tooltip.image = image;
     if (widget.tooltipEnabled) widget.tooltip.Update(world());
     ImGui::PopID();
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ImVec2 far{corner.x + box, corner.y + box};
-    draw->AddRectFilled(corner, far, IM_COL32(20, 20, 20, 150), 4);
-    if (slot.amount > 0) {
-        UISlotName::Draw(*draw, {corner.x + 3, corner.y + kNameTop}, NameBox(),
-                         slot.item.data().name(), TintColor(TintFor(slot, lowDurabilityThreshold)));
-        const float fill = CooldownFill(player, slot);
-        if (fill > 0)
-            draw->AddRectFilled({corner.x, far.y - box * fill}, far, IM_COL32(0, 0, 0, 140), 4);
-        if (slot.amount > 1)
-            draw->AddText({far.x - 18, far.y - 16}, IM_COL32(255, 255, 255, 255),
-                          std::to_string(slot.amount).c_str());
+    if (static_cast<size_t>(i) < hotbar.keys.size()) {
+        const std::string key = HotkeyText(hotbar.keys[static_cast<size_t>(i)]);
+        const ImVec2 at{corner.x + 4 * scale, corner.y + 2 * scale};
+        draw->AddText({at.x + 1, at.y + 1}, IM_COL32(0, 0, 0, 200), key.c_str());
+        draw->AddText(at, IM_COL32(230, 224, 210, 255), key.c_str());
     }
-    if (static_cast<size_t>(i) < hotbar.keys.size())
-        draw->AddText({corner.x + 3, corner.y + 2}, IM_COL32(230, 230, 230, 255),
-                      HotkeyText(hotbar.keys[static_cast<size_t>(i)]).c_str());
-    const bool selected = i == hotbar.selection.get();
-    draw->AddRect(corner, far,
-                  selected ? IM_COL32(255, 210, 60, 255) : IM_COL32(120, 120, 120, 200), 4, 0,
-                  selected ? 3.0f : 1.0f);
+    if (i == hotbar.selection.get())
+        draw->AddRect(corner, far, UISkin::kAccent, UISkin::kSlotRounding * scale, 0, 3.0f * scale);
 }
 
 void UIHotbar::OnGUI() {
     const Player* player = Player::localPlayer(world());
     if (!player || !player->hotbar) return;
     Refresh(*player);
-    const float box = kSlotSize, gap = kGap, margin = 4;
+    const float scale = UISkin::Scale();
+    const float box = kSlotSize * scale, gap = kGap * scale, margin = 4 * scale;
     const int count = static_cast<int>(slots.size());
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float width = count * box + std::max(count - 1, 0) * gap;
-    const ImVec2 origin{(display.x - width) / 2, display.y - box - 14};
+    const ImVec2 origin{(display.x - width) / 2, display.y - box - 14 * scale};
     ImGui::SetNextWindowPos({origin.x - margin, origin.y - margin}, ImGuiCond_Always);
     ImGui::SetNextWindowSize({width + 2 * margin, box + 2 * margin}, ImGuiCond_Always);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));

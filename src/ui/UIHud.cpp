@@ -1,4 +1,5 @@
 #include "ui/UIHud.h"
+#include "ui/UISkin.h"
 
 #include <algorithm>
 
@@ -64,7 +65,7 @@ void Bar(const char* label, float fraction, const std::string& text, ImU32 color
     ImGui::TextUnformatted(label);
     ImGui::SameLine(LabelColumn());
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, color);
-    ImGui::ProgressBar(fraction, ImVec2(170, 16), text.c_str());
+    ImGui::ProgressBar(fraction, ImVec2(170 * UISkin::Scale(), 16 * UISkin::Scale()), text.c_str());
     ImGui::PopStyleColor();
 }
 
@@ -72,7 +73,8 @@ void Bar(const char* label, float fraction, const std::string& text, ImU32 color
 
 void UIHud::DrawBars(Player& player) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(12, display.y - 12), ImGuiCond_Always, ImVec2(0, 1));
+    ImGui::SetNextWindowPos(ImVec2(12 * UISkin::Scale(), display.y - 12 * UISkin::Scale()),
+                            ImGuiCond_Always, ImVec2(0, 1));
     ImGui::SetNextWindowBgAlpha(0.35f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
                                    ImGuiWindowFlags_AlwaysAutoResize |

@@ -11,6 +11,7 @@
 #include "platform/input/InputService.h"
 #include "player/Player.h"
 #include "player/PlayerInventory.h"
+#include "ui/UIItemSlotView.h"
 #include "ui/UISlotGrid.h"
 #include "ui/UIUtils.h"
 #include "ui/UIWindow.h"
@@ -75,6 +76,7 @@ void UIInventory::RefreshSlot(Player& player, UIInventorySlot& widget, const Ite
         widget.image.clear();
         widget.imageColor = {0, 0, 0, 0};
         widget.cooldownFill = 0;
+        widget.durability = -1;
         widget.amountOverlay = false;
         widget.onUse = nullptr;
         return;
@@ -87,6 +89,7 @@ void UIInventory::RefreshSlot(Player& player, UIInventorySlot& widget, const Ite
     widget.dragAndDropable.image = widget.image;
     widget.dragAndDropable.color = widget.imageColor;
     widget.cooldownFill = CooldownFill(player, slot.item);
+    widget.durability = UIItemSlotView::DurabilityShare(slot.item);
     widget.amountOverlay = slot.amount > 1;
     widget.amountText = std::to_string(slot.amount);
     widget.onUse = [&player, slot, index] {

@@ -13,7 +13,13 @@ glm::vec4 UIItemSlotView::DurabilityColor(const Item& item, const Tint& tint) {
     return {1, 1, 1, 1};
 }
 
+float UIItemSlotView::DurabilityShare(const Item& item) {
+    return item.maxDurability() > 0 ? item.DurabilityPercent() : -1.0f;
+}
+
 void UIItemSlotView::Empty(UIInventorySlot& widget) {
+    widget.durability = -1;
+    widget.label = false;
     widget.tooltipEnabled = false;
     widget.tooltip.DestroyToolTip();
     widget.dragAndDropable.dragable = false;
@@ -43,6 +49,8 @@ void UIItemSlotView::Show(UIInventorySlot& widget, const std::string& tag, int i
     widget.dragAndDropable.image = widget.image;
     widget.dragAndDropable.color = color;
     widget.cooldownFill = 0;
+    widget.durability = DurabilityShare(slot.item);
+    widget.label = false;
     widget.amountOverlay = slot.amount > 1;
     widget.amountText = std::to_string(slot.amount);
     widget.onUse = nullptr;

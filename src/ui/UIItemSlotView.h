@@ -25,6 +25,8 @@ class UIItemSlotView {
     // White without durability or while it is fine; the broken or the low colour
     // otherwise.
     static glm::vec4 DurabilityColor(const Item& item, const Tint& tint);
+    // The share of durability left for the slot's bar; -1 for a kind without any.
+    static float DurabilityShare(const Item& item);
     // Names the widget with its kind and index, then draws `slot` into it (tinted by
     // its durability, or always white without `tint`) or empties it.
     static void Show(UIInventorySlot& widget, const std::string& tag, int index,

@@ -14,6 +14,7 @@
 #include "player/Player.h"
 #include "player/PlayerCrafting.h"
 #include "player/PlayerInventory.h"
+#include "ui/UISkin.h"
 #include "ui/UISlotName.h"
 
 namespace kestrow {
@@ -90,7 +91,7 @@ bool UIRecipeList::Choose(Player& player, const Entry& entry) const {
 void UIRecipeList::Draw(World& world, Player& player) {
     (void)world;
     ImGui::TextDisabled("Recipes (click one you can make)");
-    ImGui::BeginChild("##recipes", ImVec2(width, height), true);
+    ImGui::BeginChild("##recipes", ImVec2(width * UISkin::Scale(), height * UISkin::Scale()), true);
     const Entry* clicked = nullptr;
     for (Entry& entry : entries) {
         ImGui::PushID(entry.recipe);

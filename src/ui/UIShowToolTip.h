@@ -23,6 +23,8 @@ class UIShowToolTip {
     static constexpr double kDelay = 0.5;
 
     std::string text;
+    // The icon shown beside the text (an item's icon name); none when empty.
+    std::string image;
 
     UIShowToolTip() = default;
     ~UIShowToolTip();
@@ -51,6 +53,7 @@ class UIShowToolTip {
     bool current_ = false;
     float anchorX_ = 0, anchorY_ = 0;  // the widget's top-right corner
     Vector2 textMin_{0, 0}, textMax_{0, 0};
+    Vector2 drawnSize_{0, 0};  // the tooltip window's, as ImGui laid it out last
     // Timers hold this weakly, so a tooltip that is gone is never created.
     LifeTokenPtr token_ = std::make_shared<LifeToken>();
 };

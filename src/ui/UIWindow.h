@@ -6,6 +6,12 @@
 // message "OnWindowDrag" with the pointer's position); the close button in the
 // title bar calls OnClose. A window stays on the screen when the screen
 // shrinks or the user drags it off. Client only.
+//
+// Places scale with the screen: the anchor is a share of it, and a window the
+// player moved is stored (as shares of the screen, under "Window." + its title)
+// and opens there from then on, also after a restart; a screen of another size
+// puts every window at its share of the new one. Only a world with a window
+// (the player's client) stores places.
 #include <cstdint>
 #include <string>
 
@@ -29,7 +35,7 @@ class UIWindow : public Component {
     // moved stays there, also when the screen changes size.
     Vector2 anchor{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
-    Vector2 size{0, 0};  // 0 fits the content; a width alone fixes only the width
+    Vector2 size{0, 0};  // 0 fits the content; a width alone fixes only the width (720 lines)
     bool closable = true;
     bool movable = true;
     bool keepInScreen = true;
@@ -47,13 +53,18 @@ class UIWindow : public Component {
     // the window as `onClose` says.
     void OnClose();
     bool dragging() const { return dragging_; }
+    // The stored settings' keys of the place the player moved this window to.
+    std::string placeKey() const;
+    static constexpr const char* kPlacePrefix = "Window.";
 
   private:
-    void PlaceNextWindow() const;
+    void PlaceNextWindow();
     void ReportDrag();
+    void RememberPlace();
 
     bool dragging_ = false;
     uint64_t shownFrame_ = 0;
+    Vector2 placedOn_{0, 0};
 };
 
 }  // namespace kestrow

@@ -107,15 +107,15 @@ TEST_F(InWorldScreenshots, TheUseKeyTakesAPickUpIntoTheInventory) {
         if (picture.rgb.empty()) continue;
         // The stone in the middle of the view, or the grass where it lay.
         const double stone = picture.Share(0.45f, 0.43f, 0.55f, 0.55f, Stone);
-        // The inventory's third slot (after the starting wood and fibre)
-        // names the flint in white letters, or is empty.
-        const int letters = picture.Count(0.728f, 0.408f, 0.772f, 0.44f, Crosshair);
+        // The inventory's third slot (after the starting wood and fibre) shows
+        // the flint's grey stone icon, or is empty.
+        const int flint = picture.Count(0.732f, 0.43f, 0.768f, 0.49f, Stone);
         if (c.taken) {
             EXPECT_LT(stone, 0.05) << "the pick-up is still there";
-            EXPECT_GT(letters, 30) << "no flint in the inventory";
+            EXPECT_GT(flint, 30) << "no flint in the inventory";
         } else {
             EXPECT_GT(stone, 0.5) << "no pick-up in front of the player";
-            EXPECT_LT(letters, 5);
+            EXPECT_LT(flint, 5);
         }
     }
 }

@@ -17,10 +17,14 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-// ImGui's dark window background and title bar: the login window.
+// The skin's dark window background and title bar: the login window.
 bool Window(glm::ivec3 c) {
-    bool background = c.r < 30 && c.g < 30 && c.b < 30;
-    bool title = std::abs(c.r - 41) < 12 && std::abs(c.g - 74) < 12 && std::abs(c.b - 122) < 14;
+    // Nearly opaque, so a bright sky behind lifts it a little.
+    bool background = c.r < 48 && c.g < 44 && c.b < 42;
+    auto near = [&](int r, int g, int b) {
+        return std::abs(c.r - r) < 10 && std::abs(c.g - g) < 10 && std::abs(c.b - b) < 10;
+    };
+    bool title = near(84, 62, 36) || near(66, 50, 32);  // the skin's, focused or not
     return background || title;
 }
 

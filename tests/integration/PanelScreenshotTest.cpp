@@ -47,9 +47,13 @@ struct Shot {
     }
 };
 
-// ImGui's window title bar and its slot buttons.
+// The skin's window title bar.
 bool TitleBar(glm::ivec3 c) {
-    return std::abs(c.r - 41) < 12 && std::abs(c.g - 74) < 12 && std::abs(c.b - 122) < 14;
+    // The skin's warm brown, focused or not.
+    auto near = [&](int r, int g, int b) {
+        return std::abs(c.r - r) < 10 && std::abs(c.g - g) < 10 && std::abs(c.b - b) < 10;
+    };
+    return near(84, 62, 36) || near(66, 50, 32);
 }
 // The progress bar's fill.
 bool Progress(glm::ivec3 c) {

@@ -21,6 +21,7 @@
 #include "ui/UIEquipment.h"
 #include "ui/UIHotbar.h"
 #include "ui/UIInventory.h"
+#include "ui/UISkin.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;
@@ -241,30 +242,44 @@ TEST_F(ItemDrag, AmmunitionDraggedOntoAWeaponLoadsItAndOntoAFullOneSwaps) {
 
 // With the inventory open, the panels the player works with (crafting, inventory,
 // equipment, the main panel, the chat and the hotbar row) lie side by side: none
-// covers another, so no drop lands on a window that hides the slot under it.
+// covers another, so no drop lands on a window that hides the slot under it. That
+// holds in the game's skin on every screen from 720p up to 4K, where the windows and
+// their places grow with the screen.
 TEST_F(ItemDrag, TheOpenPanelsCoverNoneOfEachOther) {
     struct Shown {
         std::string name;
         ImRect rect;
     };
-    std::vector<Shown> shown;
-    ui->Frame([&] {
-        for (ImGuiWindow* window : GImGui->Windows) {
-            const ImGuiWindowFlags overlay = ImGuiWindowFlags_ChildWindow |
-                                             ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_Popup |
-                                             ImGuiWindowFlags_NoMouseInputs;
-            if (window->WasActive && !window->Hidden && !(window->Flags & overlay))
-                shown.push_back({window->Name, window->Rect()});
+    UISkin::Install(ui->ui());
+    for (const Vector2 screen :
+         {Vector2{1280, 720}, Vector2{1920, 1080}, Vector2{2560, 1440}, Vector2{3840, 2160}}) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<float>{screen.x, screen.y}));
+        ui->input().SetScreenSize(screen);
+        Frames(3);
+        std::vector<Shown> shown;
+        ui->Frame([&] {
+            for (ImGuiWindow* window : GImGui->Windows) {
+                const ImGuiWindowFlags overlay = ImGuiWindowFlags_ChildWindow |
+                                                 ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_Popup |
+                                                 ImGuiWindowFlags_NoMouseInputs;
+                if (window->WasActive && !window->Hidden && !(window->Flags & overlay))
+                    shown.push_back({window->Name, window->Rect()});
+            }
+        });
+        ui->SetGui(nullptr);
+        std::vector<std::string> names;
+        for (const Shown& w : shown)
+            names.push_back(w.name.substr(0, w.name.find('#')));
+        for (const char* wanted : {"Crafting", "Inventory", "Equipment", "Menu", "Chat", ""})
+            EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end())
+                << (*wanted ? wanted : "the hotbar row") << " " << ::testing::PrintToString(names);
+        for (size_t a = 0; a < shown.size(); ++a) {
+            EXPECT_GE(shown[a].rect.Min.x, 0) << names[a];
+            EXPECT_LE(shown[a].rect.Max.x, screen.x) << names[a];
+            EXPECT_LE(shown[a].rect.Max.y, screen.y) << names[a];
+            for (size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(shown[a].rect.Overlaps(shown[b].rect))
+                    << names[a] << " and " << names[b] << " overlap";
         }
-    });
-    std::vector<std::string> names;
-    for (const Shown& w : shown)
-        names.push_back(w.name.substr(0, w.name.find('#')));
-    for (const char* wanted : {"Crafting", "Inventory", "Equipment", "Menu", "Chat", ""})
-        EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end())
-            << (*wanted ? wanted : "the hotbar row") << " " << ::testing::PrintToString(names);
-    for (size_t a = 0; a < shown.size(); ++a)
-        for (size_t b = a + 1; b < shown.size(); ++b)
-            EXPECT_FALSE(shown[a].rect.Overlaps(shown[b].rect))
-                << names[a] << " and " << names[b] << " overlap";
+    }
 }

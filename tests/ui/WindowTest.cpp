@@ -2,6 +2,10 @@
 
 #include <imgui.h>
 
+#include <functional>
+
+#include "persistence/TempFolder.h"
+#include "platform/engine/StoredSettings.h"
 #include "platform/engine/WeakRef.h"
 #include "platform/engine/World.h"
 #include "platform/ui/GuiPanel.h"
@@ -117,3 +121,47 @@ TEST(KeepInScreen, ClampsEachAxisToTheScreenTestingTheLowerBoundFirst) {
 }
 
 }  // namespace
+
+// On a player's client (a world with a window) a window the player moved opens at
+// the same share of the screen after a restart, also on a screen of another size.
+TEST(WindowPlaces, AMovedWindowOpensWhereThePlayerLeftItAfterARestart) {
+    TempFolder folder;
+    auto open = [&](Vector2 screen, std::function<void(HeadlessUiDriver&, WindowedPanel&)> act) {
+        World world(WorldOptions{.name = "client", .dataFolder = folder.path(), .headless = false});
+        HeadlessUiDriver ui(world, screen);
+        GameObject* object = world.CreateObject("Bag");
+        object->AddComponent<UIWindow>()->title = "Bag";
+        int closes = 0;
+        auto* panel = object->AddComponent<WindowedPanel>();
+        panel->closes = &closes;
+        ui.Frames(2);
+        act(ui, *panel);
+        return panel->position;
+    };
+    const Vector2 first = open({1280, 720}, [](HeadlessUiDriver& ui, WindowedPanel& panel) {
+        ui.Drag(panel.titleBar(), panel.titleBar() + Vector2(-300, -200));
+        ui.Frames(2);
+    });
+    const Vector2 again = open({1280, 720}, [](HeadlessUiDriver&, WindowedPanel&) {});
+    EXPECT_NEAR(again.x, first.x, 1);
+    EXPECT_NEAR(again.y, first.y, 1);
+    EXPECT_LT(again.x, 640 - 100) << "not the anchor's middle";
+    const Vector2 bigger = open({1920, 1080}, [](HeadlessUiDriver&, WindowedPanel&) {});
+    EXPECT_NEAR(bigger.x, first.x * 1.5f, 2) << "the same share of a larger screen";
+    EXPECT_NEAR(bigger.y, first.y * 1.5f, 2);
+}
+
+// A headless world (a test, a bot) keeps no places: nothing is written.
+TEST(WindowPlaces, AHeadlessWorldStoresNoPlace) {
+    TempFolder folder;
+    World world(WorldOptions{.name = "bot", .dataFolder = folder.path()});
+    HeadlessUiDriver ui(world);
+    GameObject* object = world.CreateObject("Bag");
+    object->AddComponent<UIWindow>()->title = "Bag";
+    int closes = 0;
+    auto* panel = object->AddComponent<WindowedPanel>();
+    panel->closes = &closes;
+    ui.Frames(2);
+    ui.Drag(panel->titleBar(), panel->titleBar() + Vector2(-300, -200));
+    EXPECT_FALSE(world.settings().HasKey("Window.Bag.x"));
+}

@@ -9,6 +9,7 @@
 #include "app/FrameRateCap.h"
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
+#include "app/client/ItemIconSetup.h"
 #include "app/client/ScriptedBuild.h"
 #include "campaign/ApplicationQuit.h"
 #include "core/ApplicationVersion.h"
@@ -26,6 +27,7 @@
 #include "ui/ScriptedLookDown.h"
 #include "ui/ScriptedStart.h"
 #include "ui/ScriptedStartActions.h"
+#include "ui/UISkin.h"
 
 namespace kestrow {
 
@@ -105,6 +107,8 @@ int ClientApp::Run() {
     if (!window) return 1;
     World world({.name = "client", .dataFolder = options_.dataDir, .headless = false});
     ClientServices client = ClientServices::Add(world, *window);
+    UISkin::Install(client.ui);
+    ItemIconSetup::Prepare(world, *window);
     world.AddService<AnimationService>(world);
     world.AddService<MixerAudioService>(world);
     PhysicsWorld::Of(world);

@@ -12,6 +12,7 @@
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/Database.h"
 #include "platform/engine/World.h"
+#include "platform/net/NetworkServer.h"
 #include "player/Player.h"
 
 namespace kestrow {

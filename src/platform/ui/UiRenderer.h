@@ -12,6 +12,8 @@ class UiRenderer {
     // Before ImGui::NewFrame: (re)create fonts and device objects.
     virtual void NewFrame() = 0;
     virtual void Draw(ImDrawData* data) = 0;
+    // The fonts were laid out again (a new scale): their texture must be remade.
+    virtual void FontsRebuilt() {}
 };
 
 }  // namespace kestrow

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 
 #include <imgui.h>
@@ -58,7 +59,7 @@ class ContextScope {
 }  // namespace
 
 UiService::UiService(World& world, InputService& input, UiOptions options)
-    : world_(world), input_(input) {
+    : world_(world), input_(input), options_(std::move(options)) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
@@ -67,7 +68,8 @@ UiService::UiService(World& world, InputService& input, UiOptions options)
     io.LogFilename = nullptr;
     for (auto [imguiKey, key] : kImGuiKeys)
         io.KeyMap[imguiKey] = static_cast<int>(key);
-    LoadFont(options);
+    io.UserData = this;
+    LoadFonts();
     ImGui::StyleColorsDark();
     ImGui::SetCurrentContext(previous);
     panels_.reserve(32);
@@ -90,21 +92,60 @@ void UiService::Shutdown() {
     context_ = nullptr;
 }
 
-void UiService::LoadFont(const UiOptions& options) {
+void UiService::LoadFonts() {
     ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    font_ = largeFont_ = nullptr;
     std::error_code ignored;
-    if (std::filesystem::exists(options.fontFile, ignored))
-        font_ = io.Fonts->AddFontFromFileTTF(options.fontFile.c_str(), options.fontSize, nullptr,
-                                             io.Fonts->GetGlyphRangesCyrillic());
+    const ImWchar* ranges = io.Fonts->GetGlyphRangesCyrillic();
+    if (std::filesystem::exists(options_.fontFile, ignored))
+        font_ = io.Fonts->AddFontFromFileTTF(
+            options_.fontFile.c_str(), std::round(options_.fontSize * scale_), nullptr, ranges);
     if (!font_) {
-        world_.log().Warning("font " + options.fontFile +
-                             " not found (fonts-dejavu-core); using ImGui's own");
+        if (frames_ == 0)
+            world_.log().Warning("font " + options_.fontFile +
+                                 " not found (fonts-dejavu-core); using ImGui's own");
         font_ = io.Fonts->AddFontDefault();
     }
+    if (std::filesystem::exists(options_.largeFontFile, ignored))
+        largeFont_ = io.Fonts->AddFontFromFileTTF(options_.largeFontFile.c_str(),
+                                                  std::round(options_.largeFontSize * scale_),
+                                                  nullptr, ranges);
+    if (!largeFont_) largeFont_ = font_;
+    io.FontDefault = font_;
     // Built now, so a headless world needs no renderer to start a frame.
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
+void UiService::SetTheme(std::function<void(ImGuiStyle&)> theme) {
+    ContextScope scope(context_);
+    theme_ = std::move(theme);
+    ImGuiStyle style;
+    ImGui::StyleColorsDark(&style);
+    if (theme_) theme_(style);
+    style.ScaleAllSizes(scale_);
+    ImGui::GetStyle() = style;
+}
+
+float UiService::ScaleFor(float screenHeight) {
+    return std::clamp(std::floor(screenHeight / 720.0f * 4.0f) / 4.0f, 1.0f, 3.0f);
+}
+
+float UiService::CurrentScale() {
+    if (!ImGui::GetCurrentContext()) return 1;
+    const auto* service = static_cast<const UiService*>(ImGui::GetIO().UserData);
+    return service ? service->scale_ : 1;
+}
+
+// Between frames only: the fonts' texture is remade before the next frame uses it.
+void UiService::ApplyScale(float scale) {
+    if (scale == scale_) return;
+    scale_ = scale;
+    LoadFonts();
+    SetTheme(theme_);
+    if (renderer_) renderer_->FontsRebuilt();
 }
 
 void UiService::SetRenderer(std::unique_ptr<UiRenderer> renderer) {
@@ -130,6 +171,7 @@ bool UiService::AnyInputActive() const {
 void UiService::Render() {
     ContextScope scope(context_);
     FeedInput();
+    ApplyScale(ScaleFor(input_.screenSize().y));
     if (renderer_) renderer_->NewFrame();
     ImGui::NewFrame();
     CollectPanels();

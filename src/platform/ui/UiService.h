@@ -19,6 +19,7 @@
 
 struct ImGuiContext;
 struct ImFont;
+struct ImGuiStyle;
 
 namespace kestrow {
 
@@ -27,9 +28,13 @@ class InputService;
 class UiRenderer;
 class World;
 
+// Sizes are those of a 720-line screen; taller screens scale them (UiService::scale).
 struct UiOptions {
     std::string fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     float fontSize = 18;
+    // Titles, headings and the placeholders' initials.
+    std::string largeFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    float largeFontSize = 24;
 };
 
 class UiService : public WorldService {
@@ -44,6 +49,16 @@ class UiService : public WorldService {
 
     ImGuiContext* context() const { return context_; }
     ImFont* font() const { return font_; }
+    ImFont* largeFont() const { return largeFont_; }
+    // The look of every window (colours, rounding, padding), applied at scale 1 and
+    // then scaled; it stays until replaced.
+    void SetTheme(std::function<void(ImGuiStyle&)> theme);
+    // Fonts and sizes grow with the screen: its height over 720 lines, in quarter
+    // steps between 1 and 3, so a 4K screen reads like a 720p one.
+    float scale() const { return scale_; }
+    static float ScaleFor(float screenHeight);
+    // The scale of the UI service whose frame runs now (1 outside a frame).
+    static float CurrentScale();
     void SetRenderer(std::unique_ptr<UiRenderer> renderer);
     // A widget function outside any component (touch buttons, debug views, tests).
     int AddOverlay(std::function<void()> gui);
@@ -53,7 +68,8 @@ class UiService : public WorldService {
     uint64_t frameCount() const { return frames_; }
 
   private:
-    void LoadFont(const UiOptions& options);
+    void LoadFonts();
+    void ApplyScale(float scale);
     void FeedInput();
     void ReportToInput();
     void CollectPanels();
@@ -65,6 +81,10 @@ class UiService : public WorldService {
     InputService& input_;
     ImGuiContext* context_ = nullptr;
     ImFont* font_ = nullptr;
+    ImFont* largeFont_ = nullptr;
+    UiOptions options_;
+    std::function<void(ImGuiStyle&)> theme_;
+    float scale_ = 1;
     std::unique_ptr<UiRenderer> renderer_;
     std::vector<GuiPanel*> panels_;
     std::vector<std::pair<int, std::function<void()>>> overlays_;

@@ -65,6 +65,13 @@ void ImGuiGlRenderer::NewFrame() {
     if (ready_) ImGui_ImplOpenGL3_NewFrame();
 }
 
+void ImGuiGlRenderer::FontsRebuilt() {
+    if (!ready_) return;
+    window_.MakeCurrent();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
 void ImGuiGlRenderer::Draw(ImDrawData* data) {
     if (!ready_) return;
     window_.MakeCurrent();

@@ -23,6 +23,7 @@ class ImGuiGlRenderer : public UiRenderer {
     bool ready() const { return ready_; }
     void NewFrame() override;
     void Draw(ImDrawData* data) override;
+    void FontsRebuilt() override;
 
   private:
     Window& window_;
