@@ -42,15 +42,22 @@ bool Transparent(const MeshShape& shape) {
 }
 
 // A sphere around the mesh's box, carried through the model matrix (any scale or turn).
+// Beyond `reach` metres from `eye` (0: no limit) a shape counts as out of view.
 bool Visible(const Vector3& centre, const Vector3& half, const glm::mat4& model,
-             const Frustum& view) {
+             const Frustum& view, const Vector3& eye = {}, float reach = 0) {
     Vector3 world = Vector3(model * glm::vec4(centre, 1));
     float r2 = 0;
     for (int axis = 0; axis < 3; ++axis) {
         float extent = glm::length(Vector3(model[axis])) * half[axis];
         r2 += extent * extent;
     }
-    return view.Intersects(world, std::sqrt(r2));
+    const float radius = std::sqrt(r2);
+    if (reach > 0 && glm::length(world - eye) - radius > reach) return false;
+    return view.Intersects(world, radius);
+}
+
+glm::ivec2 Scaled(const glm::ivec2& size, float scale) {
+    return glm::max(glm::ivec2(glm::round(glm::vec2(size) * scale)), glm::ivec2(1));
 }
 
 // Hands, feet, faces and small items: their shadows are a few texels of the
@@ -195,20 +202,27 @@ void SceneRenderer::Render() {
     window_.MakeCurrent();
     stats_ = {};
     glm::ivec2 size = window_.drawableSize();
+    const RenderQuality& quality = DisplaySettings::Of(world_).quality;
+    look_ = detailed_ && quality.detailed;
+    drawDistance_ = quality.drawDistance;
     CollectShapes();
     CollectCameras();
     shadowsDrawn_ = false;
-    if (detailed_) RenderShadows();
+    if (look_ && quality.shadows) RenderShadows();
     // Without an offscreen target (a driver that refuses it) the cameras draw
-    // straight to the window and the vignette is left out.
-    bool offscreen = target_.Bind(size);
-    if (!offscreen) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // straight to the window, at its full size, and the vignette is left out.
+    glm::ivec2 scene = Scaled(size, quality.renderScale);
+    bool offscreen = target_.Bind(scene);
+    if (!offscreen) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        scene = size;
+    }
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, size.x, size.y);
+    glViewport(0, 0, scene.x, scene.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* camera : cameras_)
-        DrawCamera(*camera, size);
+        DrawCamera(*camera, scene);
     if (offscreen) PostPass(size);
 }
 
@@ -242,6 +256,7 @@ void SceneRenderer::CollectCameras() {
 
 void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
     glm::ivec4 vp = Viewport(camera, target);
+    eye_ = camera.transform().position();
     glViewport(vp.x, vp.y, vp.z, vp.w);
     glScissor(vp.x, vp.y, vp.z, vp.w);
     glEnable(GL_SCISSOR_TEST);
@@ -273,7 +288,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
     glm::mat4 viewProjection =
         camera.ProjectionMatrix(static_cast<float>(vp.z) / static_cast<float>(vp.w)) *
         camera.ViewMatrix();
-    if (detailed_) {
+    if (look_) {
         for (int pattern = 0; pattern < kPatterns; ++pattern) {
             UseDetail(pattern);
             glUniformMatrix4fv(d_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -290,7 +305,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
     DrawShapes(camera, view, false);
     // The sky goes in after the opaque shapes, at the far plane: only the
     // pixels nothing covers pay for its gradient.
-    if (detailed_ && camera.clearFlags == CameraClearFlags::Skybox) {
+    if (look_ && camera.clearFlags == CameraClearFlags::Skybox) {
         DrawSky(camera, viewProjection);
         lit_.Use();  // DrawShapes picks each pattern's program again
     }
@@ -324,7 +339,7 @@ void SceneRenderer::SetEnvironment(const Camera& camera) {
 
 // The detailed look draws pattern by pattern, each with its own program.
 void SceneRenderer::DrawShapes(const Camera& camera, const Frustum& view, bool transparent) {
-    if (!detailed_) {
+    if (!look_) {
         DrawPattern(camera, view, transparent, -1);
         return;
     }
@@ -342,19 +357,19 @@ void SceneRenderer::DrawPattern(const Camera& camera, const Frustum& view, bool 
         if (pattern >= 0 && static_cast<int>(shape->surfacePattern()) != pattern) continue;
         Draw draw{};
         if (!Resolve(*shape, draw)) continue;
-        if (!Visible(draw.centre, draw.half, draw.model, view)) {
+        if (!Visible(draw.centre, draw.half, draw.model, view, eye_, drawDistance_)) {
             ++stats_.culled;
             continue;
         }
         glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(draw.model));
         const Uniforms& u = u_;
-        int model = detailed_ ? d_.model : u.model;
-        int normals = detailed_ ? d_.normalMatrix : u.normalMatrix;
-        int color = detailed_ ? d_.color : u.color;
+        int model = look_ ? d_.model : u.model;
+        int normals = look_ ? d_.normalMatrix : u.normalMatrix;
+        int color = look_ ? d_.color : u.color;
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(draw.model));
         glUniformMatrix3fv(normals, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4fv(color, 1, glm::value_ptr(shape->color));
-        if (detailed_) {
+        if (look_) {
             glUniform1i(d_.pointPerPixel, PointLitPerPixel(*shape, draw) ? 1 : 0);
         }
         draw.mesh->Draw();
