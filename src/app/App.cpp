@@ -5,6 +5,7 @@
 #include "app/BotSwarm.h"
 #include "app/DedicatedServer.h"
 #include "app/LaunchOptions.h"
+#include "app/config/ServerConfig.h"
 #include "platform/engine/Logger.h"
 
 #ifdef KESTROW_HAS_CLIENT
@@ -18,6 +19,11 @@ int RunApp(int argc, char** argv) {
     if (auto exitCode = ParseCommandLine(argc, argv, options)) return *exitCode;
     switch (options.mode) {
         case LaunchMode::Server:
+            if (auto error = ServerConfig::Load(options)) {
+                Logger::Process().Error("server cannot start: " + *error);
+                return 2;
+            }
+            Logger::Process().Info("settings from " + ServerConfig::PathFor(options).string());
             return DedicatedServer(options).Run();
         case LaunchMode::Bots:
             return BotSwarm(options).Run();

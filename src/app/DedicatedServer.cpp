@@ -1,12 +1,24 @@
 #include "app/DedicatedServer.h"
 
-#include <algorithm>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "app/BackupKeeper.h"
+#include "app/DataVersionCheck.h"
 #include "app/FramePacer.h"
+#include "app/LogFile.h"
+#include "app/ServerMetrics.h"
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
+#include "app/operators/ServerOperations.h"
+#include "core/ApplicationVersion.h"
+#include "network/NetworkAuthenticatorKestrow.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/Database.h"
+#include "platform/engine/LineReader.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/net/NetworkManager.h"
@@ -24,6 +36,7 @@ constexpr size_t kMaxSendWorkers = 6;
 DedicatedServer::DedicatedServer(const LaunchOptions& options) : options_(options) {}
 
 bool DedicatedServer::Start(World& world) {
+    DataVersionCheck::Run(world.dataFolder(), kApplicationVersion, world.log());
     // The services come first: the level's colliders and agents register with them.
     PhysicsWorld::Of(world);
     const size_t workers = options_.replayWorkers < 0 ? ParallelReplay::DefaultWorkers()
@@ -32,6 +45,8 @@ bool DedicatedServer::Start(World& world) {
     NetworkProximityGridChecker::grids(world).bounds.most[size_t(ObservedKind::Player)] =
         static_cast<uint32_t>(options_.observePlayers);
     Navigation& navigation = Navigation::Of(world);
+    if (options_.navigationBudget > 0) navigation.settings.searchBudget = options_.navigationBudget;
+    if (!StartOperating(world)) return false;
     if (!world.scenes().Load(options_.level) || !navigation.mesh()) {
         world.log().Error("server cannot start: level " + std::to_string(options_.level) +
                           " does not load");
@@ -45,6 +60,7 @@ bool DedicatedServer::Start(World& world) {
     }
     manager->port = options_.port;
     manager->serverBindAddress = options_.bindAddress;
+    ApplySettings(*manager);
     if (!manager->StartServer()) return false;
     // A few of the same cores write the sockets at the frame's end; more gain
     // little, as the kernel's work per connection is what they share out.
@@ -53,11 +69,64 @@ bool DedicatedServer::Start(World& world) {
         manager->StopServer();
         return false;
     }
+    auto& operations =
+        world.AddService<ServerOperations>(world, options_.server, options_.frameRate);
+    if (!operations.Attach()) {
+        manager->StopServer();
+        return false;
+    }
+    if (ServerMetrics* metrics = ServerMetrics::Of(world)) {
+        // Sampled once a second on the frame.
+        metrics->bans = [&operations] {
+            size_t bans = 0;
+            for (const auto& sanction : operations.records().InForce())
+                bans += sanction.kind != "mute";
+            return bans;
+        };
+    }
     world.log().Info("server running level " + world.scenes().active()->name + " (" +
                      (options_.bindAddress.empty() ? "" : options_.bindAddress + " ") + "port " +
                      std::to_string(manager->server().port()) + ", data in " +
                      world.dataFolder().string() + ")");
+    if (ServerMetrics* metrics = ServerMetrics::Of(world)) metrics->SetReady(true);
     return true;
+}
+
+// What an operator runs beside the game: the backups, and the metrics when asked for
+// (or when a test added its own, with a clock of its own).
+bool DedicatedServer::StartOperating(World& world) {
+    BackupKeeper::Settings backups;
+    backups.interval = options_.backupInterval;
+    backups.keep = options_.backupKeep;
+    if (BackupKeeper* keeper = world.service<BackupKeeper>())
+        keeper->SetSettings(backups);
+    else
+        world.AddService<BackupKeeper>(world, backups);
+    ServerMetrics* metrics = ServerMetrics::Of(world);
+    if (!metrics && options_.metricsAddress.empty()) return true;
+    if (!metrics) metrics = &world.AddService<ServerMetrics>(world, 1.0 / options_.frameRate);
+    if (options_.metricsAddress.empty()) return true;
+    return metrics->Serve(options_.metricsAddress);
+}
+
+// The settings file's bounds, before the server starts and its authenticator wakes to them.
+void DedicatedServer::ApplySettings(NetworkManager& manager) {
+    const ServerSettings& s = options_.server;
+    manager.maxConnections = s.maxConnections;
+    manager.maxUnauthenticated = s.maxUnauthenticated;
+    manager.maxUnauthenticatedPerAddress = s.maxUnauthenticatedPerAddress;
+    manager.serverMaxMessageSize = s.maxMessageSize;
+    manager.serverMaxMessagesPerUpdate = s.maxMessagesPerUpdate;
+    auto* kestrow = dynamic_cast<NetworkManagerKestrow*>(&manager);
+    if (!kestrow) return;
+    kestrow->saveInterval = static_cast<float>(s.saveInterval);
+    if (auto* login = kestrow->GetComponent<NetworkAuthenticatorKestrow>()) {
+        login->loginTimeout = static_cast<float>(s.loginTimeout);
+        login->loginChecksPerFrame = s.loginChecksPerFrame;
+        login->loginWorkers = s.loginWorkers;
+        login->loginFailureDelay = static_cast<float>(s.loginFailureDelay);
+        login->loginFailureDelayMax = static_cast<float>(s.loginFailureDelayMax);
+    }
 }
 
 // A server whose database takes no writes would accept logins and characters it
@@ -73,15 +142,37 @@ bool DedicatedServer::DatabaseWritable(World& world) {
 
 int DedicatedServer::Run() {
     ShutdownSignal::Install();
+    std::optional<LogFile> logFile;
+    if (!options_.server.logFile.empty()) {
+        logFile.emplace(options_.server.logFile, options_.server.logFileMaxMb,
+                        options_.server.logFiles);
+        if (!logFile->open()) {
+            Logger::Process().Error("server cannot start: the log file " + options_.server.logFile +
+                                    " cannot be written: " + logFile->error());
+            return 1;
+        }
+    }
     World world({.name = "server", .dataFolder = options_.dataDir, .headless = true});
     ServerStopSave stopSave(world);  // a level's end that loads another scene
     if (!Start(world)) return 1;
+    ServerOperations* operations = ServerOperations::Of(world);
+    if (LineReader::Readable(STDIN_FILENO)) {
+        operations->ReadFrom(STDIN_FILENO);
+        world.log().Info("reading commands on standard input: type help for the list");
+    }
     FramePacer pacer(options_.frameRate);
+    ServerMetrics* metrics = ServerMetrics::Of(world);
     while (!ShutdownSignal::Requested()) {
+        const auto start = std::chrono::steady_clock::now();
         world.Step(pacer.NextDelta());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        operations->frames().Record(seconds, world.time());
+        if (metrics) metrics->FrameDone(seconds);
         pacer.Wait();
     }
     world.log().Info("server stopping");
+    if (metrics) metrics->SetReady(false);  // no new players while everyone is saved
     // A deliberate stop keeps everyone's progress: every player in the world is saved
     // as offline before the database closes with the world.
     ServerStopSave::SaveIfServing(world);

@@ -5,6 +5,7 @@
 
 namespace kestrow {
 
+class NetworkManager;
 class World;
 
 class DedicatedServer {
@@ -18,6 +19,8 @@ class DedicatedServer {
 
   private:
     bool DatabaseWritable(World& world);
+    bool StartOperating(World& world);
+    void ApplySettings(NetworkManager& manager);
 
     LaunchOptions options_;
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include <CLI/CLI.hpp>
 
@@ -72,6 +73,14 @@ std::string ParseHold(const std::string& text, std::vector<LaunchOptions::Hold>&
     return {};
 }
 
+// The first line, without its line end.
+bool ReadPasswordFile(const std::string& path, std::string& out) {
+    std::ifstream in(path);
+    if (!in || !std::getline(in, out)) return false;
+    if (!out.empty() && out.back() == '\r') out.pop_back();
+    return true;
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
@@ -103,11 +112,30 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
     cli.add_option("--replay-workers", out.replayWorkers,
                    "threads replaying players' moves beside the server's own (default: cores - 1)")
         ->check(CLI::Range(0, 256));
+    cli.add_option("--metrics", out.metricsAddress,
+                   "serve /metrics, /healthz and /readyz on ADDR:PORT (server); default: off");
+    cli.add_option("--backup-interval", out.backupInterval,
+                   "seconds between online backups of the database (server); 0: on request only")
+        ->check(CLI::Range(0.0, 31.0 * 24 * 3600));
+    cli.add_option("--backup-keep", out.backupKeep, "online backups kept (server)")
+        ->check(CLI::Range(1, 1000));
+    cli.add_option("--nav-budget", out.navigationBudget,
+                   "most nodes one monster's path search visits (server, host)")
+        ->check(CLI::Range(16, 65535));
     cli.add_option("--observe-players", out.observePlayers,
                    "other players one client observes at most, nearest first (dedicated server)")
         ->check(CLI::Range(1, 100000));
     cli.add_option("--account", out.account, "log in with this account");
-    cli.add_option("--password", out.password, "password for --account");
+    auto* password = cli.add_option("--password", out.password,
+                                    "password for --account (visible to every user of the "
+                                    "machine: prefer --password-file)");
+    cli.add_option("--password-file", out.passwordFile,
+                   "file whose first line is the password for --account")
+        ->excludes(password);
+    cli.add_option("--config", out.configFile,
+                   "dedicated server settings file (default: server.toml in --data-dir)");
+    cli.add_option("--log-file", out.server.logFile,
+                   "write the log to this file too, rotated by size");
     cli.add_option("--character", out.character, "create (when missing) and select this character");
     cli.add_option("--class", out.classIndex, "player class of a created --character")
         ->check(CLI::NonNegativeNumber);
@@ -158,6 +186,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return cli.exit(error);
+    }
+    for (const CLI::Option* option : cli.get_options())
+        if (option->count() > 0) out.givenFlags.insert(option->get_name());
+    if (!out.passwordFile.empty() && !ReadPasswordFile(out.passwordFile, out.password)) {
+        std::fprintf(stderr, "--password-file %s cannot be read\n", out.passwordFile.c_str());
+        return 2;
     }
     if (version) {
         std::printf("%.*s\n", static_cast<int>(kApplicationVersion.size()),

@@ -3,9 +3,12 @@
 // server, the host and the bots; the options pick the mode.
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "app/config/ServerSettings.h"
 
 namespace kestrow {
 
@@ -52,8 +55,23 @@ struct LaunchOptions {
     // Threads that replay players' moves beside the server's main thread;
     // below 0: the core count minus one.
     int replayWorkers = -1;
+    // Operating a dedicated server (and a host): where monitors read the metrics
+    // (ADDR:PORT; empty: not served), the backup schedule and how many copies stay,
+    // and the most nodes one navigation search may visit.
+    std::string metricsAddress;
+    double backupInterval = 0;  // seconds; 0: only the console's `backup`
+    int backupKeep = 7;
+    int navigationBudget = 0;  // 0: the navigation's own default
     // Dedicated server: other players one connection observes at most, nearest first.
     int observePlayers = 100;
+    // The dedicated server's settings file; empty: server.toml in the data folder.
+    std::string configFile;
+    // Where --account's password was read from (--password-file), so it need not stand
+    // on the command line, which every user of the machine can read.
+    std::string passwordFile;
+    ServerSettings server;
+    // The flags given on the command line ("--port"): they override the settings file.
+    std::set<std::string> givenFlags;
 };
 
 // Parses the command line. Returns an exit code when the program should stop

@@ -162,6 +162,16 @@ void NetworkAuthenticatorKestrow::OnServerLogin(NetworkConnectionToClient& conne
         return Refuse(connection, "account name not allowed");
     if (Extensions::IsNullOrWhiteSpace(message.password))
         return Refuse(connection, "invalid account");
+    if (std::string refusal = loginGate ? loginGate(message.account, connection.address()) : "";
+        !refusal.empty()) {
+        // A banned client that reconnects in a loop gets a new connection each time, so
+        // these lines have a cap of their own.
+        refusalLog_.Write(world().log(), LogLevel::Info,
+                          "login of " + message.account + " refused: " + refusal, world().time(),
+                          "refused logins");
+        return Refuse(connection, refusal);
+    }
+    if (NotBefore(connection.address(), message.account) > world().time()) ++loginCounts_.throttled;
     StartWaiting(connection);
     waiting_.push_back(
         {connection.shared_from_this(), connection.address(), message.account, message.password});
@@ -316,6 +326,7 @@ void NetworkAuthenticatorKestrow::Admit(NetworkConnectionToClient& connection,
     clocks_.erase(connection.connectionId());
     if (manager) manager->lobby[&connection] = account;
     world().log().Info("login successful: " + account);
+    ++loginCounts_.accepted;
     connection.Send(LoginSuccessMsg{});
     ServerAccept(connection);
 }
@@ -356,6 +367,7 @@ void NetworkAuthenticatorKestrow::Unavailable(NetworkConnectionToClient* connect
 
 void NetworkAuthenticatorKestrow::Refuse(NetworkConnectionToClient& connection,
                                          const std::string& error) {
+    ++loginCounts_.refused;
     StopWaiting(connection);
     if (manager) manager->ServerSendError(connection, error, true);
 }

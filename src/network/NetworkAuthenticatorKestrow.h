@@ -25,6 +25,7 @@
 //   wrong password.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@
 #include "network/LoginSuccessMsg.h"
 #include "persistence/Database.h"
 #include "persistence/PasswordStorage.h"
+#include "platform/engine/LogLimiter.h"
 #include "platform/net/NetworkAuthenticator.h"
 
 namespace kestrow {
@@ -54,6 +56,9 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     int32_t loginWorkers = 2;         // server: threads for the password checks (~6 ms each)
     float loginFailureDelay = 1;      // server: wait after the first failed login, seconds
     float loginFailureDelayMax = 30;  // server: the most the doubling wait grows to
+    // Server: why this account or address may not log in now (a ban, a full server), or
+    // empty. Asked before the password check, so a refused login costs no hashing.
+    std::function<std::string(const std::string& account, const std::string& address)> loginGate;
     // What this build sends and accepts. Not a setting: a client and a server of one
     // release carry the same text; tests play an outdated client by changing it.
     std::string applicationVersion;
@@ -82,6 +87,14 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     // Server: logins waiting for their password check, being checked or having their
     // login written.
     size_t pendingLogins() const { return waiting_.size() + running_.size() + recording_.size(); }
+    // Server: how the logins went since the start, for the metrics. Throttled: a login that
+    // had to wait out the delay after failed logins of its address or account.
+    struct LoginCounts {
+        uint64_t accepted = 0;
+        uint64_t refused = 0;
+        uint64_t throttled = 0;
+    };
+    const LoginCounts& loginCounts() const { return loginCounts_; }
     // Server: the world time before which no check of this address or account starts.
     double NotBefore(const std::string& address, const std::string& account) const;
 
@@ -144,7 +157,9 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     std::unordered_map<int, LoginClock> clocks_;
     std::unordered_set<int> tried_;  // connection ids that sent their one LoginMsg
     std::unique_ptr<WorkerPool> pool_;
+    LoginCounts loginCounts_;
     double nextForget_ = 0;
+    LogLimiter refusalLog_{5};  // the gate's refusals: lines per second at most
 };
 
 }  // namespace kestrow

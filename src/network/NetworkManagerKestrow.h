@@ -46,6 +46,8 @@ class NetworkManagerKestrow : public NetworkManager {
     // The popup panel listens here: every text the user must see (errors, the loss
     // of the connection). A template wires it as ["@...:UIPopup.Show"].
     Event<const std::string&> uiPopup;
+    // Server: a selected character has entered the world as its connection's player.
+    Event<Player&> onPlayerEntered;
     std::vector<ServerInfo> serverList{{"Local", "127.0.0.1"}};
     float combatLogoutDelay = 5;  // seconds a dropped player stays after its last fight
     int32_t characterLimit = 4;   // live characters per account

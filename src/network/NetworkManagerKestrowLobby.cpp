@@ -244,6 +244,7 @@ void NetworkManagerKestrow::SelectCharacter(NetworkConnectionToClient& connectio
         return;
     }
     lobby.erase(&connection);
+    if (Player* player = object->GetComponent<Player>()) onPlayerEntered.Invoke(*player);
 }
 
 void NetworkManagerKestrow::OnServerCharacterDelete(NetworkConnectionToClient& connection,

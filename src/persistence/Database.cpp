@@ -1,5 +1,6 @@
 #include "persistence/Database.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "core/Extensions.h"
@@ -325,10 +326,15 @@ void Database::Queue(Keys keys, std::function<bool(RowWrites&)> write, std::stri
     const Logger& log = world().log();
     writer().Queue(
         std::move(keys),
-        [&log, write = std::move(write), savedLine = std::move(savedLine)](RecordStore& store) {
+        [&log, stats = saveStats_, write = std::move(write),
+         savedLine = std::move(savedLine)](RecordStore& store) {
+            const auto start = std::chrono::steady_clock::now();
             RowWrites writes(store, log);
             const bool ok = write(writes);
             if (ok && !savedLine.empty()) log.Info(savedLine);
+            stats->Record(
+                ok,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             return ok;
         },
         periodic);

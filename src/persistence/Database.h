@@ -35,6 +35,7 @@
 #include "persistence/OwnedSlots.h"
 #include "persistence/PlacedStructure.h"
 #include "persistence/SaveRows.h"
+#include "persistence/SaveStats.h"
 #include "persistence/records/accounts.h"
 #include "persistence/records/character_equipment.h"
 #include "persistence/records/character_hotbar.h"
@@ -236,6 +237,10 @@ class Database : public Component {
     void Flush();
     // The writer, for tests that force an interleaving with its gate.
     DatabaseWriter& writer();
+    // How the queued saves went, for the metrics.
+    std::shared_ptr<const SaveStats> saveStats() const { return saveStats_; }
+    // Queued writes not yet done, read without waiting for the writer.
+    size_t writerQueueSample() const { return writer_ ? writer_->pendingSample() : 0; }
 
     // What a save writes, as rows, the items named by `names`. Plain functions of their
     // arguments, so the writer thread runs them for the queued saves.
@@ -313,6 +318,7 @@ class Database : public Component {
     std::unique_ptr<RecordStore> reader_;  // the frame's reads
     std::unique_ptr<DatabaseWriter> writer_;
     std::shared_ptr<const ItemNames> itemNames_;  // the frame's; each queued save holds its own
+    std::shared_ptr<SaveStats> saveStats_ = std::make_shared<SaveStats>();
     std::string connectProblem_;
     std::string lastError_;
 };

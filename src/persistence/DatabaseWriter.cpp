@@ -116,6 +116,7 @@ uint64_t DatabaseWriter::Push(Job job) {
     if (job.bulk) ++pendingBulk_;
     const uint64_t ticket = job.ticket;
     queue_.push_back(std::move(job));
+    queued_.store(queue_.size(), std::memory_order_relaxed);
     changed_.notify_all();
     return ticket;
 }
@@ -142,6 +143,7 @@ void DatabaseWriter::Work() {
         }
         Finish(job);
         queue_.pop_front();
+        queued_.store(queue_.size(), std::memory_order_relaxed);
         changed_.notify_all();
     }
 }

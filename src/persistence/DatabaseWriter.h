@@ -21,6 +21,7 @@
 // Without a started thread (the database failed to connect, or is closed) a job runs at
 // once on the caller's thread; against a closed store it fails with the usual
 // "Database: <label> failed: not connected" line.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -81,6 +82,9 @@ class DatabaseWriter {
     // Jobs handed in and not yet done: all of them, and the periodic save's parts.
     size_t pending() const;
     size_t pendingBulk() const;
+    // What pending() last was, read without the writer's lock: for a sampler that must
+    // never wait for the writer (the metrics).
+    size_t pendingSample() const { return queued_.load(std::memory_order_relaxed); }
 
     // Tests force an interleaving with this gate: while held, the writer starts no
     // further job (the one it is writing finishes), until Release or until somebody waits
@@ -120,6 +124,7 @@ class DatabaseWriter {
     std::thread::id holder_;    // that caller's thread while it writes
     bool held_ = false;
     bool stopping_ = false;
+    std::atomic<size_t> queued_{0};
     std::thread thread_;
 };
 

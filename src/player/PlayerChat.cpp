@@ -7,6 +7,7 @@
 #include "platform/engine/Utf8.h"
 #include "platform/engine/World.h"
 #include "player/ChatLog.h"
+#include "player/ChatRules.h"
 #include "player/Player.h"
 #include "vitals/ServerOnly.h"
 
@@ -63,6 +64,11 @@ std::pair<std::string, std::string> PlayerChat::ParsePM(const std::string& comma
     return {content.substr(0, blank), content.substr(blank + 1)};
 }
 
+int32_t PlayerChat::LongestFor(const std::string& text) const {
+    const bool command = !text.empty() && text[0] == '/' && text.rfind(whisper.command, 0) != 0;
+    return command ? kCommandMaxLength : maxLength;
+}
+
 std::string PlayerChat::OnSubmit(const std::string& text) {
     if (!isClient()) {
         world().log().Warning("OnSubmit is client-only: " + gameObject().name());
@@ -82,20 +88,24 @@ std::string PlayerChat::OnSubmit(const std::string& text) {
         CmdMsgWhisper(target, message);
         return whisper.command + " " + target + " ";
     }
-    if (text[0] == '/') return "";  // no other commands
+    // Other '/' lines are the server's commands: an administrator's run there, anyone
+    // else's is refused with a notice, and a server without commands drops them.
     CmdMsgLocal(text);
     return "";
 }
 
 // Length first (an over-long line is dropped without a word, as before), then
 // the pace; the notice goes out once per crowded window.
-bool PlayerChat::Accepts(const std::string& message) {
-    if (CharacterCount(message) > static_cast<size_t>(std::max(maxLength, 0))) return false;
+bool PlayerChat::Accepts(const std::string& message, int32_t longest) {
+    if (CharacterCount(message) > static_cast<size_t>(std::max(longest, 0))) return false;
+    const ChatRules& rules = world().registry<ChatRules>();
+    const double window = rules.rateLimitSeconds >= 0 ? rules.rateLimitSeconds : rateLimitSeconds;
+    const int limit = rules.rateLimitMessages >= 0 ? rules.rateLimitMessages : rateLimitMessages;
     const double now = world().time();
-    while (!recent_.empty() && now - recent_.front() >= rateLimitSeconds)
+    while (!recent_.empty() && now - recent_.front() >= window)
         recent_.pop_front();
     if (recent_.empty()) noticed_ = false;
-    if (recent_.size() >= static_cast<size_t>(std::max(rateLimitMessages, 0))) {
+    if (recent_.size() >= static_cast<size_t>(std::max(limit, 0))) {
         if (!noticed_) TargetMsgInfo(kTooFastNotice);
         noticed_ = true;
         return false;
@@ -104,13 +114,31 @@ bool PlayerChat::Accepts(const std::string& message) {
     return true;
 }
 
+// A muted sender is told why instead of being heard.
+bool PlayerChat::Silenced() {
+    const ChatRules& rules = world().registry<ChatRules>();
+    if (!rules.silenced || !player) return false;
+    const std::string notice = rules.silenced(*player);
+    if (notice.empty()) return false;
+    TargetMsgInfo(notice);
+    return true;
+}
+
 void PlayerChat::MsgLocal(std::string message) {
-    if (!Accepts(message)) return;
+    const bool command = !message.empty() && message[0] == '/';
+    // A command carries a reason or a text for everyone, so it may be longer than a line.
+    if (!Accepts(message, command ? kCommandMaxLength : maxLength)) return;
+    if (command) {
+        const ChatRules& rules = world().registry<ChatRules>();
+        if (rules.command && player) rules.command(*player, message);
+        return;
+    }
+    if (Silenced()) return;
     RpcMsgLocal(ownName(), message);
 }
 
 void PlayerChat::MsgWhisper(std::string playerName, std::string message) {
-    if (!Accepts(message)) return;
+    if (!Accepts(message, maxLength) || Silenced()) return;
     auto& online = Player::onlinePlayers(world());
     auto it = online.find(playerName);
     if (it == online.end() || !it->second) return;

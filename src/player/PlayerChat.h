@@ -9,6 +9,10 @@
 // A player who sends more than `rateLimitMessages` lines within
 // `rateLimitSeconds` has the extra lines dropped and is told so on the info
 // channel, once per crowded window, so one client cannot flood everyone near.
+//
+// A server's operators hook in through the world's ChatRules: lines starting with
+// '/' (other than a whisper) go to its command runner, and a muted player's lines
+// are answered with a notice instead of being heard.
 #include <deque>
 #include <string>
 #include <utility>
@@ -37,6 +41,9 @@ class PlayerChat : public NetworkBehaviourNonAlloc {
     static constexpr const char* kTooFastNotice =
         "You are sending messages too fast. Wait a moment.";
 
+    // The longest '/' line (a server command) the server takes, in characters.
+    static constexpr int32_t kCommandMaxLength = 200;
+
     Player* player = nullptr;
     ChannelInfo whisper{"/w", "(TO)", "(FROM)", "ChatEntryWhisper"};
     ChannelInfo local{"", "", "", "ChatEntryLocal"};
@@ -58,6 +65,9 @@ class PlayerChat : public NetworkBehaviourNonAlloc {
     static std::pair<std::string, std::string> ParsePM(const std::string& command,
                                                        const std::string& pm);
 
+    // The most characters the input field takes for a line starting like `text`: a
+    // server command may be longer than a chat line.
+    int32_t LongestFor(const std::string& text) const;
     // Client-only: sends what was typed and returns what the input field
     // should hold afterwards (the whisper prefix after a whisper, else "").
     std::string OnSubmit(const std::string& text);
@@ -68,7 +78,8 @@ class PlayerChat : public NetworkBehaviourNonAlloc {
     void OnStartLocalPlayer() override;
 
   private:
-    bool Accepts(const std::string& message);
+    bool Accepts(const std::string& message, int32_t longest);
+    bool Silenced();
     void Show(const ChatMessage& message);
     const std::string& ownName();
 

@@ -133,7 +133,7 @@ void UIChat::Update() {
     PlayerChat* own = chat();
     if (panel) panel->SetActive(own != nullptr);
     if (!own) return;
-    Limit(messageInput.text, own->maxLength);
+    Limit(messageInput.text, own->LongestFor(messageInput.text));
     if (ActivationDown() && !eatActivation && !inputActive_) focusRequested_ = true;
     eatActivation = false;
     if (caretToEndAt_ >= 0 && world().time() >= caretToEndAt_) {
@@ -151,7 +151,8 @@ void UIChat::DrawInput() {
     }
     ImGui::SetNextItemWidth(-1);
     PlayerChat* own = chat();
-    CaretRequest request{&messageInput.text, &caretToEnd_, own ? own->maxLength : 70};
+    CaretRequest request{&messageInput.text, &caretToEnd_,
+                         own ? own->LongestFor(messageInput.text) : 70};
     const ImGuiInputTextFlags flags =
         ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackAlways |
         ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_EnterReturnsTrue;

@@ -2,13 +2,16 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "app/DataVersionCheck.h"
 #include "app/FramePacer.h"
 #include "app/FrameRateCap.h"
 #include "app/ServerStopSave.h"
 #include "app/ShutdownSignal.h"
 #include "app/client/ScriptedBuild.h"
 #include "campaign/ApplicationQuit.h"
+#include "core/ApplicationVersion.h"
 #include "network/NetworkManagerKestrow.h"
 #include "platform/animation/AnimationService.h"
 #include "platform/audio/client/MixerAudioService.h"
@@ -113,7 +116,13 @@ int ClientApp::Run() {
     // window's close button rather than the library's own handler.
     ShutdownSignal::Install();
     ServerStopSave stopSave(world);
-    world.scenes().onSceneLoaded.AddListener([&](const std::string&) { AddScreens(world); });
+    // The version check waits for the first screens, so its warning reaches the log console.
+    bool versionChecked = false;
+    world.scenes().onSceneLoaded.AddListener([&](const std::string&) {
+        AddScreens(world);
+        if (!std::exchange(versionChecked, true))
+            DataVersionCheck::Run(world.dataFolder(), kApplicationVersion, world.log());
+    });
     if (!LoadFirstScene(world)) return 1;
 
     bool screenshotAsked = false;

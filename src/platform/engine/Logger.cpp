@@ -2,20 +2,24 @@
 
 #include <algorithm>
 
+#include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 namespace kestrow {
 
 namespace {
 
-// All worlds share one console sink so their lines interleave in order.
-std::shared_ptr<spdlog::sinks::sink> ConsoleSink() {
+// All worlds share one sink so their lines interleave in order: the console, and the
+// process's other outputs (a log file) that AddProcessSink hands it.
+std::shared_ptr<spdlog::sinks::dist_sink_mt> ConsoleSink() {
     static auto sink = [] {
         auto s = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
         s->set_pattern("%H:%M:%S.%e [%n] %^%l%$: %v");
         if (const char* quiet = std::getenv("KESTROW_QUIET_LOG"); quiet && *quiet == '1')
             s->set_level(spdlog::level::off);
-        return s;
+        auto shared = std::make_shared<spdlog::sinks::dist_sink_mt>();
+        shared->add_sink(std::move(s));
+        return shared;
     }();
     return sink;
 }
@@ -64,6 +68,14 @@ void Logger::RemoveSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {
     std::unique_lock lock(sinks_);
     auto& sinks = logger_->sinks();
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+void Logger::AddProcessSink(std::shared_ptr<spdlog::sinks::sink> sink) {
+    ConsoleSink()->add_sink(std::move(sink));
+}
+
+void Logger::RemoveProcessSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {
+    ConsoleSink()->remove_sink(sink);
 }
 
 Logger& Logger::Process() {

@@ -28,6 +28,11 @@ class Logger {
     void RemoveSink(const std::shared_ptr<spdlog::sinks::sink>& sink);
     const std::string& name() const { return name_; }
 
+    // Every line of every world's log (and of the process's) goes to this sink as well
+    // as to the console, from now on: a log file. The sink keeps its own pattern.
+    static void AddProcessSink(std::shared_ptr<spdlog::sinks::sink> sink);
+    static void RemoveProcessSink(const std::shared_ptr<spdlog::sinks::sink>& sink);
+
     // The process's own log, for code that lives outside any world
     // (definition registries, the command line).
     static Logger& Process();

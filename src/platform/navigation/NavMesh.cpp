@@ -1,5 +1,6 @@
 #include "platform/navigation/NavMesh.h"
 
+#include <algorithm>
 #include <cfloat>
 
 #include <recastnavigation/DetourNavMesh.h>
@@ -11,7 +12,6 @@ namespace {
 
 static_assert(sizeof(NavMesh::PolyRef) == sizeof(dtPolyRef), "Detour built with 32-bit refs");
 
-constexpr int kMaxNodes = 4096;
 constexpr int kMaxPathPolys = 512;
 // Ends of a path may lie this far off the mesh (horizontally, vertically).
 const Vector3 kPathExtents{2, 4, 2};
@@ -34,7 +34,7 @@ NavMesh::~NavMesh() {
     dtFreeNavMesh(mesh_);
 }
 
-std::unique_ptr<NavMesh> NavMesh::FromData(unsigned char* data, int size) {
+std::unique_ptr<NavMesh> NavMesh::FromData(unsigned char* data, int size, int searchBudget) {
     std::unique_ptr<NavMesh> navMesh(new NavMesh());
     navMesh->mesh_ = dtAllocNavMesh();
     if (!navMesh->mesh_ || dtStatusFailed(navMesh->mesh_->init(data, size, DT_TILE_FREE_DATA))) {
@@ -42,9 +42,21 @@ std::unique_ptr<NavMesh> NavMesh::FromData(unsigned char* data, int size) {
         return nullptr;
     }
     navMesh->query_ = dtAllocNavMeshQuery();
-    if (!navMesh->query_ || dtStatusFailed(navMesh->query_->init(navMesh->mesh_, kMaxNodes)))
+    if (!navMesh->query_) return nullptr;
+    if (!navMesh->SetSearchBudget(searchBudget) && !navMesh->SetSearchBudget(kDefaultSearchBudget))
         return nullptr;
     return navMesh;
+}
+
+bool NavMesh::SetSearchBudget(int nodes) {
+    nodes = std::clamp(nodes, kMinSearchBudget, kMaxSearchBudget);
+    if (dtStatusFailed(query_->init(mesh_, nodes))) {
+        // init frees the old pools first; put back the budget the query had.
+        query_->init(mesh_, searchBudget_);
+        return false;
+    }
+    searchBudget_ = nodes;
+    return true;
 }
 
 int NavMesh::polygonCount() const {

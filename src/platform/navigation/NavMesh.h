@@ -21,13 +21,26 @@ class NavMesh {
     // A polygon of the mesh, 0 for none.
     using PolyRef = uint32_t;
 
+    // Nodes a path search may visit unless told otherwise.
+    static constexpr int kDefaultSearchBudget = 4096;
+    // The bounds of a search budget: below a few nodes no path forms, above 65535
+    // Detour's node indices overflow.
+    static constexpr int kMinSearchBudget = 16;
+    static constexpr int kMaxSearchBudget = 65535;
+
     // Takes Detour data made by dtCreateNavMeshData; null when Detour refuses it.
-    static std::unique_ptr<NavMesh> FromData(unsigned char* data, int size);
+    static std::unique_ptr<NavMesh> FromData(unsigned char* data, int size,
+                                             int searchBudget = kDefaultSearchBudget);
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
     int polygonCount() const;
+    // The most nodes one path search visits; a search that runs out answers the path
+    // to the nearest node it reached. Clamped to the bounds above; false when Detour
+    // cannot make the node pool (the old budget then stays).
+    bool SetSearchBudget(int nodes);
+    int searchBudget() const { return searchBudget_; }
     Bounds bounds() const;
 
     // The mesh point nearest to `point`, no farther than `maxDistance`.
@@ -51,6 +64,7 @@ class NavMesh {
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     std::unique_ptr<dtQueryFilter> filter_;
+    int searchBudget_ = kDefaultSearchBudget;
 };
 
 }  // namespace kestrow

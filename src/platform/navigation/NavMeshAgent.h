@@ -32,6 +32,8 @@ class NavMeshAgent : public Component {
     // Along the rest of the path; 0 without one.
     float remainingDistance() const;
     const std::vector<Vector3>& pathCorners() const { return corners_; }
+    // The corner of pathCorners the agent walks towards now.
+    size_t nextCorner() const { return nextCorner_; }
     Vector3 velocity() const { return velocity_; }
     // Moves a path-less agent; it slows down by `acceleration` unless set again.
     void SetVelocity(const Vector3& v) { velocity_ = v; }

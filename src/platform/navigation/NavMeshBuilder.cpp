@@ -111,7 +111,7 @@ std::unique_ptr<NavMesh> ToDetour(const rcConfig& c, const NavMeshSettings& s, R
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&p, &data, &size)) return nullptr;
-    return NavMesh::FromData(data, size);
+    return NavMesh::FromData(data, size, s.searchBudget);
 }
 
 bool TakesPart(const Collider& c, const NavMeshSettings& s) {

@@ -22,6 +22,10 @@ struct NavMeshSettings {
     int32_t layerMask = ~((1 << LayerMask::kIgnoreRaycast) | (1 << LayerMask::kPlayer) |
                           (1 << LayerMask::kMonster) | (1 << LayerMask::kWeapon) |
                           (1 << LayerMask::kProjectile) | (1 << LayerMask::kUI));
+    // The most nodes one path search visits (see NavMesh::SetSearchBudget): a bigger
+    // budget finds long detours, a smaller one bounds what one monster's search costs
+    // the frame.
+    int searchBudget = 4096;
 };
 
 }  // namespace kestrow

@@ -29,6 +29,13 @@ Navigation& Navigation::Of(World& world) {
     return world.AddService<Navigation>(world);
 }
 
+bool Navigation::SetSearchBudget(int nodes) {
+    if (nodes < NavMesh::kMinSearchBudget || nodes > NavMesh::kMaxSearchBudget) return false;
+    if (mesh_ && !mesh_->SetSearchBudget(nodes)) return false;
+    settings.searchBudget = nodes;
+    return true;
+}
+
 bool Navigation::Rebuild() {
     auto started = std::chrono::steady_clock::now();
     PhysicsWorld& physics = PhysicsWorld::Of(world_);

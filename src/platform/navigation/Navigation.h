@@ -27,6 +27,9 @@ class Navigation : public WorldService {
     // Grows with every build, so agents can tell that their polygons are stale.
     int generation() const { return generation_; }
     NavMeshSettings settings;
+    // The search budget for the mesh in use and every later build; false, and
+    // nothing changed, when it is outside NavMesh's bounds or Detour refuses it.
+    bool SetSearchBudget(int nodes);
     // Builds from what the physics world holds now; false (with an error logged)
     // when nothing walkable came out, and the world then has no mesh.
     bool Rebuild();

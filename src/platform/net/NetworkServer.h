@@ -90,9 +90,14 @@ class NetworkServer : public WorldService {
     void Stop();
     bool active() const { return active_; }
     uint16_t port() const { return transport_.port(); }
+    // The connection's round trip time as the kernel measures it, in milliseconds;
+    // negative for the host's own client and a gone connection.
+    double RoundTripMs(int connectionId) const { return transport_.RoundTripMs(connectionId); }
     // Threads that write the connections' queues at the frame's end beside the
     // main thread (see TcpServerTransport::SetFlushWorkers); 0 by default.
     void SetSendWorkers(size_t workers) { transport_.SetFlushWorkers(workers); }
+    // Messages and bytes through the sockets since Listen (the host's own client aside).
+    const TcpServerTransport::Traffic& traffic() const { return transport_.traffic(); }
 
     // Connections by id (the host's own client is 0).
     const std::map<int, std::shared_ptr<Connection>>& connections() const { return connections_; }

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -186,6 +187,8 @@ void TcpServerTransport::ReadOne(int slot, Entry& entry) {
     const int id = entry.id;
     if (stream.closed()) return;
     const auto result = stream.Receive([&](std::span<const uint8_t> message) {
+        ++traffic_.messagesIn;
+        traffic_.bytesIn += message.size() + 4;
         if (callbacks.onSlotData) {
             callbacks.onSlotData(slot, id, message);
         } else if (callbacks.onData) {
@@ -270,6 +273,8 @@ bool TcpServerTransport::Queue(int slot, Shared shared) {
     // Over the budget, a connection past its share is the one that has to go.
     switch (entry->stream->QueueShared(shared.offset, shared.size, QueueLimit())) {
         case TcpStream::SendResult::Queued:
+            ++traffic_.messagesOut;
+            traffic_.bytesOut += shared.size;
             return true;
         case TcpStream::SendResult::TooBig:
             return false;
@@ -355,6 +360,17 @@ void TcpServerTransport::Disconnect(int id) {
 std::string TcpServerTransport::GetAddress(int id) const {
     const int slot = SlotOf(id);
     return slot == kNoSlot ? std::string() : slots_[static_cast<size_t>(slot)].stream->address();
+}
+
+double TcpServerTransport::RoundTripMs(int id) const {
+    const int slot = SlotOf(id);
+    if (slot == kNoSlot) return -1;
+    tcp_info info{};
+    socklen_t length = sizeof(info);
+    if (getsockopt(slots_[static_cast<size_t>(slot)].stream->fd(), IPPROTO_TCP, TCP_INFO, &info,
+                   &length) != 0)
+        return -1;
+    return info.tcpi_rtt / 1000.0;
 }
 
 }  // namespace kestrow

@@ -106,7 +106,20 @@ class TcpServerTransport {
     // Closes at once; reported as disconnected at the next Poll.
     void Disconnect(int connectionId);
     std::string GetAddress(int connectionId) const;
+    // The kernel's smoothed round trip time of the connection in milliseconds, or a
+    // negative number when it has none (gone, or not TCP).
+    double RoundTripMs(int connectionId) const;
     size_t connectionCount() const { return slotById_.size(); }
+
+    // What went through the sockets since the start, counted on the frame thread: messages
+    // as reported and as queued, bytes with their 4-byte headers.
+    struct Traffic {
+        uint64_t messagesIn = 0;
+        uint64_t bytesIn = 0;
+        uint64_t messagesOut = 0;
+        uint64_t bytesOut = 0;
+    };
+    const Traffic& traffic() const { return traffic_; }
 
   private:
     struct Entry {
@@ -142,6 +155,7 @@ class TcpServerTransport {
     uint64_t pollCount_ = 0;
     std::vector<Entry> slots_;
     size_t totalPending_ = 0;
+    Traffic traffic_;
     std::unique_ptr<WorkerPool> flushPool_;
     std::vector<int> flushing_;         // the slots with something to write, this Flush
     std::vector<uint8_t> flushFailed_;  // per entry of flushing_

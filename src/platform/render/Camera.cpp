@@ -26,7 +26,11 @@ glm::mat4 Camera::ViewMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspective(fieldOfView * math::kDeg2Rad, aspect, nearClipPlane, farClipPlane);
+    return ProjectionMatrix(aspect, nearClipPlane);
+}
+
+glm::mat4 Camera::ProjectionMatrix(float aspect, float nearPlane) const {
+    return glm::perspective(fieldOfView * math::kDeg2Rad, aspect, nearPlane, farClipPlane);
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world, const Vector2& screenSize) const {

@@ -41,6 +41,8 @@ class Camera : public Component {
     // picture is not mirrored and a point ahead ends up in front of the lens.
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;
+    // The same with another near clip plane (a camera just above water).
+    glm::mat4 ProjectionMatrix(float aspect, float nearPlane) const;
     // Pixels from the top-left of a screen of that size, and in z the distance
     // in front of the camera (negative behind it).
     Vector3 WorldToScreenPoint(const Vector3& world, const Vector2& screenSize) const;

@@ -124,3 +124,37 @@ TEST(NavMeshBuild, AWorldWithNothingToWalkOnHasNoMesh) {
 }
 
 }  // namespace kestrow
+
+namespace kestrow {
+
+TEST_F(NavMeshQueries, TheSearchBudgetIsBoundedAndOutlivesARebuild) {
+    EXPECT_EQ(mesh().searchBudget(), NavMesh::kDefaultSearchBudget);
+    struct Case {
+        int nodes;
+        bool taken;
+    };
+    for (const Case& c :
+         {Case{NavMesh::kMinSearchBudget - 1, false}, Case{0, false}, Case{-5, false},
+          Case{NavMesh::kMaxSearchBudget + 1, false}, Case{NavMesh::kMinSearchBudget, true},
+          Case{300, true}, Case{NavMesh::kMaxSearchBudget, true}}) {
+        const int before = navigation.settings.searchBudget;
+        EXPECT_EQ(navigation.SetSearchBudget(c.nodes), c.taken) << c.nodes;
+        const int expected = c.taken ? c.nodes : before;
+        EXPECT_EQ(navigation.settings.searchBudget, expected) << c.nodes;
+        EXPECT_EQ(mesh().searchBudget(), expected) << c.nodes;
+    }
+    ASSERT_TRUE(navigation.SetSearchBudget(300));
+    ASSERT_TRUE(navigation.Rebuild());
+    EXPECT_EQ(mesh().searchBudget(), 300);
+    // The smallest budget still answers a path query, reaching the goal or the nearest
+    // polygon it got to.
+    ASSERT_TRUE(navigation.SetSearchBudget(NavMesh::kMinSearchBudget));
+    NavMeshPath path;
+    ASSERT_TRUE(mesh().CalculatePath(start, goal, path));
+    EXPECT_NE(path.status, NavMeshPathStatus::Invalid);
+    ASSERT_TRUE(navigation.SetSearchBudget(NavMesh::kDefaultSearchBudget));
+    ASSERT_TRUE(mesh().CalculatePath(start, goal, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+}
+
+}  // namespace kestrow

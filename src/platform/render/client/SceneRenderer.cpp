@@ -20,6 +20,7 @@
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Vignette.h"
+#include "platform/render/WaterView.h"
 #include "platform/render/client/SceneShaders.h"
 #include "platform/render/client/Window.h"
 
@@ -255,6 +256,9 @@ void SceneRenderer::CollectCameras() {
 }
 
 void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
+    const WaterView water = WaterView::At(camera.transform().position(), shapes_);
+    environmentOverride_ = nullptr;
+    if (water.under) BeginUnderwater(water.colour);
     glm::ivec4 vp = Viewport(camera, target);
     eye_ = camera.transform().position();
     glViewport(vp.x, vp.y, vp.z, vp.w);
@@ -285,8 +289,10 @@ void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
+    const float aspect = static_cast<float>(vp.z) / static_cast<float>(vp.w);
     glm::mat4 viewProjection =
-        camera.ProjectionMatrix(static_cast<float>(vp.z) / static_cast<float>(vp.w)) *
+        (water.atSurface ? camera.ProjectionMatrix(aspect, WaterView::kSurfaceNear)
+                         : camera.ProjectionMatrix(aspect)) *
         camera.ViewMatrix();
     if (look_) {
         for (int pattern = 0; pattern < kPatterns; ++pattern) {
@@ -312,14 +318,44 @@ void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    // See-through surfaces take no shadows: the map's edge drew hard dark
+    // wedges across the water. Under water the surface is seen from below.
+    if (detailed_)
+        for (int pattern = 0; pattern < kPatterns; ++pattern) {
+            UseDetail(pattern);
+            glUniform1i(d_.shadowOn, 0);
+        }
+    if (water.under) glDisable(GL_CULL_FACE);
     DrawShapes(camera, view, true);
+    glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    environmentOverride_ = nullptr;
 }
 
 const RenderSettings& SceneRenderer::Environment() const {
+    if (environmentOverride_) return *environmentOverride_;
     const RenderSettings* found = RenderSettings::Find(world_);
     return found ? *found : defaults_;
+}
+
+void SceneRenderer::BeginUnderwater(const glm::vec3& colour) {
+    const RenderSettings& scene = Environment();
+    RenderSettings& water = underwater_;
+    const glm::vec3 deep = colour * 0.45f;
+    water.ambientColor = scene.ambientColor;
+    water.groundColor = scene.groundColor;
+    water.skyColor = deep;
+    water.horizonColor = {-1, -1, -1};
+    water.sunSize = 0;
+    water.shadowDistance = scene.shadowDistance;
+    water.shadowStrength = scene.shadowStrength;
+    water.fog = true;
+    water.fogColor = deep;
+    water.fogMode = FogMode::Linear;
+    water.fogStartDistance = 0;
+    water.fogEndDistance = 9;
+    environmentOverride_ = &water;
 }
 
 void SceneRenderer::SetEnvironment(const Camera& camera) {

@@ -103,6 +103,8 @@ class SceneRenderer : public WorldService {
     void DrawSky(const Camera& camera, const glm::mat4& viewProjection);
     void RenderShadows();
     const RenderSettings& Environment() const;
+    // Under water: the scene's settings with the water's tint, near fog and no sky.
+    void BeginUnderwater(const glm::vec3& colour);
     bool PointLitPerPixel(const MeshShape& shape, const Draw& draw) const;
     void DrawShapes(const Camera& camera, const Frustum& view, bool transparent);
     bool Resolve(const MeshShape& shape, Draw& out);
@@ -140,6 +142,9 @@ class SceneRenderer : public WorldService {
     std::vector<glm::vec4> drawnLights_;  // this camera's: position and range
     FrameStats stats_;
     const RenderSettings defaults_;  // for a scene without its own
+    // The scene's look under water, for a camera whose eye is in a water volume.
+    RenderSettings underwater_;
+    const RenderSettings* environmentOverride_ = nullptr;
     const Vignette noVignette_;
 };
 
