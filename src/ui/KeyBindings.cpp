@@ -14,6 +14,8 @@
 #include "player/PlayerMovement.h"
 #include "player/PlayerStorageUsage.h"
 #include "ui/UIChat.h"
+#include "ui/UILogConsole.h"
+#include "ui/UINavigationPaths.h"
 
 namespace kestrow {
 
@@ -47,6 +49,8 @@ std::vector<KeyAction> MakeActions() {
         Act("Inventory", "Inventory", K::Tab, {}, {P::Back}),
         Act("FreeLook", "Look around", K::LeftAlt),
         Act("Chat", "Chat", K::Return),
+        Act("LogConsole", "Log console", K::F2),
+        Act("MonsterPaths", "Monster paths (host)", K::F3),
     };
     for (int i = 0; i < kHotbarKeys; ++i) {
         const auto key = static_cast<K>(static_cast<int>(K::Alpha0) + (i + 1) % 10);
@@ -162,6 +166,10 @@ void KeyBindings::ApplyToInput(InputService& input, const StoredSettings& settin
 void KeyBindings::ApplyToWorld(World& world, const StoredSettings& settings) {
     for (UIChat* chat : world.FindObjectsOfType<UIChat>(true))
         chat->activationKeys = {KeyOf(settings, "Chat")};
+    for (UILogConsole* console : world.FindObjectsOfType<UILogConsole>(true))
+        console->key = KeyOf(settings, "LogConsole");
+    for (UINavigationPaths* paths : world.FindObjectsOfType<UINavigationPaths>(true))
+        paths->key = KeyOf(settings, "MonsterPaths");
     Player* player = Player::localPlayer(world);
     if (!player) return;
     if (auto* movement = player->GetComponent<PlayerMovement>()) {

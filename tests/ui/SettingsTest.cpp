@@ -26,6 +26,7 @@
 #include "ui/GameSettings.h"
 #include "ui/KeyBindings.h"
 #include "ui/SettingsApplier.h"
+#include "ui/UILogConsole.h"
 #include "ui/UISettingsEditor.h"
 
 namespace kestrow::testing {
@@ -243,6 +244,7 @@ TEST(SettingsInTheWorld, ReboundKeysAndTheFieldOfViewReachTheLocalPlayer) {
     KeyBindings::Rebind(stored, "Crawl", KeyCode::X);
     KeyBindings::Rebind(stored, "Hotbar3", KeyCode::Z);
     KeyBindings::Rebind(stored, "Use", KeyCode::G);
+    KeyBindings::Rebind(stored, "LogConsole", KeyCode::F4);
     GameSettings(stored).SetFieldOfView(90);
     session.Step();
     Player* player = Player::localPlayer(*user.world);
@@ -252,6 +254,8 @@ TEST(SettingsInTheWorld, ReboundKeysAndTheFieldOfViewReachTheLocalPlayer) {
     EXPECT_EQ(player->GetComponent<PlayerHotbar>()->keys.at(0), KeyCode::Alpha1);
     EXPECT_EQ(player->GetComponent<PlayerInteraction>()->key, KeyCode::G) << "the hint names it";
     EXPECT_FLOAT_EQ(player->GetComponent<Zoom>()->defaultFieldOfView, 90);
+    EXPECT_EQ(screens->GetComponent<UILogConsole>()->key, KeyCode::F4)
+        << "the screens' own keys too";
     GameSettings(stored).SetFieldOfView(500);
     session.Step();
     EXPECT_FLOAT_EQ(player->GetComponent<Zoom>()->defaultFieldOfView,

@@ -632,6 +632,20 @@ void SceneRenderer::RenderShadows() {
 }
 
 void SceneRenderer::PostPass(const glm::ivec2& size) {
+    const Vignette* vignette = Vignette::Find(world_);
+    const Vignette& v = vignette ? *vignette : noVignette_;
+    if (v.intensity <= 0) {
+        // Nothing to darken: a plain copy (stretched from a smaller picture)
+        // costs a software renderer less than the full-screen shader.
+        const glm::ivec2 from = target_.size();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, from.x, from.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                          from == size ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size.x, size.y);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_DEPTH_TEST);
@@ -640,8 +654,6 @@ void SceneRenderer::PostPass(const glm::ivec2& size) {
     post_.Use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, target_.colorTexture());
-    const Vignette* vignette = Vignette::Find(world_);
-    const Vignette& v = vignette ? *vignette : noVignette_;
     glUniform1i(u_.scene, 0);
     glUniform1f(u_.intensity, v.intensity);
     glUniform1f(u_.smoothness, v.smoothness);
