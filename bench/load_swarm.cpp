@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "BotSwarmBench.h"
+#include "ForkedSwarm.h"
 #include "app/Bot.h"
 #include "app/DedicatedServer.h"
 #include "network/NetworkManagerKestrow.h"
@@ -62,7 +63,11 @@
 namespace kestrow {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Field;
+using bench::Pace;
+using bench::ReadAll;
+using bench::WriteAll;
 constexpr float kFrame = 0.02f;  // 50 frames, one physics step each, a second
 constexpr int kBotsPerProcess = 100;
 constexpr int kLoginWave = 16;
@@ -81,30 +86,6 @@ using bench::ThreadSeconds;
 
 std::filesystem::path Folder(const std::string& name) {
     return bench::ScratchFolder("kestrow-load-", name);
-}
-
-void WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n <= 0) return text;
-        text.append(chunk, static_cast<size_t>(n));
-    }
-}
-
-// Sleeps away what is left of a 20 ms frame that began at `start`.
-void Pace(Clock::time_point start) {
-    std::this_thread::sleep_until(start + std::chrono::microseconds(20000));
 }
 
 // Binds the calling process to the core it runs on now.
@@ -230,34 +211,11 @@ struct ServerRun {
     _exit(0);
 }
 
-std::atomic<bool> stopBots{false};
-
 // A bot process: bots first..first+count-1, logging in a wave at a time, until
 // SIGTERM; then one line: bots, in world, mean copies held, RSS.
 [[noreturn]] void RunBots(int first, int count, uint16_t port, int out) {
-    signal(SIGTERM, [](int) { stopBots = true; });
-    const auto data = Folder("bots" + std::to_string(first));
-    BotOptions options;
-    options.port = port;
-    options.dataFolder = data;
-    options.chatInterval = 0;
-    std::vector<std::unique_ptr<Bot>> bots;
-    int started = 0;
-    while (!stopBots) {
-        const auto start = Clock::now();
-        int loggingIn = 0;
-        for (auto& bot : bots)
-            loggingIn += bot->inWorld() ? 0 : 1;
-        while (started < count && loggingIn < kLoginWave) {
-            bots.push_back(std::make_unique<Bot>(first + started, options));
-            ++started;
-            ++loggingIn;
-            if (!bots.back()->Start()) _exit(3);
-        }
-        for (auto& bot : bots)
-            bot->Step(kFrame);
-        Pace(start);
-    }
+    const std::vector<std::unique_ptr<Bot>> bots = bench::RunBotWaves(
+        first, count, port, Folder("bots" + std::to_string(first)), kLoginWave, kFrame);
     size_t copies = 0;
     int inWorld = 0;
     for (auto& bot : bots) {
@@ -273,35 +231,15 @@ std::atomic<bool> stopBots{false};
     _exit(0);
 }
 
-double Field(const std::string& line, const std::string& name) {
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word)
-        if (word == name) {
-            double value = 0;
-            in >> value;
-            return value;
-        }
-    return -1;
-}
-
 void LoadSwarm(benchmark::State& state, bool oneCore) {
     const int count = static_cast<int>(state.range(0));
-    int serverPipe[2];
-    if (pipe(serverPipe) != 0) return state.SkipWithError("no pipe");
-    const pid_t server = fork();
-    if (server == 0) {
-        close(serverPipe[0]);
-        RunServer({.count = count,
-                   .processes = (count + kBotsPerProcess - 1) / kBotsPerProcess,
-                   .oneCore = oneCore},
-                  serverPipe[1]);
-    }
-    close(serverPipe[1]);
-    std::string first;
-    for (char c = 0; ::read(serverPipe[0], &c, 1) == 1 && c != '\n';)
-        first += c;
-    const auto port = static_cast<uint16_t>(Field(first, "port"));
+    pid_t server = 0;
+    int serverPipe = -1;
+    const ServerRun run{.count = count,
+                        .processes = (count + kBotsPerProcess - 1) / kBotsPerProcess,
+                        .oneCore = oneCore};
+    const uint16_t port =
+        bench::ForkServer([&](int out) { RunServer(run, out); }, server, serverPipe);
     if (port == 0) return state.SkipWithError("the server did not start");
 
     struct Child {
@@ -322,7 +260,7 @@ void LoadSwarm(benchmark::State& state, bool oneCore) {
     }
     std::string figures;
     for (auto _ : state)
-        figures = ReadAll(serverPipe[0]);
+        figures = ReadAll(serverPipe);
     waitpid(server, nullptr, 0);
     double botRss = 0, copies = 0, botCount = 0;
     for (Child& child : bots) {
@@ -380,22 +318,14 @@ void LoadSwarmRealClients(benchmark::State& state) {
     const std::string binary = KestrowBinary();
     if (access(binary.c_str(), X_OK) != 0)
         return state.SkipWithError(("no program at " + binary + " (set KESTROW_BIN)").c_str());
-    int serverPipe[2];
-    if (pipe(serverPipe) != 0) return state.SkipWithError("no pipe");
-    const pid_t server = fork();
-    if (server == 0) {
-        close(serverPipe[0]);
-        RunServer({.count = count,
-                   .processes = (count + kRealBotsPerProcess - 1) / kRealBotsPerProcess,
-                   .shortcuts = false,
-                   .settleFrames = spread ? 40 * 50 : 0},
-                  serverPipe[1]);
-    }
-    close(serverPipe[1]);
-    std::string first;
-    for (char c = 0; ::read(serverPipe[0], &c, 1) == 1 && c != '\n';)
-        first += c;
-    const auto port = static_cast<uint16_t>(Field(first, "port"));
+    pid_t server = 0;
+    int serverPipe = -1;
+    const ServerRun run{.count = count,
+                        .processes = (count + kRealBotsPerProcess - 1) / kRealBotsPerProcess,
+                        .shortcuts = false,
+                        .settleFrames = spread ? 40 * 50 : 0};
+    const uint16_t port =
+        bench::ForkServer([&](int out) { RunServer(run, out); }, server, serverPipe);
     if (port == 0) return state.SkipWithError("the server did not start");
     std::vector<pid_t> bots;
     for (int from = 1; from <= count; from += kRealBotsPerProcess)
@@ -403,7 +333,7 @@ void LoadSwarmRealClients(benchmark::State& state) {
             StartBotProcess(binary, from, std::min(kRealBotsPerProcess, count - from + 1), port));
     std::string figures;
     for (auto _ : state)
-        figures = ReadAll(serverPipe[0]);
+        figures = ReadAll(serverPipe);
     waitpid(server, nullptr, 0);
     double botRss = 0, mostRss = 0;
     for (pid_t pid : bots) {

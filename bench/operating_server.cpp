@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BotSwarmBench.h"
+#include "ForkedSwarm.h"
 #include "app/BackupKeeper.h"
 #include "app/Bot.h"
 #include "app/DedicatedServer.h"
@@ -35,43 +36,16 @@
 namespace kestrow {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Field;
+using bench::Pace;
+using bench::ReadAll;
+using bench::WriteAll;
 constexpr float kFrame = 0.02f;
 constexpr int kBotsPerProcess = 100;
 constexpr int kLoginWave = 16;
 constexpr double kLoginTimeout = 240;
 constexpr int kMeasuredFrames = 3000;  // a minute at 50 frames a second
-
-void WriteAll(int fd, const std::string& text) {
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char chunk[4096];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
-        text.append(chunk, static_cast<size_t>(n));
-    return text;
-}
-
-void Pace(Clock::time_point start) {
-    std::this_thread::sleep_until(start + std::chrono::microseconds(20000));
-}
-
-double Field(const std::string& line, const std::string& name) {
-    std::istringstream in(line);
-    for (std::string word; in >> word;)
-        if (word == name) {
-            double value = 0;
-            in >> value;
-            return value;
-        }
-    return -1;
-}
 
 // The server process: "port P" at once, then one line of figures.
 [[noreturn]] void RunServer(int count, bool operating, int out) {
@@ -151,49 +125,19 @@ double Field(const std::string& line, const std::string& name) {
     _exit(0);
 }
 
-std::atomic<bool> stopBots{false};
-
 [[noreturn]] void RunBots(int first, int count, uint16_t port) {
-    signal(SIGTERM, [](int) { stopBots = true; });
-    const auto data = bench::ScratchFolder("kestrow-operating-", "bots" + std::to_string(first));
-    BotOptions options;
-    options.port = port;
-    options.dataFolder = data;
-    options.chatInterval = 0;
-    std::vector<std::unique_ptr<Bot>> bots;
-    int started = 0;
-    while (!stopBots) {
-        const auto start = Clock::now();
-        int loggingIn = 0;
-        for (auto& bot : bots)
-            loggingIn += bot->inWorld() ? 0 : 1;
-        while (started < count && loggingIn < kLoginWave) {
-            bots.push_back(std::make_unique<Bot>(first + started, options));
-            ++started;
-            ++loggingIn;
-            if (!bots.back()->Start()) _exit(3);
-        }
-        for (auto& bot : bots)
-            bot->Step(kFrame);
-        Pace(start);
-    }
+    bench::RunBotWaves(first, count, port,
+                       bench::ScratchFolder("kestrow-operating-", "bots" + std::to_string(first)),
+                       kLoginWave, kFrame);
     _exit(0);
 }
 
 void OperatingServer(benchmark::State& state, bool operating) {
     const int count = static_cast<int>(state.range(0));
-    int serverPipe[2];
-    if (pipe(serverPipe) != 0) return state.SkipWithError("no pipe");
-    const pid_t server = fork();
-    if (server == 0) {
-        close(serverPipe[0]);
-        RunServer(count, operating, serverPipe[1]);
-    }
-    close(serverPipe[1]);
-    std::string first;
-    for (char c = 0; ::read(serverPipe[0], &c, 1) == 1 && c != '\n';)
-        first += c;
-    const auto port = static_cast<uint16_t>(Field(first, "port"));
+    pid_t server = 0;
+    int serverPipe = -1;
+    const uint16_t port =
+        bench::ForkServer([&](int out) { RunServer(count, operating, out); }, server, serverPipe);
     if (port == 0) return state.SkipWithError("the server did not start");
     std::vector<pid_t> bots;
     for (int from = 1; from <= count; from += kBotsPerProcess) {
@@ -203,7 +147,7 @@ void OperatingServer(benchmark::State& state, bool operating) {
     }
     std::string figures;
     for (auto _ : state)
-        figures = ReadAll(serverPipe[0]);
+        figures = ReadAll(serverPipe);
     waitpid(server, nullptr, 0);
     for (pid_t pid : bots) {
         kill(pid, SIGTERM);

@@ -87,6 +87,16 @@ struct Harness {
     }
 
     NetworkServer& server() { return manager->server(); }
+
+    // Every write handed to the writer is done and the frames after it have taken the
+    // answers in (a finished login write still ends in the frame that collects it).
+    void FinishWrites() {
+        for (int frame = 0; frame < 8 && authenticator->pendingLogins() != 0; ++frame) {
+            Database::singleton(*world)->Flush();
+            Step();
+            CheckLobby();
+        }
+    }
     void Step() { world->Step(0.02f); }
 
     // Nobody holds two lobby entries of one account, and only authenticated ones are in.
@@ -138,6 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         harness.Step();
         harness.CheckLobby();
     }
+    // The frames above pass in no time on a loaded machine, while a login's row may still
+    // be on the writer thread: wait for the writer, so the check tells a stuck login from
+    // a slow disk.
+    harness.FinishWrites();
     if (!harness.server().connections().empty() || harness.authenticator->pendingLogins() != 0 ||
         !harness.manager->lobby.empty())
         std::abort();

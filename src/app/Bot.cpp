@@ -24,7 +24,10 @@
 namespace kestrow {
 
 Bot::Bot(int index, BotOptions options)
-    : index_(index), options_(std::move(options)), account_("bot" + std::to_string(index)) {}
+    : index_(index), options_(std::move(options)), account_("bot" + std::to_string(index)) {
+    script_.fights = !options_.onlyMovesItems;
+    chores_.crafts = !options_.onlyMovesItems;
+}
 
 Bot::~Bot() {
     if (world_) world_->Shutdown();
@@ -135,12 +138,14 @@ void Bot::Think() {
             script_.Update(*input_, world_->random(), world_->time());
             if (Player* self = Player::localPlayer(*world_)) {
                 PickSlot(*self, script_.TakeSlotStep());
-                pickups_.Update(*self, world_->time());
-                needs_.Update(*self, world_->time());
+                if (!options_.onlyMovesItems) {
+                    pickups_.Update(*self, world_->time());
+                    needs_.Update(*self, world_->time());
+                }
             }
             Chat();
             chores_.Update(*world_, world_->time());
-            building_.Update(*world_, world_->time());
+            if (!options_.onlyMovesItems) building_.Update(*world_, world_->time());
             return;
     }
 }

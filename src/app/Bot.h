@@ -43,6 +43,10 @@ struct BotOptions {
     bool simulateOthers = false;
     // Mean seconds between two lines the bot says in local chat; 0: it keeps quiet.
     double chatInterval = 45;
+    // Only moves items between its inventory and chests: no crafting, eating, picking up,
+    // building, swinging or reloading, so the world's item totals stay as they are (the
+    // save soak counts them).
+    bool onlyMovesItems = false;
     // Runs on the new world before the level loads (tests add templates here).
     std::function<void(World&)> prepareWorld;
     // Shared by every bot of the machine towards this server; none: no bound

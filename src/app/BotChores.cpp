@@ -54,7 +54,7 @@ void BotChores::Update(World& world, double now) {
     next_ = now + interval;
     Player* player = Player::localPlayer(world);
     if (!player) return;
-    if (!Craft(*player)) UseChest(*player);
+    if (!crafts || !Craft(*player)) UseChest(*player);
 }
 
 bool BotChores::Craft(Player& player) {

@@ -17,6 +17,7 @@ class BotChores {
     int chestMovesSent() const { return chestMovesSent_; }
 
     double interval = 3;  // seconds between two chores
+    bool crafts = true;   // off: chests only
 
   private:
     bool Craft(Player& player);

@@ -100,6 +100,7 @@ void BotScript::Choose(InputService& input, Random& random, double now) {
 // previous slot's key (the number keys belong to the hotbar panel, which a headless bot does
 // not have, so the bot presses the key's action on its hotbar).
 void BotScript::Fight(InputService& input, Random& random) {
+    if (!fights) return;
     // The first act of a bot picks another slot, so every bot holds more than one.
     const int pick = fights_++ == 0 ? 6 : random.Range(0, 10);
     if (pick < 6) {

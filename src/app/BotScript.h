@@ -18,6 +18,9 @@ class Random;
 
 class BotScript {
   public:
+    // Off: the bot only walks and jumps, and never uses or reloads what it holds.
+    bool fights = true;
+
     // Called once per frame while the bot is in the world.
     void Update(InputService& input, Random& random, double now);
     // Lets go of every key (the bot left the world).

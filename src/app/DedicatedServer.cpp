@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/BackupKeeper.h"
 #include "app/DataVersionCheck.h"
@@ -83,6 +85,10 @@ bool DedicatedServer::Start(World& world) {
                 bans += sanction.kind != "mute";
             return bans;
         };
+        metrics->cannotWrite = [&world] {
+            Database* database = Database::singleton(world);
+            return database && database->writeHealth().cannotWrite;
+        };
     }
     world.log().Info("server running level " + world.scenes().active()->name + " (" +
                      (options_.bindAddress.empty() ? "" : options_.bindAddress + " ") + "port " +
@@ -117,9 +123,12 @@ void DedicatedServer::ApplySettings(NetworkManager& manager) {
     manager.maxUnauthenticatedPerAddress = s.maxUnauthenticatedPerAddress;
     manager.serverMaxMessageSize = s.maxMessageSize;
     manager.serverMaxMessagesPerUpdate = s.maxMessagesPerUpdate;
+    manager.maxLogLinesPerConnection = s.logLinesPerConnection;
+    manager.maxLogLinesPerAddress = s.logLinesPerAddress;
     auto* kestrow = dynamic_cast<NetworkManagerKestrow*>(&manager);
     if (!kestrow) return;
     kestrow->saveInterval = static_cast<float>(s.saveInterval);
+    kestrow->maxRefusedMoves = s.maxRefusedMoves;
     if (auto* login = kestrow->GetComponent<NetworkAuthenticatorKestrow>()) {
         login->loginTimeout = static_cast<float>(s.loginTimeout);
         login->loginChecksPerFrame = s.loginChecksPerFrame;
@@ -171,14 +180,32 @@ int DedicatedServer::Run() {
         if (metrics) metrics->FrameDone(seconds);
         pacer.Wait();
     }
+    return Stop(world);
+}
+
+int DedicatedServer::Stop(World& world) {
     world.log().Info("server stopping");
-    if (metrics) metrics->SetReady(false);  // no new players while everyone is saved
+    if (ServerMetrics* metrics = ServerMetrics::Of(world))
+        metrics->SetReady(false);  // no new players while everyone is saved
     // A deliberate stop keeps everyone's progress: every player in the world is saved
     // as offline before the database closes with the world.
     ServerStopSave::SaveIfServing(world);
+    std::vector<std::string> unwritten;
+    if (Database* database = Database::singleton(world)) {
+        database->Close();
+        unwritten = database->unwritten();
+    }
     world.Shutdown();
-    world.log().Info("server stopped");
-    return 0;
+    if (unwritten.empty()) {
+        world.log().Info("server stopped");
+        return 0;
+    }
+    std::string names;
+    for (const std::string& label : unwritten)
+        names += (names.empty() ? "" : "; ") + label;
+    world.log().Error("server stopped without writing " + std::to_string(unwritten.size()) +
+                      " save(s): " + names);
+    return kUnwritten;
 }
 
 }  // namespace kestrow

@@ -16,6 +16,10 @@ class DedicatedServer {
     // Builds the world and loads the level; false when the level cannot load or its
     // database cannot be opened and written.
     bool Start(World& world);
+    // The deliberate stop: every player saved as offline, the database closed. The exit
+    // code: 0, or kUnwritten when saves could not be written (named in the log).
+    static int Stop(World& world);
+    static constexpr int kUnwritten = 3;
 
   private:
     bool DatabaseWritable(World& world);

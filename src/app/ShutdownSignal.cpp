@@ -21,6 +21,9 @@ void ShutdownSignal::Install() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A file-size limit reached by a save must fail that save (which is kept and tried
+    // again), not kill the server with everything it holds in memory.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 bool ShutdownSignal::Requested() {

@@ -59,7 +59,7 @@ void MeleeWeaponItem::UseHotbar(Player& player, int32_t hotbarIndex, const Vecto
         slot.item.durability = std::max(slot.item.durability - 1, 0);
         slots.Set(hotbarIndex, slot);
     } else {
-        player.world().log().Info("ignore slot: " + std::to_string(hotbarIndex));
+        player.hotbar->LogForOwner(LogLevel::Info, "ignore slot: " + std::to_string(hotbarIndex));
     }
 }
 

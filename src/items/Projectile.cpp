@@ -48,8 +48,10 @@ void Projectile::FixedUpdate() {
         transform().SetPosition(next);
 }
 
+// Volumes are no contact: an arrow flies on through water, a ladder's climb
+// volume or a wolf's aggro sphere, and stops at what is drawn there.
 void Projectile::OnTriggerEnter(Collider& other) {
-    if (ended_) return;
+    if (ended_ || other.isTrigger) return;
     ended_ = true;
     if (isServer()) HitOnServer(other);
     world().Destroy(&gameObject());

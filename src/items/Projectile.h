@@ -1,7 +1,8 @@
 #pragma once
 // A networked missile (an arrow): it flies straight along `direction` at
-// `speed`, passes through the shooter's own shapes, and ends at its first
-// contact or after `destroyAfter` seconds. Every copy moves and ends itself;
+// `speed`, passes through the shooter's own shapes and through trigger
+// volumes, and ends at its first contact with a solid shape or after
+// `destroyAfter` seconds. Every copy moves and ends itself;
 // only the server's copy deals damage.
 //
 // When the shooter has left before the projectile lands, it still deals its

@@ -118,8 +118,10 @@ void NetworkAuthenticatorKestrow::CheckLimit(int connectionId, uint64_t generati
     const double used = world().time() - clock.connectedAt - clock.waited;
     if (used + 1e-6 < loginTimeout) return ScheduleLimit(connectionId, loginTimeout - used);
     clocks_.erase(it);
-    world().log().Info("closing " + connection->ToString() + ": no login within " +
-                       std::to_string(static_cast<int>(loginTimeout)) + " s");
+    world().service<NetworkServer>()->LogForAddress(
+        connection->address(), LogLevel::Info,
+        "closing " + connection->ToString() + ": no login within " +
+            std::to_string(static_cast<int>(loginTimeout)) + " s");
     connection->Disconnect();
 }
 
@@ -233,8 +235,10 @@ void NetworkAuthenticatorKestrow::StartChecks() {
 // The database is read here, on the main thread; only the hashing goes to a worker.
 void NetworkAuthenticatorKestrow::StartCheck(PendingLogin login) {
     Database* database = Database::singleton(world());
+    // A server that cannot keep what it is given admits nobody until it can again.
+    const bool keeps = database && database->acceptsLogins();
     Database::AccountLookup found =
-        database ? database->FindAccount(login.account) : Database::AccountLookup{true, {}};
+        keeps ? database->FindAccount(login.account) : Database::AccountLookup{true, {}};
     if (found.failed) {
         std::shared_ptr<NetworkConnectionToClient> connection = login.connection.lock();
         return Unavailable(connection.get(), login.account);
@@ -358,9 +362,11 @@ void NetworkAuthenticatorKestrow::ForgetOldPenalties() {
 void NetworkAuthenticatorKestrow::Unavailable(NetworkConnectionToClient* connection,
                                               const std::string& account) {
     Database* database = Database::singleton(world());
-    const std::string cause = !database               ? "no Database in the scene"
-                              : database->connected() ? database->lastError()
-                                                      : "not connected";
+    const std::string cause = !database                   ? "no Database in the scene"
+                              : !database->connected()    ? "not connected"
+                              : database->acceptsLogins() ? database->lastError()
+                                                          : "the database cannot be written: " +
+                                                                database->writeHealth().reason;
     world().log().Error("login of " + account + " refused: " + kUnavailable + ": " + cause);
     if (connection && !connection->disconnected()) Refuse(*connection, kUnavailable);
 }
@@ -369,6 +375,7 @@ void NetworkAuthenticatorKestrow::Refuse(NetworkConnectionToClient& connection,
                                          const std::string& error) {
     ++loginCounts_.refused;
     StopWaiting(connection);
+    connection.MarkLoginRefused();
     if (manager) manager->ServerSendError(connection, error, true);
 }
 

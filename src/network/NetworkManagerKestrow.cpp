@@ -25,6 +25,7 @@ KESTROW_COMPONENT(NetworkManagerKestrow) {
     type.Field("characterLimit", &NetworkManagerKestrow::characterLimit);
     type.Field("characterNameMaxLength", &NetworkManagerKestrow::characterNameMaxLength);
     type.Field("saveInterval", &NetworkManagerKestrow::saveInterval);
+    type.Field("maxRefusedMoves", &NetworkManagerKestrow::maxRefusedMoves);
     type.Field("showDebugGUI", &NetworkManagerKestrow::showDebugGUI);
     type.Method("Quit", &NetworkManagerKestrow::Quit);
 }
@@ -156,45 +157,39 @@ void NetworkManagerKestrow::Save() {
         world().log().Warning("Save skipped: the last periodic save is still being written");
         return;
     }
-    SavePlayers(true, "Save", "", true);
-    SaveWorldObjects(true);
+    // The saves kept for their retry hold what this one would copy; it would only pile
+    // up another copy of the world behind them.
+    if (db && db->writeHealth().cannotWrite) {
+        world().log().Warning("Save skipped: the database cannot be written (" +
+                              db->writeHealth().reason + ")");
+        return;
+    }
+    SaveWorld(true, "Save", "", true);
     // While the server runs the latest saves sit in the WAL; after this a copy of the
     // database file alone holds every completed save.
     if (db && server().active()) db->QueueCheckpoint(true);
 }
 
-// Each group in its own transaction; a failing object is rolled back and named by the
-// database, and the count logged is of the objects kept.
-void NetworkManagerKestrow::SaveWorldObjects(bool periodic) {
-    if (!NetworkServer::Active(world(), "Save")) return;
-    Database* db = database();
-    if (!db) return;
-    db->QueueStorages(world(), periodic);
-    db->QueueFurnaces(world(), periodic);
-    db->QueueStructures(world(), periodic);
-}
-
 // The chests and furnaces too: an item a player put into a chest since the last
 // periodic save would otherwise be gone from both. The stop waits for the writes.
 void NetworkManagerKestrow::SaveOnShutdown() {
-    SavePlayers(false, "SaveOnShutdown", " on shutdown", false);
-    SaveWorldObjects(false);
+    SaveWorld(false, "SaveOnShutdown", " on shutdown", false);
     if (Database* db = database()) db->Flush();
 }
 
-// One transaction for all; a failure is rolled back and logged by the database.
-void NetworkManagerKestrow::SavePlayers(bool online, const char* operation, const char* when,
-                                        bool periodic) {
+// Players, chests, furnaces and structures in one transaction: an item moved between a
+// player and a chest is then stored on exactly one side, whenever the process dies. A
+// failing object is rolled back and named by the database; each group's line counts the
+// objects kept.
+void NetworkManagerKestrow::SaveWorld(bool online, const char* operation, const char* when,
+                                      bool periodic) {
     if (!NetworkServer::Active(world(), operation)) return;
-    Database* db = database();
-    const std::vector<Player*> players = OnlinePlayers();
-    if (!db || players.empty()) return;
-    db->QueueCharacterSaveMany(
-        players, online, "saved " + std::to_string(players.size()) + " player(s)" + when, periodic);
+    if (Database* db = database()) db->QueueWorldSave(OnlinePlayers(), online, when, periodic);
 }
 
 void NetworkManagerKestrow::OnServerDisconnect(NetworkConnectionToClient& connection) {
-    world().log().Info("OnServerDisconnect " + connection.ToString());
+    server().LogForAddress(connection.address(), LogLevel::Info,
+                           "OnServerDisconnect " + connection.ToString());
     if (NetworkAuthenticatorKestrow* auth = kestrowAuthenticator())
         auth->OnServerDisconnect(connection);
     double delay = 0;
@@ -227,8 +222,9 @@ void NetworkManagerKestrow::FinishDisconnect(
     if (NetworkIdentity* identity = connection->identity()) {
         Player* player = identity->GetComponent<Player>();
         Database* db = database();
-        // Queued: whatever reads this character next waits for it.
-        if (player && db) db->QueueCharacterSave(*player, false, "saved:" + player->name());
+        // Queued: whatever reads this character next waits for it. The chests and
+        // furnaces it changed go with it.
+        if (player && db) db->QueueLogoutSave(*player, "saved:" + player->name());
     }
     lobby.erase(connection.get());
     NetworkManager::OnServerDisconnect(*connection);

@@ -53,6 +53,9 @@ class NetworkManagerKestrow : public NetworkManager {
     int32_t characterLimit = 4;   // live characters per account
     int32_t characterNameMaxLength = 16;
     float saveInterval = 60;  // seconds between two periodic saves
+    // Refused move claims within PlayerMovement's window that close a player's
+    // connection, for every player that enters (0: never); below 0 the class's own.
+    int32_t maxRefusedMoves = -1;
     bool showDebugGUI = true;
     // The spawnable templates that carry a Player, in list order.
     std::vector<std::string> playerClasses;
@@ -95,10 +98,10 @@ class NetworkManagerKestrow : public NetworkManager {
     // Client: the server names its level; another level than this one is refused.
     void OnClientServerLevel(const std::string& sceneName);
 
-    // Server: the periodic save of every online player (online = 1), then of the
-    // storages, the furnaces and the placed structures, each group logged. The frame
-    // copies the rows; the database's writer thread writes them. Skipped (logged) while
-    // the previous one is still being written.
+    // Server: the periodic save of every online player (online = 1), the storages, the
+    // furnaces and the placed structures, in one transaction, each group logged. The
+    // frame copies the rows; the database's writer thread writes them. Skipped (logged)
+    // while the previous one is still being written or a save waits for its retry.
     void Save();
     // Server: the last save before a deliberate shutdown: every player in the world,
     // those waiting out their logout delay too, saved as offline, then the storages,
@@ -153,8 +156,7 @@ class NetworkManagerKestrow : public NetworkManager {
     void AnswerWhenWritten(NetworkConnectionToClient& connection, const std::string& account,
                            std::string request, Database::LaterWrite write);
     void AnswerLobbyWrites();
-    void SavePlayers(bool online, const char* operation, const char* when, bool periodic);
-    void SaveWorldObjects(bool periodic);
+    void SaveWorld(bool online, const char* operation, const char* when, bool periodic);
     void FinishDisconnect(const std::shared_ptr<NetworkConnectionToClient>& connection);
     std::vector<Player*> OnlinePlayers() const;
     void FillDefaultSlots(Player& player);

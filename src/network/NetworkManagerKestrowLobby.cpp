@@ -11,6 +11,7 @@
 #include "player/PlayerEquipment.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
+#include "player/PlayerMovement.h"
 #include "vitals/Energy.h"
 
 namespace kestrow {
@@ -211,7 +212,8 @@ std::optional<std::string> NetworkManagerKestrow::CharacterAt(NetworkConnectionT
     }
     if (index >= 0 && index < static_cast<int32_t>(names.size()))
         return names[static_cast<size_t>(index)];
-    world().log().Info("invalid character index: " + account + " " + std::to_string(index));
+    connection.Log(LogLevel::Info,
+                   "invalid character index: " + account + " " + std::to_string(index));
     ServerSendError(connection, "invalid character index", false);
     return std::nullopt;
 }
@@ -220,7 +222,7 @@ void NetworkManagerKestrow::OnServerCharacterSelect(NetworkConnectionToClient& c
                                                     const CharacterSelectMsg& message) {
     const std::string* account = LobbyAccount(connection);
     if (!account) {
-        world().log().Info("AddPlayer: not in lobby" + connection.ToString());
+        connection.Log(LogLevel::Info, "AddPlayer: not in lobby" + connection.ToString());
         return ServerSendError(connection, "AddPlayer: not in lobby", true);
     }
     if (std::optional<std::string> name = CharacterAt(connection, *account, message.value))
@@ -237,6 +239,8 @@ void NetworkManagerKestrow::SelectCharacter(NetworkConnectionToClient& connectio
     if (!object && failed)
         return DatabaseUnavailable(connection, "CharacterSelect " + characterName);
     if (!object) return ServerSendError(connection, "character invalid class", false);
+    if (auto* movement = object->GetComponent<PlayerMovement>(); movement && maxRefusedMoves >= 0)
+        movement->maxRefusedMoves = maxRefusedMoves;
     if (!server().AddPlayerForConnection(connection, *object)) {
         world().log().Error("OnServerCharacterSelect: " + characterName +
                             " could not enter the world");
@@ -251,7 +255,7 @@ void NetworkManagerKestrow::OnServerCharacterDelete(NetworkConnectionToClient& c
                                                     const CharacterDeleteMsg& message) {
     const std::string* lobbyAccount = LobbyAccount(connection);
     if (!lobbyAccount) {
-        world().log().Info("CharacterDelete: not in lobby: " + connection.ToString());
+        connection.Log(LogLevel::Info, "CharacterDelete: not in lobby: " + connection.ToString());
         return ServerSendError(connection, "CharacterDelete: not in lobby", true);
     }
     const std::string account = *lobbyAccount;

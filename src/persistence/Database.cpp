@@ -67,7 +67,7 @@ std::shared_ptr<const ItemNames> Database::itemNames() {
 }
 
 DatabaseWriter& Database::writer() {
-    if (!writer_) writer_ = std::make_unique<DatabaseWriter>(store());
+    if (!writer_) writer_ = std::make_unique<DatabaseWriter>(store(), &world().log());
     return *writer_;
 }
 
@@ -80,8 +80,25 @@ std::filesystem::path Database::path() const {
 }
 
 void Database::Close() {
-    // Every write handed in is finished first: a stop never loses a queued save.
-    if (writer_) writer_->Stop();
+    // Every write handed in is finished first: a stop never loses a queued save it can
+    // write. A file deleted meanwhile is written anew first, so those saves land in it.
+    if (writer_ && writer_->running()) {
+        const DatabaseWriter::Health health = writer_->health();
+        if (health.cannotWrite && health.fileProblem && RestoreFile()) {
+            writer_->Retry();
+            writer_->Flush();
+        }
+        writer_->Stop();
+        unwritten_ = writer_->unwritten();
+        if (!unwritten_.empty()) {
+            std::string names;
+            for (const std::string& label : unwritten_)
+                names += (names.empty() ? "" : ", ") + label;
+            world().log().Error("Database: " + std::to_string(unwritten_.size()) +
+                                " save(s) could not be written to " + path().string() +
+                                " and are lost: " + names);
+        }
+    }
     if (reader_) reader_->Close();
     if (store_) store_->Close();
     DetachWorldObjects();
@@ -125,6 +142,8 @@ void Database::Connect() {
         store().Close();
         return;
     }
+    RememberFile();
+    writer().SetCheck([this] { return FileCheck(); });
     writer().Start();
     AttachWorldObjects();
     onConnected.Invoke();
@@ -260,7 +279,7 @@ void Database::CharacterSetOnline(const std::string& characterName) {
     Queue(
         {CharacterKey(characterName)},
         [characterName](RowWrites& writes) { return writes.CharacterSetOnline(characterName); }, "",
-        false);
+        false, "online flag of " + characterName);
 }
 
 bool Database::Checkpoint() {
@@ -270,7 +289,7 @@ bool Database::Checkpoint() {
 void Database::QueueCheckpoint(bool periodic) {
     if (!connected()) return;
     Queue(
-        {}, [](RowWrites& writes) { return writes.Checkpoint(); }, "", periodic);
+        {}, [](RowWrites& writes) { return writes.Checkpoint(); }, "", periodic, "Checkpoint");
 }
 
 bool Database::CharacterSave(const CharacterSnapshot& snapshot, bool online, bool useTransaction,
@@ -303,7 +322,13 @@ bool Database::CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots
 }
 
 bool Database::Read(std::string_view label, const Keys& keys, const std::function<void()>& body) {
-    if (writer_) writer_->AwaitKeys(keys);
+    if (writer_ && !writer_->AwaitKeys(keys)) {
+        // What it would read is in a save still waiting to be written.
+        const DatabaseWriter::Health health = writer_->health();
+        lastError_ = "the database cannot be written (" + health.what + ": " + health.reason + ")";
+        world().log().Error("Database: " + std::string(label) + " failed: " + lastError_);
+        return false;
+    }
     if (reader().Guard(label, body)) return true;
     lastError_ = reader_->lastError();
     return false;
@@ -322,7 +347,7 @@ bool Database::Write(Keys keys, const std::function<bool(RowWrites&)>& write) {
 }
 
 void Database::Queue(Keys keys, std::function<bool(RowWrites&)> write, std::string savedLine,
-                     bool periodic) {
+                     bool periodic, std::string label) {
     const Logger& log = world().log();
     writer().Queue(
         std::move(keys),
@@ -337,15 +362,15 @@ void Database::Queue(Keys keys, std::function<bool(RowWrites&)> write, std::stri
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             return ok;
         },
-        periodic);
+        periodic, std::move(label));
 }
 
 bool Database::periodicSaveInProgress() const {
     return writer_ && writer_->pendingBulk() > 0;
 }
 
-void Database::Flush() {
-    if (writer_) writer_->Flush();
+bool Database::Flush() {
+    return !writer_ || writer_->Flush();
 }
 
 namespace {

@@ -16,6 +16,13 @@
 // (players, storages, furnaces) keeps each member in a savepoint of its own: one bad row
 // costs only its own object's save; the structures stand or fall as one.
 //
+// Saves that cannot be written (a full disk, an I/O error) are kept by the writer and
+// retried after a growing delay on the world's clock (Update), never dropped; meanwhile
+// logins are refused and writeHealth() says why. Before each queued save the writer
+// checks that the path still names the file it opened: a file deleted (or replaced)
+// while the server runs is written anew at the same path from the still open one, every
+// row of it, and a replacement is moved aside (DatabaseFile.cpp).
+//
 // The Player glue (DatabaseCharacters.cpp) turns a player object into a CharacterSnapshot
 // and back; everything below it works on plain rows and slots.
 #include <array>
@@ -31,6 +38,7 @@
 #include "items/ItemSlot.h"
 #include "persistence/CharacterSnapshot.h"
 #include "persistence/DatabaseWriter.h"
+#include "persistence/FileIdentity.h"
 #include "persistence/ItemNames.h"
 #include "persistence/OwnedSlots.h"
 #include "persistence/PlacedStructure.h"
@@ -90,6 +98,9 @@ class Database : public Component {
     static Database* singleton(World& world);
 
     void Awake() override;
+    // Schedules the retries of a save that could not be written, and the fresh copy of
+    // a file that was deleted.
+    void Update() override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
 
@@ -101,9 +112,18 @@ class Database : public Component {
     bool connected() const;
     // Why the last Connect failed, or empty.
     const std::string& connectProblem() const { return connectProblem_; }
-    // Closes the file after every queued write is done; the quitting application and
-    // OnDestroy call it.
+    // Closes the file after every queued write is done (a save that cannot be written
+    // gets one more try, then is named in the log and in unwritten()); the quitting
+    // application and OnDestroy call it.
     void Close();
+    // What the last Close could not write: the labels of the saves lost with the process.
+    const std::vector<std::string>& unwritten() const { return unwritten_; }
+    // The writer's state, for the log, the status and the metrics: whether a save is
+    // stuck, which, why, and how many writes wait behind it.
+    DatabaseWriter::Health writeHealth() const;
+    // False while a save cannot be written or the file is gone: a login then would be
+    // admitted into a world whose progress is not kept.
+    bool acceptsLogins() const;
     // The reason of the last failed read or write, for the answers that pass it on.
     const std::string& lastError() const { return lastError_; }
     std::filesystem::path path() const;
@@ -223,6 +243,16 @@ class Database : public Component {
                                 std::string savedLine, bool periodic);
     void QueueCharacterSaveMany(std::vector<CharacterSnapshot> snapshots, bool online,
                                 std::string savedLine, bool periodic);
+    // The periodic and the shutdown save: every player of `players` (online as given),
+    // every chest, furnace and structure of the world, in one transaction, so items that
+    // moved between a player and a chest are never stored in both or in neither. Logs
+    // "saved N player(s)" + `when` and the other groups' lines, as the group saves do.
+    void QueueWorldSave(const std::vector<Player*>& players, bool online, const std::string& when,
+                        bool periodic);
+    // A leaving player's save (offline), with every chest and furnace it moved items to
+    // or from since the last save, and every other player linked to those (online), in
+    // one transaction that keeps all or nothing. `savedLine` is logged once written.
+    void QueueLogoutSave(Player& player, std::string savedLine);
     // "saved N storage(s)" (furnace(s), structure(s)) when there were any and all were kept.
     void QueueStorages(World& world, bool periodic);
     void QueueFurnaces(World& world, bool periodic);
@@ -233,8 +263,9 @@ class Database : public Component {
     void QueueCheckpoint(bool periodic);
     // A part of the last periodic save is still queued or being written.
     bool periodicSaveInProgress() const;
-    // Waits until every write handed in is done.
-    void Flush();
+    // Waits until every write handed in is done; false when the writer stopped at a
+    // save that cannot be written (it stays queued).
+    bool Flush();
     // The writer, for tests that force an interleaving with its gate.
     DatabaseWriter& writer();
     // How the queued saves went, for the metrics.
@@ -295,7 +326,16 @@ class Database : public Component {
     LaterWrite QueueLater(Keys keys, std::function<bool(RowWrites&)> write);
     // A write handed to the writer; `savedLine` is logged when it was kept.
     void Queue(Keys keys, std::function<bool(RowWrites&)> write, std::string savedLine,
-               bool periodic);
+               bool periodic, std::string label);
+    // Why the writer must not write the file now (run on the writer before each save).
+    std::string FileCheck() const;
+    void RememberFile();
+    // Writes a fresh copy of the open database over the path that lost its file and
+    // reopens both connections on it; the writer must be parked. False when it could not.
+    bool RestoreFile();
+    bool WriteFreshCopy(const std::filesystem::path& copy);
+    bool ReopenOn(const std::filesystem::path& file);
+    void LookAtFile();
     static void AddCharacterKeys(const records::characters& row, Keys& keys);
     template <class Row>
     std::optional<std::vector<ItemSlot>> LoadCharacterSlots(const std::string& owner, int32_t size,
@@ -311,6 +351,8 @@ class Database : public Component {
     std::vector<PlacedStructure> PlacedStructuresOf(World& world);
     void QueueCharacterSnapshots(std::vector<CharacterSnapshot> snapshots, bool online,
                                  std::string savedLine, bool periodic);
+    // The players' copies, onCharacterSave raised for each as it is taken.
+    std::vector<CharacterSnapshot> SnapshotsOf(const std::vector<Player*>& players);
 
     RecordStore& reader();
 
@@ -321,6 +363,11 @@ class Database : public Component {
     std::shared_ptr<SaveStats> saveStats_ = std::make_shared<SaveStats>();
     std::string connectProblem_;
     std::string lastError_;
+    std::optional<FileIdentity> file_;  // the file opened; read by the writer's check
+    std::vector<std::string> unwritten_;
+    uint32_t seenAttempts_ = 0;  // the failed attempts the retry below is for
+    double retryAt_ = -1;        // world time of the next retry, or -1
+    double nextFileLook_ = 0;
 };
 
 }  // namespace kestrow

@@ -226,7 +226,7 @@ void Database::QueueCharacterSave(Player& player, bool online, std::string saved
          online](RowWrites& writes) {
             return writes.CharacterSave(Rows(snapshot, *names, log), online, true);
         },
-        std::move(savedLine), false);
+        std::move(savedLine), false, "CharacterSave " + player.name());
 }
 
 Database::LaterWrite Database::QueueCharacterCreate(Player& player) {
@@ -249,6 +249,10 @@ Database::LaterWrite Database::QueueCharacterDelete(const std::string& character
 
 void Database::QueueCharacterSaveMany(const std::vector<Player*>& players, bool online,
                                       std::string savedLine, bool periodic) {
+    QueueCharacterSnapshots(SnapshotsOf(players), online, std::move(savedLine), periodic);
+}
+
+std::vector<CharacterSnapshot> Database::SnapshotsOf(const std::vector<Player*>& players) {
     std::vector<CharacterSnapshot> snapshots;
     snapshots.reserve(players.size());
     for (size_t i = 0; i < players.size(); ++i) {
@@ -258,7 +262,7 @@ void Database::QueueCharacterSaveMany(const std::vector<Player*>& players, bool 
         snapshots.push_back(Snapshot(*players[i]));
         onCharacterSave.Invoke(players[i]);
     }
-    QueueCharacterSnapshots(std::move(snapshots), online, std::move(savedLine), periodic);
+    return snapshots;
 }
 
 void Database::QueueCharacterSaveMany(std::vector<CharacterSnapshot> snapshots, bool online,
@@ -282,7 +286,7 @@ void Database::QueueCharacterSnapshots(std::vector<CharacterSnapshot> snapshots,
                 rows.push_back(Rows(snapshot, *names, log));
             return writes.CharacterSaveMany(rows, online);
         },
-        std::move(savedLine), periodic);
+        std::move(savedLine), periodic, "CharacterSaveMany");
 }
 
 }  // namespace kestrow

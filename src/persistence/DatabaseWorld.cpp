@@ -134,7 +134,7 @@ void Database::QueueStructures(World& world, bool periodic) {
                 rows.push_back(structure.Row());
             return writes.SaveStructures(rows);
         },
-        line, periodic);
+        line, periodic, "SaveStructures");
 }
 
 // The frame copies the slots and names the keys; the rows (item names) are made on the
@@ -155,7 +155,7 @@ void Database::QueueStorages(std::vector<OwnedSlots> storages, bool periodic) {
                 all.push_back(Rows(storage, *names, log));
             return writes.SaveStorages(all);
         },
-        line, periodic);
+        line, periodic, "SaveStorages");
 }
 
 void Database::QueueFurnaces(std::vector<OwnedSlots> furnaces, bool periodic) {
@@ -174,7 +174,7 @@ void Database::QueueFurnaces(std::vector<OwnedSlots> furnaces, bool periodic) {
                 all.push_back(FurnaceRowsOf(furnace, *names, log));
             return writes.SaveFurnaces(all);
         },
-        line, periodic);
+        line, periodic, "SaveFurnaces");
 }
 
 void Database::QueueStructures(std::vector<structures> placed, bool periodic) {
@@ -182,7 +182,7 @@ void Database::QueueStructures(std::vector<structures> placed, bool periodic) {
     Queue(
         {StructuresKey()},
         [placed = std::move(placed)](RowWrites& writes) { return writes.SaveStructures(placed); },
-        line, periodic);
+        line, periodic, "SaveStructures");
 }
 
 std::optional<size_t> Database::LoadStructures(const std::vector<std::string>& spawnTemplates) {

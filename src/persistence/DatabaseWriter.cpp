@@ -1,10 +1,14 @@
 #include "persistence/DatabaseWriter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/engine/Logger.h"
 
 namespace kestrow {
 
-DatabaseWriter::DatabaseWriter(RecordStore& store) : store_(store) {}
+DatabaseWriter::DatabaseWriter(RecordStore& store, const Logger* log) : store_(store), log_(log) {}
 
 DatabaseWriter::~DatabaseWriter() {
     Stop();
@@ -25,13 +29,14 @@ void DatabaseWriter::Stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         held_ = false;
+        parked_ = false;
     }
     changed_.notify_all();
     thread_.join();
 }
 
-void DatabaseWriter::Queue(Keys keys, Body body, bool bulk) {
-    Job job{std::move(keys), std::move(body), bulk, 0, false, nullptr};
+void DatabaseWriter::Queue(Keys keys, Body body, bool bulk, std::string label) {
+    Job job{std::move(keys), std::move(body), bulk, 0, false, nullptr, std::move(label)};
     if (!running()) {
         RunHere(job);
         return;
@@ -40,12 +45,14 @@ void DatabaseWriter::Queue(Keys keys, Body body, bool bulk) {
 }
 
 DatabaseWriter::Outcome DatabaseWriter::Run(Keys keys, Body body) {
-    Job job{std::move(keys), std::move(body), false, 0, true, nullptr};
+    Job job{std::move(keys), std::move(body), false, 0, true, nullptr, {}};
     bool nested = false;
     if (!running()) return RunHere(job);
     {
         std::lock_guard lock(mutex_);
         nested = HoldsConnection();
+        // Its turn would come only after the stuck save: the caller learns it now.
+        if (!nested && health_.cannotWrite) return CannotWrite();
     }
     if (nested) return RunHere(job);  // a write inside a write, on the connection it holds
     Body run = job.body;
@@ -68,10 +75,17 @@ DatabaseWriter::Outcome DatabaseWriter::Run(Keys keys, Body body) {
 }
 
 uint64_t DatabaseWriter::QueueTracked(Keys keys, Body body, std::shared_ptr<Outcome> outcome) {
-    Job job{std::move(keys), std::move(body), false, 0, false, std::move(outcome)};
+    Job job{std::move(keys), std::move(body), false, 0, false, std::move(outcome), {}};
     if (!running()) {
         *job.outcome = RunHere(job);
         return 0;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (health_.cannotWrite) {
+            *job.outcome = CannotWrite();
+            return 0;
+        }
     }
     return Push(std::move(job));
 }
@@ -98,8 +112,14 @@ bool DatabaseWriter::WaitFor(uint64_t ticket) {
     if (doneThrough_ >= ticket) return true;
     if (HoldsConnection()) return false;  // it could only come after the holder's own write
     OpenGate();
-    changed_.wait(lock, [&] { return doneThrough_ >= ticket; });
-    return true;
+    changed_.wait(lock, [&] { return doneThrough_ >= ticket || parked_; });
+    return doneThrough_ >= ticket;
+}
+
+// Called with the lock held.
+DatabaseWriter::Outcome DatabaseWriter::CannotWrite() const {
+    return {false, "the database cannot be written (" + health_.what + ": " + health_.reason +
+                       "); the save waits for its retry"};
 }
 
 DatabaseWriter::Outcome DatabaseWriter::RunHere(const Job& job) {
@@ -124,7 +144,9 @@ uint64_t DatabaseWriter::Push(Job job) {
 void DatabaseWriter::Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return (!queue_.empty() && !held_) || stopping_; });
+        changed_.wait(lock, [this] {
+            return (!queue_.empty() && !held_ && !parked_) || (stopping_ && !parked_);
+        });
         if (queue_.empty()) return;  // stopping, and everything handed in is written
         // The job stays at the front while it is written, so its keys count as pending.
         const Job& job = queue_.front();
@@ -133,19 +155,113 @@ void DatabaseWriter::Work() {
             changed_.notify_all();
             changed_.wait(lock, [this] { return handedOver_ == 0; });
         } else {
+            const bool last = stopping_;  // a stop gives each job one more try
             lock.unlock();
-            const bool ok = job.body(store_);
-            if (job.outcome) {
-                job.outcome->ok = ok;
-                if (!ok) job.outcome->error = store_.lastError();
-            }
+            std::string reason;
+            bool fileProblem = false;
+            const bool kept = !WriteFront(job, reason, fileProblem);
             lock.lock();
+            if (kept && !last && !stopping_) {
+                Park(job, reason, fileProblem);
+                continue;
+            }
+            if (kept) {
+                unwritten_.push_back(job.label);
+                if (log_)
+                    log_->Error("Database: not written at the stop: " + job.label + ": " + reason);
+            } else if (!job.label.empty()) {
+                if (health_.cannotWrite && log_)
+                    log_->Info("Database: written again: " + job.label + " after " +
+                               std::to_string(health_.attempts) + " failed attempt(s)");
+                health_ = {};
+            }
         }
         Finish(job);
         queue_.pop_front();
         queued_.store(queue_.size(), std::memory_order_relaxed);
         changed_.notify_all();
     }
+}
+
+// A queued save that failed for the file's or the disk's sake is kept; any other outcome
+// (written, or a fault in its rows, already logged) ends it.
+bool DatabaseWriter::WriteFront(const Job& job, std::string& reason, bool& fileProblem) {
+    if (!job.label.empty() && check_) {
+        reason = check_();
+        if (!reason.empty()) {
+            fileProblem = true;
+            return false;
+        }
+    }
+    const bool ok = job.body(store_);
+    if (job.outcome) {
+        job.outcome->ok = ok;
+        if (!ok) job.outcome->error = store_.lastError();
+    }
+    if (ok || job.label.empty() || !RecordStore::IsWriteFault(store_.lastErrorCode())) return true;
+    reason = store_.lastError();
+    return false;
+}
+
+// Called with the lock held.
+void DatabaseWriter::Park(const Job& job, const std::string& reason, bool fileProblem) {
+    health_.cannotWrite = true;
+    health_.fileProblem = fileProblem;
+    ++health_.attempts;
+    health_.what = job.label;
+    health_.reason = reason;
+    parked_ = true;
+    retrying_ = false;
+    if (log_) {
+        char delay[32];
+        std::snprintf(delay, sizeof delay, "%g", RetryDelay(health_.attempts));
+        log_->Error("Database: cannot write: " + job.label + " not written (attempt " +
+                    std::to_string(health_.attempts) + "): " + reason +
+                    "; kept in memory, next try in " + delay + " s");
+    }
+    changed_.notify_all();
+}
+
+double DatabaseWriter::RetryDelay(uint32_t attempts) {
+    return std::min(60.0, std::exp2(std::min<uint32_t>(attempts, 7) - 1.0));
+}
+
+void DatabaseWriter::Retry() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !borrowed_; });
+    if (!parked_) return;
+    parked_ = false;
+    changed_.notify_all();
+}
+
+bool DatabaseWriter::WhileParked(const std::function<void()>& body) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!parked_ || borrowed_) return false;
+        borrowed_ = true;
+    }
+    body();
+    std::lock_guard lock(mutex_);
+    borrowed_ = false;
+    changed_.notify_all();
+    return true;
+}
+
+void DatabaseWriter::SetCheck(Check check) {
+    std::lock_guard lock(mutex_);
+    check_ = std::move(check);
+}
+
+DatabaseWriter::Health DatabaseWriter::health() const {
+    std::lock_guard lock(mutex_);
+    Health health = health_;
+    health.waiting = queue_.size();
+    return health;
+}
+
+std::vector<std::string> DatabaseWriter::unwritten() const {
+    std::lock_guard lock(mutex_);
+    return unwritten_;
 }
 
 // Called with the lock held.
@@ -164,21 +280,23 @@ bool DatabaseWriter::Touches(const Keys& keys) const {
     });
 }
 
-void DatabaseWriter::AwaitKeys(const Keys& keys) {
-    if (!running()) return;
+bool DatabaseWriter::AwaitKeys(const Keys& keys) {
+    if (!running()) return true;
     std::unique_lock lock(mutex_);
     // A callback inside a handed-over write would otherwise wait for its own write.
-    if (!Touches(keys) || HoldsConnection()) return;
+    if (!Touches(keys) || HoldsConnection()) return true;
     OpenGate();
-    changed_.wait(lock, [&] { return !Touches(keys); });
+    changed_.wait(lock, [&] { return !Touches(keys) || parked_; });
+    return !Touches(keys);
 }
 
-void DatabaseWriter::Flush() {
-    if (!running()) return;
+bool DatabaseWriter::Flush() {
+    if (!running()) return true;
     std::unique_lock lock(mutex_);
-    if (queue_.empty() || HoldsConnection()) return;
+    if (queue_.empty() || HoldsConnection()) return queue_.empty();
     OpenGate();
-    changed_.wait(lock, [this] { return queue_.empty(); });
+    changed_.wait(lock, [this] { return queue_.empty() || parked_; });
+    return queue_.empty();
 }
 
 size_t DatabaseWriter::pending() const {

@@ -21,6 +21,14 @@
 // Without a started thread (the database failed to connect, or is closed) a job runs at
 // once on the caller's thread; against a closed store it fails with the usual
 // "Database: <label> failed: not connected" line.
+//
+// A queued save is never dropped. When it fails for the file's or the disk's sake (full,
+// an I/O error, the file gone: RecordStore::IsWriteFault, or the check run before each
+// job), it stays at the front of the queue, keeping the order, and the writer parks:
+// it logs the failure and waits for Retry, which the database calls after a growing
+// delay (RetryDelay). While parked the writer "cannot write": waited writes fail at once,
+// a read of a key the stuck saves hold fails instead of waiting, and Flush returns. Stop
+// tries every job still queued once more and keeps the labels of those not written.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -36,6 +44,8 @@
 
 namespace kestrow {
 
+class Logger;
+
 class DatabaseWriter {
   public:
     // True when the job's writes were kept.
@@ -48,10 +58,21 @@ class DatabaseWriter {
         bool ok = false;
         std::string error;  // the store's reason when not ok
     };
+    // Run before each queued job: why the file must not be written now, or empty.
+    using Check = std::function<std::string()>;
+    // What the status and the metrics show of the writer.
+    struct Health {
+        bool cannotWrite = false;  // a save failed and waits for its retry
+        bool fileProblem = false;  // because the check before it failed
+        uint32_t attempts = 0;     // failed attempts of the save at the front
+        std::string what;          // that save's label
+        std::string reason;        // why its last attempt failed
+        size_t waiting = 0;        // jobs queued, the stuck one included
+    };
 
     // `store` is the writing connection; while the thread runs only the writer (and a
-    // caller it handed the connection to) uses it.
-    explicit DatabaseWriter(RecordStore& store);
+    // caller it handed the connection to) uses it. Failures it keeps are logged to `log`.
+    explicit DatabaseWriter(RecordStore& store, const Logger* log = nullptr);
     ~DatabaseWriter();
     DatabaseWriter(const DatabaseWriter&) = delete;
     DatabaseWriter& operator=(const DatabaseWriter&) = delete;
@@ -62,8 +83,9 @@ class DatabaseWriter {
     void Stop();
     bool running() const { return thread_.joinable(); }
 
-    // Hands in a job and returns at once. `bulk` marks the parts of a periodic save.
-    void Queue(Keys keys, Body body, bool bulk = false);
+    // Hands in a job and returns at once. `bulk` marks the parts of a periodic save;
+    // `label` names what it saves in the log lines of its failures.
+    void Queue(Keys keys, Body body, bool bulk = false, std::string label = "queued write");
     // Hands in a job and waits for its outcome.
     Outcome Run(Keys keys, Body body);
     // Hands in a job whose outcome the caller collects later (Done, then `outcome`); the
@@ -75,10 +97,26 @@ class DatabaseWriter {
     // False only when called inside a handed-over write, which the ticket is behind.
     bool WaitFor(uint64_t ticket);
 
-    // Waits until no job handed in touches any of the keys.
-    void AwaitKeys(const Keys& keys);
-    // Waits until every job handed in is done.
-    void Flush();
+    // Waits until no job handed in touches any of the keys; false (at once) when one of
+    // them is stuck behind a save that cannot be written.
+    bool AwaitKeys(const Keys& keys);
+    // Waits until every job handed in is done, or the writer is parked behind a save
+    // that cannot be written (then false).
+    bool Flush();
+
+    // The check run before each queued job (the database's file identity).
+    void SetCheck(Check check);
+    Health health() const;
+    // Seconds to wait before the retry that follows `attempts` failed attempts: 1 s,
+    // doubling, at most 60 s.
+    static double RetryDelay(uint32_t attempts);
+    // Wakes a parked writer to try the stuck save again.
+    void Retry();
+    // Runs `body` on the caller's thread while the writer is parked, so it may use the
+    // writing connection; false (nothing run) when the writer is not parked.
+    bool WhileParked(const std::function<void()>& body);
+    // The labels of the queued jobs that a stop could not write either.
+    std::vector<std::string> unwritten() const;
     // Jobs handed in and not yet done: all of them, and the periodic save's parts.
     size_t pending() const;
     size_t pendingBulk() const;
@@ -103,17 +141,24 @@ class DatabaseWriter {
         uint64_t ticket = 0;
         bool handOver = false;             // the caller runs the body on its own thread
         std::shared_ptr<Outcome> outcome;  // filled by the writer for QueueTracked
+        std::string label;                 // set for the queued saves, which are kept
     };
 
     uint64_t Push(Job job);
     void Work();
+    // Writes the front job (the lock is not held); false when it must be kept.
+    bool WriteFront(const Job& job, std::string& reason, bool& fileProblem);
+    void Park(const Job& job, const std::string& reason, bool fileProblem);
     void Finish(const Job& job);
+    Outcome CannotWrite() const;
     bool Touches(const Keys& keys) const;
     Outcome RunHere(const Job& job);
     void OpenGate();
     bool HoldsConnection() const;
 
     RecordStore& store_;
+    const Logger* log_;
+    Check check_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;  // a job was handed in or finished, the gate moved
     std::deque<Job> queue_;            // includes the job being written, at the front
@@ -125,6 +170,11 @@ class DatabaseWriter {
     bool held_ = false;
     bool stopping_ = false;
     std::atomic<size_t> queued_{0};
+    bool parked_ = false;    // waits for Retry with the stuck save at the front
+    bool retrying_ = false;  // Retry was called while parked
+    bool borrowed_ = false;  // WhileParked runs: Retry waits for it
+    Health health_;          // guarded by the mutex; `waiting` filled on read
+    std::vector<std::string> unwritten_;
     std::thread thread_;
 };
 

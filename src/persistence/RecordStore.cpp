@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <SQLiteCpp/Exception.h>
+
 #include <algorithm>
 #include <cctype>
 #include <exception>
@@ -63,6 +65,30 @@ bool RecordStore::Checkpoint() {
     });
 }
 
+bool RecordStore::IsWriteFault(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_PROTOCOL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool RecordStore::CopyTo(const std::filesystem::path& file) {
+    return Guard("CopyTo " + file.string(), [&] {
+        SQLite::Statement copy(*db_, "VACUUM INTO ?");
+        copy.bind(1, file.string());
+        copy.exec();
+    });
+}
+
 void RecordStore::Close() {
     statements_.clear();  // statements go before the connection they belong to
     db_.reset();
@@ -73,16 +99,22 @@ void RecordStore::Close() {
 bool RecordStore::Guard(std::string_view label, const std::function<void()>& body) {
     if (inTransaction() && doomed_) return false;
     std::string reason = "not connected";
+    int code = SQLITE_CANTOPEN;
     if (db_) {
         try {
             body();
             return true;
+        } catch (const SQLite::Exception& e) {
+            reason = e.what();
+            code = e.getErrorCode() & 0xff;
         } catch (const std::exception& e) {
             reason = e.what();
+            code = SQLITE_ERROR;
         }
     }
     if (inTransaction()) doomed_ = true;
     lastError_ = reason;
+    lastErrorCode_ = code;
     log_.Error("Database: " + std::string(label) + " failed: " + reason);
     return false;
 }

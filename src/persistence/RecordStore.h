@@ -42,6 +42,12 @@ class RecordStore {
     bool isOpen() const { return db_ != nullptr; }
     // The reason of the last failure that was logged, for callers that report it on.
     const std::string& lastError() const { return lastError_; }
+    // SQLite's primary result code of that failure (SQLITE_FULL, SQLITE_IOERR, ...), or
+    // SQLITE_CANTOPEN when there was no open file.
+    int lastErrorCode() const { return lastErrorCode_; }
+    // A failure the file or the disk caused (full, an I/O error, locked, read-only, gone)
+    // rather than the rows: the same write may well succeed later.
+    static bool IsWriteFault(int code);
     bool inTransaction() const { return depth_ > 0; }
 
     // Runs `body`; a failure is logged as "Database: <label> failed: <reason>" and gives
@@ -68,6 +74,9 @@ class RecordStore {
     // Copies what the WAL holds into the file without waiting for readers, so a copy of
     // the file alone holds every committed transaction. False (logged) on a failure.
     bool Checkpoint();
+    // Writes a complete, self-contained copy of the open database (every row, with what
+    // the WAL holds) to `file`, which must not exist. False (logged) on a failure.
+    bool CopyTo(const std::filesystem::path& file);
 
     // Creates the table with its indexes when missing; adds the columns an older file lacks.
     template <class T>
@@ -209,6 +218,7 @@ class RecordStore {
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
     const Logger& log_;
     std::string lastError_;
+    int lastErrorCode_ = 0;
     int depth_ = 0;
     bool doomed_ = false;  // a step of the open transaction failed
 };

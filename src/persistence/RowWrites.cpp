@@ -65,19 +65,41 @@ bool RowWrites::Save(const std::string& label, bool useTransaction,
     return store_.Savepoint(label, write);
 }
 
+// Inside a caller's transaction (a save of several groups together) the members keep
+// their savepoints and the caller commits.
 bool RowWrites::SaveGroup(const std::string& label, size_t count,
                           const std::function<bool(size_t)>& saveMember) {
     size_t failed = 0;
-    bool ok = store_.Transaction(label, [&] {
+    auto members = [&] {
         for (size_t i = 0; i < count; ++i)
             if (!saveMember(i)) ++failed;
-        // Each failure is already logged by name; with none kept there is nothing to commit.
-        if (failed == count && count > 0) store_.Abandon();
-    });
+    };
+    bool ok = true;
+    if (store_.inTransaction()) {
+        members();
+    } else {
+        ok = store_.Transaction(label, [&] {
+            members();
+            // Each failure is already logged by name; with none kept there is nothing to
+            // commit.
+            if (failed == count && count > 0) store_.Abandon();
+        });
+    }
     if (ok && failed > 0)
         log_.Error("Database: " + label + " kept " + std::to_string(count - failed) + " of " +
                    std::to_string(count));
     return ok && failed == 0;
+}
+
+bool RowWrites::Together(const std::string& label, bool allOrNothing,
+                         const std::function<bool()>& body, bool* committed) {
+    bool all = false;
+    const bool done = store_.Transaction(label, [&] {
+        all = body();
+        if (!all && allOrNothing) store_.Abandon();
+    });
+    if (committed) *committed = done;
+    return done && all;
 }
 
 // Every save rewrites the containers: a dropped item leaves no row behind.
@@ -149,7 +171,7 @@ bool RowWrites::SaveStructure(const structures& structure, bool useTransaction) 
 }
 
 bool RowWrites::SaveStructures(const std::vector<structures>& placed) {
-    return store_.Transaction("SaveStructures", [&] {
+    return Save("SaveStructures", false, [&] {
         store_.Delete<structures>("");
         for (const structures& structure : placed)
             SaveStructure(structure, false);

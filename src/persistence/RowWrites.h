@@ -43,6 +43,12 @@ class RowWrites {
     bool SaveStructure(const records::structures& structure, bool useTransaction);
     bool SaveStructures(const std::vector<records::structures>& placed);
     bool Checkpoint();
+    // One transaction around several of the saves above (called with useTransaction =
+    // false, each member in a savepoint); `body` answers whether every part was kept.
+    // allOrNothing: a part that failed undoes every part. True when all were kept and
+    // the transaction committed; `committed` tells the latter alone.
+    bool Together(const std::string& label, bool allOrNothing, const std::function<bool()>& body,
+                  bool* committed = nullptr);
 
   private:
     bool Save(const std::string& label, bool useTransaction, const std::function<void()>& write);

@@ -8,6 +8,7 @@
 #include "items/Item.h"
 #include "items/ScriptableItem.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/LogText.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/World.h"
 #include "vitals/Health.h"
@@ -44,7 +45,7 @@ std::string PlayerCrafting::Refusal(const std::string& recipeName,
         if (!seen.insert(i).second) return "inventory slot " + std::to_string(i) + " chosen twice";
     }
     recipe = CraftingRecipe::dictCrafting().Find(recipeName);
-    if (!recipe || !recipe->result) return "no recipe named " + recipeName;
+    if (!recipe || !recipe->result) return "no recipe named " + LogText::Excerpt(recipeName);
     for (const ScriptableItemAndAmount& ingredient : recipe->ingredients)
         if (IsSet(ingredient) && inventory->Count(Item(*ingredient.item)) < ingredient.amount)
             return "not enough " + ingredient.item->name();
@@ -56,7 +57,7 @@ void PlayerCrafting::Craft(std::string recipeName, std::vector<int32_t> chosen) 
     const CraftingRecipe* recipe = nullptr;
     std::string refusal = Refusal(recipeName, chosen, recipe);
     if (!refusal.empty()) {
-        world().log().Warning("CmdCraft refused for " + name() + ": " + refusal);
+        LogForOwner(LogLevel::Warning, "CmdCraft refused for " + name() + ": " + refusal);
         return;
     }
     // Only stacks equal to a fresh item are taken: a worn tool is never an ingredient.

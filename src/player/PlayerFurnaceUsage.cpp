@@ -12,6 +12,7 @@
 #include "player/PlayerInteraction.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
+#include "player/UnsavedTransfers.h"
 #include "vitals/Health.h"
 
 namespace kestrow {
@@ -27,7 +28,8 @@ KESTROW_COMPONENT(PlayerFurnaceUsage) {
 FurnaceSlots* PlayerFurnaceUsage::Checked(const char* command, GameObject* object,
                                           int32_t inventoryIndex) {
     auto refuse = [&](const std::string& why) -> FurnaceSlots* {
-        world().log().Warning(std::string(command) + " refused for " + name() + ": " + why);
+        LogForOwner(LogLevel::Warning,
+                    std::string(command) + " refused for " + name() + ": " + why);
         return nullptr;
     };
     FurnaceSlots* furnace = object ? object->GetComponent<FurnaceSlots>() : nullptr;
@@ -39,6 +41,7 @@ FurnaceSlots* PlayerFurnaceUsage::Checked(const char* command, GameObject* objec
     if (health->current() <= 0) return refuse("dead players cannot move items");
     if (inventoryIndex < 0 || inventoryIndex >= inventory->slots.size())
         return refuse("no inventory slot " + std::to_string(inventoryIndex));
+    UnsavedTransfers::Of(world()).Note(name(), UnsavedTransfers::Kind::Furnace, object->name());
     return furnace;
 }
 

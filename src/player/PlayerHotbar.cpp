@@ -199,9 +199,9 @@ void PlayerHotbar::UseItem(int32_t index, Vector3 lookAt) {
     if (!itemData) return;
     if (itemData->CanUseHotbar(*player, index, lookAt) != Usability::Usable ||
         !IsPlausibleAim(lookAt, transform().position())) {
-        world().log().Info(fmt::format("CmdUseItem rejected for: {} item={}@{}",
-                                       gameObject().name(), itemData->name(),
-                                       NetworkTime::Now(world())));
+        LogForOwner(LogLevel::Info,
+                    fmt::format("CmdUseItem rejected for: {} item={}@{}", gameObject().name(),
+                                itemData->name(), NetworkTime::Now(world())));
         return;
     }
     itemData->UseHotbar(*player, index, lookAt);

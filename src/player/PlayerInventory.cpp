@@ -116,11 +116,9 @@ bool PlayerInventory::Alive() const {
 
 bool PlayerInventory::ValidIndex(const char* command, int32_t index) {
     if (index >= 0 && index < slots.size()) return true;
-    const std::string& who = gameObject().name();
-    if (refusalLog_.Admit(world().log(), world().time(), who))
-        world().log().Warning(std::string(command) + " refused for: " + who + " slot index " +
-                              std::to_string(index) + " is not in 0.." +
-                              std::to_string(slots.size() - 1));
+    LogForOwner(LogLevel::Warning, std::string(command) + " refused for: " + gameObject().name() +
+                                       " slot index " + std::to_string(index) + " is not in 0.." +
+                                       std::to_string(slots.size() - 1));
     return false;
 }
 

@@ -16,7 +16,6 @@
 #include "items/Item.h"
 #include "items/ItemSlot.h"
 #include "items/ScriptableItemAndAmount.h"
-#include "platform/engine/LogLimiter.h"
 #include "platform/input/KeyCode.h"
 #include "platform/net/RemoteCall.h"
 
@@ -95,9 +94,6 @@ class PlayerInventory : public Inventory {
     bool Alive() const;
     bool ValidIndex(const char* command, int32_t index);
     bool ValidPair(const char* command, int32_t fromIndex, int32_t toIndex);
-
-    // The owner decides how many refusals it causes: their lines are capped.
-    LogLimiter refusalLog_;
 };
 
 }  // namespace kestrow

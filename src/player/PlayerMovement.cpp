@@ -71,6 +71,9 @@ KESTROW_COMPONENT(PlayerMovement) {
     type.Field("combineMovesAfter", &PlayerMovement::combineMovesAfter);
     type.Field("maxMoveBuffer", &PlayerMovement::maxMoveBuffer);
     type.Field("rubberDistance", &PlayerMovement::rubberDistance);
+    type.Field("moveClaimSlack", &PlayerMovement::moveClaimSlack);
+    type.Field("maxRefusedMoves", &PlayerMovement::maxRefusedMoves);
+    type.Field("refusedMovesWindow", &PlayerMovement::refusedMovesWindow);
     type.Field("footstepSounds", &PlayerMovement::footstepSounds);
     type.Field("jumpSound", &PlayerMovement::jumpSound);
     type.Field("landSound", &PlayerMovement::landSound);

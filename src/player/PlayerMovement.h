@@ -17,6 +17,7 @@
 // RubberbandCheck are server-only. Ladders and water are picked up from the
 // level's trigger volumes wherever a client runs.
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "platform/physics/LayerMask.h"
 #include "player/LinearCurve.h"
 #include "player/Move.h"
+#include "player/MoveClaimCheck.h"
 #include "player/MoveQueue.h"
 #include "player/MoveState.h"
 #include "player/MovementOverlay.h"
@@ -122,6 +124,15 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
     uint8_t route = 0;
     int32_t combinedMoves = 0;
     int32_t rubbered = 0;
+
+    // The server's check of claimed positions (see MoveClaimCheck): metres of
+    // sideways distance beyond what the state allows that are forgiven, and how
+    // many refused claims within refusedMovesWindow seconds close the owner's
+    // connection (0: never). refusedMoves counts every refusal.
+    float moveClaimSlack = 1;
+    int32_t maxRefusedMoves = 10;
+    float refusedMovesWindow = 10;
+    int32_t refusedMoves = 0;
 
     float horizontalSpeed = 0;
     std::vector<std::string> footstepSounds;  // clip names; element 0 was played last
@@ -231,6 +242,10 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
         bool combined = false;
         Vector3 moved{0, 0, 0};
     };
+    // Server: a Warp back to the server's own position after a refused or drifted
+    // claim or a flood (see PlayerMovementReplay.cpp).
+    void Correct();
+    void StartNewRoute(const Vector3& position);
     void StartReplay(const ReplayTarget& target);
     // On a worker: only the controller's move, reading the level.
     void RunQueuedReplay();
@@ -249,6 +264,15 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
     void MoveController(const Vector3& motion);
     bool AcceptsFromServer() const;
 
+    // Claimed positions on the server (PlayerMovementClaims.cpp).
+    MoveEnvelope Envelope() const;
+    bool ClaimAccepted(const Move& move);
+    void RefuseClaim(const Move& move, MoveClaimCheck::Verdict verdict);
+    std::optional<float> SupportAt(const Vector3& place) const;
+    std::optional<float> GroundUnder(const Vector3& place) const;
+    bool CanRunLately();
+    bool DeadOnServer() const;
+
     // Vitals (PlayerMovementVitals.cpp).
     int healthCurrent() const;
     int healthMax() const;
@@ -262,6 +286,9 @@ class PlayerMovement : public NetworkBehaviourNonAlloc, public IMoveStateSource 
     bool warped_ = false;  // placed by a reset since the controller last moved
     ReplayTarget replay_;
     bool replayQueued_ = false;  // with the server's ParallelReplay until it finishes
+    MoveClaimCheck claims_;
+    std::deque<double> refusalTimes_;  // of the latest refusals, at most maxRefusedMoves
+    double enduranceSeenAt_ = -1e300;  // world time when endurance was last left
 };
 
 }  // namespace kestrow

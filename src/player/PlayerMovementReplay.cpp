@@ -32,9 +32,10 @@ bool IsSanePosition(const Vector3& p) {
 // Server: one owner step.
 void PlayerMovement::FixedMove(Move move) {
     if (move.route != route) return;  // sent before the owner heard of the last reset
+    if (DeadOnServer()) return;       // a dead player does not move, whatever its owner says
     if (!IsSanePosition(move.position)) {
         // Dropped like a stale route; the reset tells the owner where it really is.
-        Warp(transform().position());
+        Correct();
         return;
     }
     // The host's own player moves on the server already; replaying would move it twice.
@@ -70,6 +71,21 @@ void PlayerMovement::Warp(const Vector3& position) {
                               " is server-only: the object is not spawned on a running server");
         return;
     }
+    // Put somewhere by the server: the claims start there afresh.
+    claims_.Reset(position, Envelope());
+    StartNewRoute(position);
+}
+
+// A correction puts the client back where the server has it, which its earlier claims
+// led to: the claims go on from there with what they had used up, so a reset in mid-air
+// is no new ground to jump from.
+void PlayerMovement::Correct() {
+    const Vector3 position = transform().position();
+    claims_.Resume(position, Envelope());
+    StartNewRoute(position);
+}
+
+void PlayerMovement::StartNewRoute(const Vector3& position) {
     PlaceAt(position);
     ++route;  // wraps from 255 to 0
     pendingMoves.Clear();
@@ -100,7 +116,7 @@ void PlayerMovement::RubberbandCheck(const Vector3& expectedPosition) {
         return;
     }
     if (math::Distance(transform().position(), expectedPosition) < rubberDistance) return;
-    Warp(transform().position());
+    Correct();
     ++rubbered;
 }
 
@@ -130,11 +146,15 @@ void PlayerMovement::MoveController(const Vector3& motion) {
 void PlayerMovement::ReplayStep() {
     if (state != lastState || !CapsuleFitsState()) AdjustControllerCollider();
     if (!controller->isGrounded()) lastFall = velocity;
+    if (DeadOnServer()) {
+        pendingMoves.Clear();  // what a dead player's owner sent before it heard
+        return;
+    }
     const auto waiting = static_cast<int32_t>(pendingMoves.size());
     if (waiting < 1 || waiting < minMoveBuffer) return;
     if (isServer() && waiting >= maxMoveBuffer) {
         // A client that floods the server is put back where the server has it.
-        Warp(transform().position());
+        Correct();
         return;
     }
     if (waiting < 2 || waiting < combineMovesAfter) {
@@ -146,6 +166,7 @@ void PlayerMovement::ReplayStep() {
 
 void PlayerMovement::ReplayOne() {
     const Move m = pendingMoves.Pop();
+    if (isServer() && !ClaimAccepted(m)) return;
     TakeReplayedState(m.state);
     transform().SetRotation(math::Euler(0, math::UnpackAngle(m.yRotation), 0));
     KeepGround();
@@ -159,6 +180,7 @@ void PlayerMovement::ReplayOne() {
 void PlayerMovement::ReplayCombined() {
     const Move a = pendingMoves.Pop();
     const Move b = pendingMoves.Pop();
+    if (isServer() && (!ClaimAccepted(a) || !ClaimAccepted(b))) return;
     TakeReplayedState(b.state);
     transform().SetRotation(math::Euler(0, math::UnpackAngle(b.yRotation), 0));
     KeepGround();

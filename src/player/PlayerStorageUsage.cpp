@@ -14,6 +14,7 @@
 #include "player/PlayerInteraction.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
+#include "player/UnsavedTransfers.h"
 #include "vitals/Health.h"
 
 namespace kestrow {
@@ -43,7 +44,8 @@ ItemContainer* PlayerStorageUsage::Checked(const char* command, GameObject* stor
                                            std::initializer_list<int32_t> storageIndices,
                                            std::initializer_list<int32_t> inventoryIndices) {
     auto refuse = [&](const std::string& why) -> ItemContainer* {
-        world().log().Warning(std::string(command) + " refused for " + name() + ": " + why);
+        LogForOwner(LogLevel::Warning,
+                    std::string(command) + " refused for " + name() + ": " + why);
         return nullptr;
     };
     StorageSlots* storage = StorageOf(storageGameObject);
@@ -61,6 +63,9 @@ ItemContainer* PlayerStorageUsage::Checked(const char* command, GameObject* stor
             return refuse("no inventory slot " + std::to_string(i));
     if (storageIndices.size() == 2 && *storageIndices.begin() == *(storageIndices.begin() + 1))
         return refuse("a slot cannot move onto itself");
+    if (inventoryIndices.size() > 0)
+        UnsavedTransfers::Of(world()).Note(name(), UnsavedTransfers::Kind::Storage,
+                                           storageGameObject->name());
     return &slots;
 }
 

@@ -79,6 +79,7 @@ void Combat::DealDamageAt(Entity& victim, int32_t amount, const Vector3& hitPoin
         victimCombat->onServerReceivedDamage.Invoke(entity, dealt);
         victimCombat->RpcOnReceivedDamage(dealt, hitPoint, hitNormal);
     }
+    if (connectionToClient()) TargetOnDealtDamage(dealt, hitPoint);
     const double now = NetworkTime::Now(world());
     lastCombatTime = now;
     if (victimCombat) victimCombat->lastCombatTime = now;
@@ -93,7 +94,13 @@ void Combat::ShowReceivedDamage(int32_t amount, Vector3 hitPoint, Vector3 hitNor
             facing ? math::LookRotation(-hitNormal) : Quaternion(1, 0, 0, 0);
         world().Instantiate(onDamageEffect, hitPoint, rotation);
     }
+    lastReceivedHit_ = {world().time(), amount, hitPoint, hitNormal, transform().position()};
     onClientReceivedDamage.Invoke(amount);
+}
+
+void Combat::ShowDealtDamage(int32_t amount, Vector3 hitPoint) {
+    lastDealtHit_ = {world().time(), amount, hitPoint, {0, 0, 0}, transform().position()};
+    onClientDealtDamage.Invoke(amount);
 }
 
 }  // namespace kestrow

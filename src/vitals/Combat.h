@@ -3,7 +3,8 @@
 // server calls DealDamageAt on the attacker's Combat (weapons, projectiles,
 // monsters); the victim loses health, its server-side listeners hear of it
 // (monster aggro, item wear), every observer is told so it can show the hit,
-// and both sides are stamped with the combat time that delays logging out.
+// an attacking player's own client is told its hit landed, and both sides are
+// stamped with the combat time that delays logging out.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ class Combat : public NetworkBehaviourNonAlloc {
 
     // Body of RpcOnReceivedDamage, on every observing client.
     void ShowReceivedDamage(int32_t amount, Vector3 hitPoint, Vector3 hitNormal);
+    // Body of TargetOnDealtDamage, on the attacker's owning client.
+    void ShowDealtDamage(int32_t amount, Vector3 hitPoint);
 
   public:
     Entity* entity = nullptr;  // passed as the attacker in damage events
@@ -40,6 +43,22 @@ class Combat : public NetworkBehaviourNonAlloc {
     Event<int32_t> onClientReceivedDamage;  // (dealt), on the victim's client copies
 
     ClientRpc<&Self::ShowReceivedDamage> RpcOnReceivedDamage{this, "RpcOnReceivedDamage"};
+    // Tells an attacker that has an owner (a player) that its hit landed, for
+    // the hit marker; (dealt, hit point).
+    TargetRpc<&Self::ShowDealtDamage> TargetOnDealtDamage{this, "TargetOnDealtDamage"};
+    Event<int32_t> onClientDealtDamage;  // (dealt), on the attacker's owning client
+
+    // What this client last saw of hits, in its own world time (-1: never).
+    // The hit normal points back towards whatever dealt the damage.
+    struct SeenHit {
+        double time = -1;
+        int32_t amount = 0;
+        Vector3 point{0, 0, 0};
+        Vector3 normal{0, 0, 0};
+        Vector3 where{0, 0, 0};  // this object's position then
+    };
+    const SeenHit& lastReceivedHit() const { return lastReceivedHit_; }
+    const SeenHit& lastDealtHit() const { return lastDealtHit_; }
 
     // baseDamage + the damage bonuses (worn items, the weapon in hand).
     int32_t damage() const;
@@ -57,6 +76,8 @@ class Combat : public NetworkBehaviourNonAlloc {
 
   private:
     BonusComponents<ICombatBonus> bonusComponents_;
+    SeenHit lastReceivedHit_;
+    SeenHit lastDealtHit_;
 };
 
 }  // namespace kestrow

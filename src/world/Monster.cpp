@@ -34,6 +34,7 @@ KESTROW_COMPONENT(Monster) {
     type.Field("attackRange", &Monster::attackRange);
     type.Field("attackInterval", &Monster::attackInterval);
     type.Field("attackSound", &Monster::attackSound);
+    type.Field("biteSound", &Monster::biteSound);
     type.Field("allowKiting", &Monster::allowKiting);
     type.Method("OnReceivedDamage", &Monster::OnReceivedDamage);
     type.Method("OnDeath", &Monster::OnDeath);
@@ -333,6 +334,7 @@ void Monster::ApplyPose() {
 void Monster::LateUpdate() {
     ApplyPose();
     if (!isClient()) return;
+    PlayDueBiteSound();
     const bool moving = state.get() == kMoving && agent && agent->velocity() != Vector3(0);
     for (Animator* animator : gameObject().GetComponentsInChildren<Animator>()) {
         animator->SetBool("MOVING", moving);
@@ -343,10 +345,19 @@ void Monster::LateUpdate() {
     }
 }
 
+// The attack shows itself while it winds up: the figure draws back and the
+// bite is heard when the hit is due, where the server lands it.
 void Monster::PlayAttackSound() {
     if (audioSource && !attackSound.empty()) audioSource->PlayOneShot(attackSound);
     for (Animator* animator : gameObject().GetComponentsInChildren<Animator>())
-        animator->SetTrigger("Bite");
+        animator->SetTrigger("WindUp");
+    if (!biteSound.empty()) biteSoundAt_ = world().time() + attackInterval;
+}
+
+void Monster::PlayDueBiteSound() {
+    if (biteSoundAt_ < 0 || world().time() < biteSoundAt_) return;
+    biteSoundAt_ = -1;
+    if (audioSource && state.get() != kDead) audioSource->PlayOneShot(biteSound);
 }
 
 // ---- server events ----

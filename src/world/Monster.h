@@ -39,7 +39,10 @@ class Monster : public Entity {
     float attackRange = 2;
     float attackInterval = 0.5f;  // from the start of an attack to its hit
     double attackEndTime = 0;
-    std::string attackSound;  // clip name; empty for none
+    std::string attackSound;  // clip name, played as an attack starts; empty for none
+    // Played on clients when the started attack's hit is due, attackInterval
+    // later, so the player hears the bite land; empty for none.
+    std::string biteSound;
     bool allowKiting = false;
     Vector3 startPosition{0, 0, 0};
 
@@ -82,6 +85,8 @@ class Monster : public Entity {
     void LateUpdate() override;
 
   private:
+    void PlayDueBiteSound();
+    double biteSoundAt_ = -1;  // client world time of the pending bite sound
     std::string UpdateServer();
     std::string UpdateServer_IDLE();
     std::string UpdateServer_MOVING();

@@ -15,6 +15,8 @@ KESTROW_COMPONENT(WolfModel) {
     type.Ref("animator", &WolfModel::animator);
     type.Field("speedParameter", &WolfModel::speedParameter);
     type.Field("biteParameter", &WolfModel::biteParameter);
+    type.Field("windUpParameter", &WolfModel::windUpParameter);
+    type.Field("windUpSeconds", &WolfModel::windUpSeconds);
     type.Field("furColor", &WolfModel::furColor);
     type.Field("bellyColor", &WolfModel::bellyColor);
     type.Field("gallopSpeed", &WolfModel::gallopSpeed);
@@ -88,7 +90,24 @@ void WolfModel::Build() {
 }
 
 void WolfModel::Bite() {
+    windUpLeft_ = 0;
     biteLeft_ = kBiteSeconds;
+}
+
+void WolfModel::WindUp() {
+    if (!(windUpSeconds > 0)) return Bite();
+    biteLeft_ = 0;
+    windUpLeft_ = windUpSeconds;
+}
+
+void WolfModel::AddWindUp(Joints& joints, float windUp) {
+    const float w = math::Clamp01(windUp);
+    const float eased = w * (2 - w);  // quick to draw back, holding at the end
+    joints.neck -= 22 * eased;
+    joints.jaw += 10 * eased;
+    joints.bob -= 0.05f * eased;
+    joints.frontKnees += 18 * eased;
+    joints.backKnees -= 18 * eased;
 }
 
 WolfModel::Joints WolfModel::Pose(float speed, float phase, float bite, float gallopSpeed) {
@@ -137,11 +156,18 @@ void WolfModel::LateUpdate() {
     // Eased, so a frame without movement between network updates is no stumble.
     speed_ += (measured - speed_) * math::Clamp01(dt * 8);
     if (animator && animator->GetTrigger(biteParameter)) Bite();
+    if (animator && animator->GetTrigger(windUpParameter)) WindUp();
     float stride = speed_ > gallopSpeed ? 2.4f : 1.3f;
     phase_ = std::fmod(phase_ + dt * kTwoPi * speed_ / stride, kTwoPi);
     float bite = biting() ? 1 - biteLeft_ / kBiteSeconds : 0;
     biteLeft_ = std::max(0.0f, biteLeft_ - dt);
+    const float windUp = windingUp() ? 1 - windUpLeft_ / windUpSeconds : 0;
     joints_ = Pose(speed_, phase_, bite, gallopSpeed);
+    if (windingUp()) {
+        AddWindUp(joints_, windUp);
+        windUpLeft_ -= dt;
+        if (windUpLeft_ <= 0) Bite();
+    }
     Apply();
 }
 

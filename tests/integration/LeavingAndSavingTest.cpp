@@ -192,8 +192,9 @@ TEST_F(LeavingAndSaving, SaveThatFailsIsRolledBackAndTheNextOneSucceeds) {
         while (server().world->time() < 60.1)
             session.Step();
         session.FlushServer();
-        EXPECT_TRUE(
-            server().log->Contains(LogLevel::Error, "Database: CharacterSaveMany rolled back"));
+        EXPECT_TRUE(server().log->ContainsFragment(
+            LogLevel::Error, "Database: cannot write: periodic save of 1 player(s)"));
+        EXPECT_TRUE(server().log->ContainsFragment(LogLevel::Error, "database is locked"));
         EXPECT_FALSE(server().log->ContainsFragment(LogLevel::Info, "player(s)"));
         other.exec("ROLLBACK");
     }

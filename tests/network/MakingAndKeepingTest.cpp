@@ -18,6 +18,7 @@
 #include "items/TestSlots.h"
 #include "platform/engine/Random.h"
 #include "platform/input/InputService.h"
+#include "platform/net/NetworkConnectionToClient.h"
 #include "player/PlayerCrafting.h"
 #include "player/PlayerFurnaceUsage.h"
 #include "player/PlayerInteraction.h"
@@ -169,7 +170,7 @@ TEST_F(MakingAndKeeping, BadCraftsAreRefusedWithALogLineTakeNothingAndThePanelRe
         {"an index past the inventory", "Knapping", {0, 10}, "slot 10 holds nothing"},
         {"an empty slot", "Knapping", {0, 5}, "slot 5 holds nothing"},
         {"a repeated index", "Knapping", {0, 2, 0}, "slot 0 chosen twice"},
-        {"an unknown recipe", "Gold", {0, 2}, "no recipe named Gold"},
+        {"an unknown recipe", "Gold", {0, 2}, "no recipe named \"Gold\""},
     };
     const std::vector<ItemSlot> before = inventory().items();
     for (const Case& c : cases) {
@@ -450,4 +451,49 @@ TEST_F(MakingAndKeeping, TheShutdownSaveKeepsTheChestsWithThePlayers) {
     session.server().manager->SaveOnShutdown();
     EXPECT_EQ(session.Count("SELECT count(*) FROM character_inventory WHERE name = 'Wood'"), 0);
     EXPECT_EQ(session.Count("SELECT amount FROM storages WHERE storage = 'Chest (Shutdown)'"), 5);
+}
+
+// A client that sends a hundred refused commands in one frame, one kind at a time,
+// costs the log ten short lines in that second and a count of the rest: the client's
+// text in a line is a short escaped prefix, however long and whatever bytes it sent.
+TEST_F(MakingAndKeeping, FloodsOfRefusedCommandsWriteAFewShortLinesASecondAndCountTheRest) {
+    std::string name(16000, 'A');
+    name[3] = '\n';
+    name[4] = '\x1b';
+    struct Flood {
+        const char* command;
+        std::function<void()> send;
+        std::string line;  // what each line says
+    };
+    const std::vector<Flood> floods = {
+        {"CmdCraft", [&] { mine->crafting->CmdCraft(name, {0}); },
+         "no recipe named \"AAA\\x0a\\x1bAAAAAAAAAAAAAAAAAAAAAAAAAAA\"... (16000 bytes)"},
+        {"CmdStorageSplit", [&] { mine->storageUsage->CmdStorageSplit(nullptr, 0, 1); },
+         "no storage"},
+        {"CmdSwapInventoryFurnaceFuel",
+         [&] { mine->furnaceUsage->CmdSwapInventoryFurnaceFuel(nullptr, 0); }, "no furnace"},
+        {"CmdUseItem", [&] { mine->inventory->CmdUseItem(1000); }, "slot index 1000"},
+    };
+    const std::string peer = ann->connectionToClient()->ToString();
+    for (const Flood& flood : floods) {
+        SCOPED_TRACE(flood.command);
+        session.StepFor(1.1);
+        serverLog().Clear();
+        for (int i = 0; i < 100; ++i)
+            flood.send();
+        session.StepFor(0.2);
+        const std::vector<std::string> lines = serverLog().Texts(LogLevel::Warning);
+        EXPECT_EQ(lines.size(), 10u);
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.find(std::string(flood.command) + " refused"), std::string::npos)
+                << line;
+            EXPECT_NE(line.find(flood.line), std::string::npos) << line;
+            EXPECT_LT(line.size(), 200u) << line;
+            EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line;
+        }
+        session.StepFor(1.1);
+        flood.send();
+        session.StepFor(0.2);
+        EXPECT_TRUE(serverLog().Contains(LogLevel::Warning, peer + ": 90 log line(s) dropped"));
+    }
 }

@@ -150,6 +150,76 @@ TEST(ServerUnderAttack, IdleConnectionMakesRoomForANewcomer) {
     }
 }
 
+// The order in which connections that have not logged in make room: a refused login
+// before one that sent nothing, and never a newcomer whose login may be on its way.
+TEST(ServerUnderAttack, ARefusedLoginMakesRoomBeforeASilentOneAndANewcomerIsKept) {
+    KestrowSession session(1);
+    Peer& server = session.server();
+    server.manager->maxUnauthenticatedPerAddress = 3;
+    ASSERT_TRUE(session.StartServer());
+    ASSERT_TRUE(session.LogIn(0, "victim"));
+    LogOut(session, 0, "victim");
+    const uint16_t port = server.server().port();
+    HostilePeer silent("127.0.0.1", port);
+    ASSERT_TRUE(session.StepUntil([&] { return server.server().connections().size() == 1; }));
+    HostilePeer refused("127.0.0.1", port);
+    ASSERT_TRUE(refused.Send(Login("victim", "guess")));
+    ASSERT_TRUE(AwaitError(session, refused));
+    // Two newcomers in one poll, the second over the bound: the refused one goes, and
+    // the first newcomer, whose message has not been read, stays.
+    HostilePeer first("127.0.0.1", port);
+    HostilePeer second("127.0.0.1", port);
+    ASSERT_TRUE(second.Send(PingMsg{0}));
+    EXPECT_TRUE(session.StepUntil([&] { return refused.Closed(); }));
+    session.StepFor(0.1);
+    EXPECT_FALSE(silent.Closed());
+    EXPECT_FALSE(first.Closed());
+    EXPECT_FALSE(second.Closed());
+    // The next newcomer finds only the silent one, idle for long, and its own kind.
+    HostilePeer third("127.0.0.1", port);
+    EXPECT_TRUE(session.StepUntil([&] { return silent.Closed(); }));
+    session.StepFor(0.1);
+    EXPECT_FALSE(third.Closed());
+}
+
+// 1000 wrong logins from 100 addresses, 10 from each, with the shipped bounds: every
+// honest login from another address that comes meanwhile gets in.
+TEST(ServerUnderAttack, NoHonestLoginIsClosedUnderAThousandWrongOnesFromAHundredAddresses) {
+    constexpr int kHonest = 4;
+    KestrowSession session(kHonest);
+    Peer& server = session.server();
+    ASSERT_TRUE(session.StartServer());
+    ASSERT_TRUE(session.LogIn(0, "victim"));
+    LogOut(session, 0, "victim");
+    session.client(0).popups.clear();
+    const uint16_t port = server.server().port();
+    std::vector<std::unique_ptr<HostilePeer>> flood;
+    int started = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string source = "127.0.1." + std::to_string(i % 100 + 1);
+        flood.push_back(std::make_unique<HostilePeer>(source.c_str(), port));
+        flood.back()->waitToSend = false;
+        flood.back()->Send(Login("victim", "guess" + std::to_string(i)));
+        if (i % 25 == 24) session.Step();
+        // Honest logins start in the thick of it.
+        if (i % 200 == 199 && started < kHonest) {
+            ASSERT_TRUE(session.StartClient(started, "honest" + std::to_string(started), "secret"));
+            ++started;
+        }
+    }
+    ASSERT_EQ(started, kHonest);
+    for (int i = 0; i < kHonest; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(session.StepUntil(
+            [&] { return session.client(i).manager->state == NetworkState::Lobby; }));
+        EXPECT_EQ(session.client(i).popups, std::vector<std::string>{});
+    }
+    size_t closed = 0;
+    for (auto& peer : flood)
+        closed += peer->Closed();
+    EXPECT_GT(closed, 500u) << "the bounds held the flood";
+}
+
 // A connection that has not logged in is closed on its first message that has no place
 // before the login, with one line; the ping that any client sends is in place.
 TEST(ServerUnderAttack, OutOfPlaceMessageClosesAConnectionThatHasNotLoggedIn) {
@@ -235,6 +305,40 @@ TEST(ServerUnderAttack, LogLinesOfOneConnectionAreCappedPerSecondWithACountOfThe
     session.client(0).manager->StopClient();
     ASSERT_TRUE(session.StepUntil([&] { return server.server().connections().empty(); }));
     EXPECT_TRUE(server.log->Contains(LogLevel::Warning, peer + ": 6 log line(s) dropped"));
+}
+
+// A peer that opens and drops connections over and over writes a few lines a second
+// about them, and a count of the rest; another address's lines are written as before.
+TEST(ServerUnderAttack, ConnectionLinesOfOneAddressAreCappedPerSecondWithACountOfTheRest) {
+    KestrowSession session(1);
+    Peer& server = session.server();
+    server.manager->maxLogLinesPerAddress = 10;
+    ASSERT_TRUE(session.StartServer());
+    ASSERT_TRUE(session.LogIn(0, "alice"));
+    session.StepFor(1.1);
+    server.log->Clear();
+    auto disconnectLines = [&] {
+        size_t n = 0;
+        for (const std::string& text : server.log->Texts(LogLevel::Info))
+            n += text.starts_with("OnServerDisconnect");
+        return n;
+    };
+    for (int i = 0; i < 100; ++i) {
+        { HostilePeer gone(kAttacker, server.server().port()); }
+        if (i % 10 == 9) session.Step();
+    }
+    ASSERT_TRUE(session.StepUntil([&] { return server.server().connections().size() == 1; }));
+    EXPECT_EQ(disconnectLines(), 10u);
+    // The honest client's own leaving is told, in the same second.
+    const std::string alice = session.ConnectionOf("alice")->ToString();
+    LogOut(session, 0, "alice");
+    EXPECT_TRUE(server.log->Contains(LogLevel::Info, "OnServerDisconnect " + alice));
+    session.StepFor(1.1);
+    { HostilePeer later(kAttacker, server.server().port()); }
+    ASSERT_TRUE(session.StepUntil([&] { return disconnectLines() == 12; }));
+    EXPECT_TRUE(server.log->Contains(
+        LogLevel::Warning, std::string("address ") + kAttacker + ": 90 log line(s) dropped"));
+    EXPECT_EQ(disconnectLines(), 12u);
 }
 
 // A database that refuses writes answers every request that needed one with "server

@@ -74,7 +74,7 @@ TEST_F(WriteBehind, ASecondConnectWritesWhatTheFirstQueuedBeforeItReopens) {
     EXPECT_TRUE(db->CharacterRow("Bob")->online);
 }
 
-TEST_F(WriteBehind, AWriteThatFailsOnTheWriterIsLoggedAndTheNextOneGetsThrough) {
+TEST_F(WriteBehind, AWriteThatFailsOnTheWriterIsLoggedKeptAndWrittenOnceTheLockIsGone) {
     db->Close();
     db->busyTimeoutMs = 1;  // the lock below is never let go while the write waits
     db->Connect();
@@ -83,17 +83,25 @@ TEST_F(WriteBehind, AWriteThatFailsOnTheWriterIsLoggedAndTheNextOneGetsThrough) 
         SQLite::Database other = Open();
         other.exec("BEGIN IMMEDIATE");
         db->CharacterSetOnline("Bob");
-        db->Flush();
+        EXPECT_FALSE(db->Flush()) << "the writer stops at the write it keeps";
         EXPECT_TRUE(
             log.Contains(LogLevel::Error, "Database: CharacterLoad failed: database is locked"));
-        // A write whose outcome the caller waits for reports the writer's reason.
+        EXPECT_TRUE(log.ContainsFragment(
+            LogLevel::Error,
+            "Database: cannot write: online flag of Bob not written (attempt 1): database is "
+            "locked; kept in memory, next try in 1 s"));
+        // A write whose outcome the caller waits for fails at once, with the writer's reason.
         EXPECT_FALSE(db->CharacterSave(Character("Bob"), true, true));
-        EXPECT_EQ(db->lastError(), "database is locked");
+        EXPECT_NE(db->lastError().find("database is locked"), std::string::npos) << db->lastError();
+        db->writer().Retry();
+        EXPECT_FALSE(db->Flush());
+        EXPECT_EQ(db->writeHealth().attempts, 2u);
         other.exec("ROLLBACK");
     }
     EXPECT_EQ(Online("Bob"), 0);
-    db->CharacterSetOnline("Bob");
-    db->Flush();
+    db->writer().Retry();
+    EXPECT_TRUE(db->Flush());
+    EXPECT_FALSE(db->writeHealth().cannotWrite);
     EXPECT_EQ(Online("Bob"), 1);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SurvivorSession.h"
+#include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
 #include "items/UsableItem.h"
 #include "platform/net/NetSession.h"

@@ -122,7 +122,8 @@ TEST_F(Replay, ALandingAt13MetresPerSecondCosts26HealthAnd12Point9Nothing) {
 TEST_F(Replication, AFallOntoTheFloorHurtsOnTheServerAsItsOwnReplayMeasuredIt) {
     PlayerMovement* own = session.own(0);
     PlayerMovement* server = session.onServer(0);
-    own->transform().SetPosition({0, 12, 0});
+    // Put up there by the server: an owner that claimed the 12 m itself would be refused.
+    server->Warp({0, 12, 0});
     ASSERT_TRUE(session.StepUntil([&] { return own->state == MoveState::AIRBORNE; }));
     ASSERT_TRUE(session.StepUntil([&] { return server->health->current() < 100; }));
     EXPECT_EQ(server->health->current(), 100 - server->FallDamage(server->lastFall));
@@ -224,7 +225,7 @@ TEST_F(Replication, ARemoteClientSeesTheOwnersMovesAndTheCombatEffectOfAHardLand
     PlayerMovement* seen = session.seenBy(1, 0);
     int shown = 0;
     seen->combat->onClientReceivedDamage.AddListener([&](int32_t amount) { shown = amount; });
-    session.own(0)->transform().SetPosition({0, 12, 0});
+    session.onServer(0)->Warp({0, 12, 0});
     ASSERT_TRUE(session.StepUntil([&] { return shown > 0; }));
     EXPECT_EQ(shown, 100 - session.onServer(0)->health->current());
     EXPECT_NEAR(seen->transform().position().y, 0, 0.05f);

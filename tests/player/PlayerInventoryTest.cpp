@@ -7,6 +7,7 @@
 #include "InventorySession.h"
 #include "items/EquipmentItem.h"
 #include "items/UsableItem.h"
+#include "platform/net/NetworkConnectionToClient.h"
 #include "player/PlayerRespawning.h"
 #include "vitals/Combat.h"
 #include "vitals/Nutrition.h"
@@ -221,6 +222,7 @@ TEST_F(InventorySession, AFloodOfBadIndicesWritesAFewLinesAndCountsTheRest) {
     session.StepFor(1.1);
     ownInventory().CmdUseItem(-5);
     Settle();
-    EXPECT_TRUE(
-        session.serverLog().ContainsFragment(LogLevel::Warning, "Alice: 30 log line(s) dropped"));
+    // The cap is the connection's, shared by every command of its player.
+    EXPECT_TRUE(session.serverLog().ContainsFragment(
+        LogLevel::Warning, alice->connectionToClient()->ToString() + ": 30 log line(s) dropped"));
 }

@@ -39,6 +39,10 @@ const std::vector<ConfigKey>& ServerConfigKeys() {
                 "bytes of the largest message a client may send", Range<int>{1024, 1 << 24}),
         Setting("connections", "max_messages_per_frame", &S::maxMessagesPerUpdate,
                 "messages read from one connection per frame", Range<int>{1, 100000}),
+        Setting("movement", "max_refused_moves", &S::maxRefusedMoves,
+                "refused move claims (too fast, too high) within 10 s that close the client; "
+                "0: never",
+                Range<int>{0, 100000}),
         Setting("login", "timeout", &S::loginTimeout,
                 "seconds a connection has to log in; 0: no limit", Range<double>{0, 3600}),
         Setting("login", "checks_per_frame", &S::loginChecksPerFrame,
@@ -66,8 +70,7 @@ const std::vector<ConfigKey>& ServerConfigKeys() {
         Setting("backup", "keep", &L::backupKeep, "good backups kept; older ones are removed",
                 Range<int>{1, 1000}, "--backup-keep"),
         Setting("metrics", "address", &L::metricsAddress,
-                "ADDR:PORT serving /metrics, /healthz and /readyz; empty: not served",
-                "--metrics"),
+                "ADDR:PORT serving /metrics, /healthz and /readyz; empty: not served", "--metrics"),
         Setting("navigation", "search_budget", &L::navigationBudget,
                 "most nodes one monster's path search visits; 0: the default (4096)",
                 Range<int>{0, 65535}, "--nav-budget"),
@@ -76,6 +79,12 @@ const std::vector<ConfigKey>& ServerConfigKeys() {
         Setting("log", "max_size_mb", &S::logFileMaxMb, "megabytes at which the file rotates",
                 Range<int>{1, 100000}),
         Setting("log", "files", &S::logFiles, "rotated files kept", Range<int>{1, 1000}),
+        Setting("log", "lines_per_connection", &S::logLinesPerConnection,
+                "lines a second about what one client does (refusals); 0: no cap",
+                Range<int>{0, 100000}),
+        Setting("log", "lines_per_address", &S::logLinesPerAddress,
+                "lines a second about one address's connections coming and going; 0: no cap",
+                Range<int>{0, 100000}),
     };
     return keys;
 }

@@ -21,6 +21,8 @@ struct ServerSettings {
     int maxUnauthenticatedPerAddress = 32;
     int maxMessageSize = 16 * 1024;
     int maxMessagesPerUpdate = 100;
+    // [movement]
+    int maxRefusedMoves = 10;  // refused move claims within 10 s that close the client; 0: never
     // [login]
     double loginTimeout = 10;
     int loginChecksPerFrame = 4;
@@ -34,9 +36,11 @@ struct ServerSettings {
     std::vector<std::string> administrators;
     int commandLogLinesPerSecond = 5;  // refused chat commands logged per second at most
     // [log]
-    std::string logFile;    // empty: the console only
-    int logFileMaxMb = 10;  // size at which the file is rotated
-    int logFiles = 5;       // rotated files kept beside the current one
+    std::string logFile;             // empty: the console only
+    int logFileMaxMb = 10;           // size at which the file is rotated
+    int logFiles = 5;                // rotated files kept beside the current one
+    int logLinesPerConnection = 10;  // lines about what one client does, per second
+    int logLinesPerAddress = 10;     // lines about one address's comings and goings, per second
 };
 
 }  // namespace kestrow

@@ -56,6 +56,11 @@ void StatusOfUpkeep(CommandContext& c) {
         const auto saves = database->saveStats();
         c.Reply("saves: " + std::to_string(saves->saved()) + " written, " +
                 std::to_string(saves->failed()) + " failed");
+        const DatabaseWriter::Health health = database->writeHealth();
+        if (health.cannotWrite)
+            c.Reply("database CANNOT WRITE: " + health.what + " not written after " +
+                    std::to_string(health.attempts) + " attempt(s): " + health.reason + "; " +
+                    std::to_string(health.waiting) + " write(s) wait; logins are refused");
     } else {
         c.Reply("database: not connected");
     }

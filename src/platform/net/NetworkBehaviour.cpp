@@ -5,6 +5,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/net/ClientObjects.h"
+#include "platform/net/NetworkConnectionToClient.h"
 #include "platform/net/NetworkIdentity.h"
 #include "platform/net/RemoteCallBase.h"
 #include "platform/net/ServerObjects.h"
@@ -59,6 +60,14 @@ bool NetworkBehaviour::isOwned() const {
 NetworkConnectionToClient* NetworkBehaviour::connectionToClient() const {
     NetworkIdentity* identity = netIdentity();
     return identity ? identity->connectionToClient() : nullptr;
+}
+
+void NetworkBehaviour::LogForOwner(LogLevel level, std::string_view text) const {
+    if (NetworkConnectionToClient* owner = connectionToClient()) {
+        owner->Log(level, text);
+    } else {
+        world().log().Write(level, text);
+    }
 }
 
 uint64_t NetworkBehaviour::RegisterSyncVar(SyncVarBase& field) {

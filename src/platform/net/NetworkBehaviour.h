@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Logger.h"
 #include "platform/net/NetworkReader.h"
 #include "platform/net/NetworkWriter.h"
 #include "platform/net/ObserverSet.h"
@@ -58,6 +59,9 @@ class NetworkBehaviour : public Component {
     bool isClientOnly() const { return isClient() && !isServer(); }
     // Server: the owner's connection, or null.
     NetworkConnectionToClient* connectionToClient() const;
+    // Server: a line about what the owner asked for (a refused command), within its
+    // connection's cap of lines per second; written as it is when nobody owns the object.
+    void LogForOwner(LogLevel level, std::string_view text) const;
     // Position among the object's networked components, as on the wire.
     uint8_t componentIndex() const { return componentIndex_; }
 

@@ -22,4 +22,8 @@ void NetworkConnectionToClient::Disconnect() {
     if (!disconnected()) server_.Disconnect(*this);
 }
 
+void NetworkConnectionToClient::Log(LogLevel level, std::string_view text) {
+    server_.LogFor(*this, level, text);
+}
+
 }  // namespace kestrow

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -44,6 +45,15 @@ class NetworkConnectionToClient : public NetworkConnection,
     const std::unordered_set<NetworkIdentity*>& heldBack() const { return heldBack_; }
     // Connected and not yet past the authenticator.
     bool preLogin() const { return !isAuthenticated() && !disconnected() && !isLocal(); }
+    // The authenticator turned its login down: it only waits for its client to hang up,
+    // so it is the first to make room for a newcomer.
+    void MarkLoginRefused() { loginRefused_ = true; }
+    bool loginRefused() const { return loginRefused_; }
+    // World time of the last message read from it; when it arrived if none was.
+    double idleSince() const { return messagesReceived_ > 0 ? lastReceivedAt_ : connectedAt_; }
+    // A line about what this client caused, within the connection's cap of lines per
+    // second (the rest are counted); whatever the client controls decides nothing else.
+    void Log(LogLevel level, std::string_view text);
 
   private:
     friend class NetworkServer;
@@ -59,6 +69,9 @@ class NetworkConnectionToClient : public NetworkConnection,
     std::unordered_set<NetworkIdentity*> observing_;
     double connectedAt_ = 0;
     uint64_t messagesReceived_ = 0;
+    double lastReceivedAt_ = 0;
+    uint64_t acceptedPoll_ = 0;  // the server's poll that accepted it
+    bool loginRefused_ = false;
     LogLimiter logLimiter_;  // the server's lines about this connection
 
     // Asks for the lines of the fields above without waiting.

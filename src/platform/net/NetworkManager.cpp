@@ -24,6 +24,7 @@ KESTROW_COMPONENT(NetworkManager) {
     type.Field("maxUnauthenticatedPerAddress", &NetworkManager::maxUnauthenticatedPerAddress);
     type.Field("maxUnauthenticated", &NetworkManager::maxUnauthenticated);
     type.Field("maxLogLinesPerConnection", &NetworkManager::maxLogLinesPerConnection);
+    type.Field("maxLogLinesPerAddress", &NetworkManager::maxLogLinesPerAddress);
     type.Field("playerTemplate", &NetworkManager::playerTemplate);
     type.Field("autoCreatePlayer", &NetworkManager::autoCreatePlayer);
     type.Field("spawnTemplates", &NetworkManager::spawnTemplates);
@@ -74,6 +75,7 @@ void NetworkManager::ApplySettings() {
     server_->maxUnauthenticatedPerAddress = maxUnauthenticatedPerAddress;
     server_->maxUnauthenticated = maxUnauthenticated;
     server_->maxLogLinesPerConnection = maxLogLinesPerConnection;
+    server_->maxLogLinesPerAddress = maxLogLinesPerAddress;
 }
 
 bool NetworkManager::ListenAndSetUpServer() {

@@ -57,6 +57,8 @@ class NetworkManager : public Component {
     int maxUnauthenticated = 250;
     // Server log lines about one connection per second.
     int maxLogLinesPerConnection = 10;
+    // Server log lines about the comings and goings of one peer address per second.
+    int maxLogLinesPerAddress = 10;
     std::string playerTemplate;
     bool autoCreatePlayer = true;
     std::vector<std::string> spawnTemplates;

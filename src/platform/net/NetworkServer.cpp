@@ -65,6 +65,7 @@ void NetworkServer::Stop() {
     local_.reset();
     transport_.Stop();
     handlers_.Clear();
+    addressLog_.Flush(world_.log());
 }
 
 void NetworkServer::Shutdown() {
@@ -132,8 +133,8 @@ void NetworkServer::OnTransportConnected(int connectionId) {
                                  ? RoomFor(*connection, false)
                                  : nullptr;
         if (!victim) {
-            world_.log().Warning("Server full: closing connectionId " +
-                                 std::to_string(connectionId));
+            LogForAddress(transport_.GetAddress(connectionId), LogLevel::Warning,
+                          "Server full: closing connectionId " + std::to_string(connectionId));
             transport_.Disconnect(connectionId);
             return;
         }
@@ -149,6 +150,7 @@ void NetworkServer::OnTransportConnected(int connectionId) {
 
 void NetworkServer::Accept(const std::shared_ptr<Connection>& connection) {
     connection->connectedAt_ = world_.time();
+    connection->acceptedPoll_ = polls_;
     connection->logLimiter_.SetLinesPerSecond(maxLogLinesPerConnection);
     connections_[connection->connectionId()] = connection;
     if (onConnected) {
@@ -167,6 +169,7 @@ void NetworkServer::OnTransportData(int slot, int connectionId, std::span<const 
 void NetworkServer::Dispatch(Connection& connection, std::span<const uint8_t> message) {
     if (connection.disconnected()) return;
     ++connection.messagesReceived_;
+    connection.lastReceivedAt_ = world_.time();
     const auto outcome = handlers_.Dispatch(connection, message);
     if (outcome.result != MessageHandlers<Connection>::Result::Handled) Refuse(connection, outcome);
 }
@@ -195,6 +198,12 @@ void NetworkServer::Refuse(Connection& connection,
 
 void NetworkServer::LogFor(Connection& connection, LogLevel level, std::string_view text) {
     connection.logLimiter_.Write(world_.log(), level, text, world_.time(), connection.ToString());
+}
+
+void NetworkServer::LogForAddress(const std::string& address, LogLevel level,
+                                  std::string_view text) {
+    addressLog_.SetLinesPerSecond(maxLogLinesPerAddress);
+    addressLog_.Write(world_.log(), level, text, world_.time(), address);
 }
 
 void NetworkServer::OnTransportDisconnected(int connectionId) {
@@ -274,6 +283,7 @@ void NetworkServer::Disconnect(Connection& connection) {
 
 void NetworkServer::EarlyUpdate() {
     if (!active_) return;
+    ++polls_;
     transport_.Poll();
     EnforceBounds();
     ReadLocal();
@@ -317,32 +327,47 @@ void NetworkServer::EnforceBounds() {
     }
 }
 
-// Whom to close so that `newcomer` may stay: the oldest connection of the scope that
-// has not logged in and has sent nothing. When every one of them has spoken, then in
-// all (not per address) the oldest of the address that holds the most of them, if it
-// holds more than the newcomer's address with the newcomer; so a few addresses with
-// waiting logins cannot crowd out another one either. Null: the newcomer has to go.
+// Whom to close so that `newcomer` may stay, among the connections of the scope that
+// have not logged in. Never one still waiting for its first message: accepted in this
+// poll or the one before with nothing read yet, as an honest login may be on its way.
+// First the suspects: those whose login was refused (they only wait for their client to
+// hang up), then those that sent nothing although they had the time; of each, those of
+// the address holding the most connections first, then the longest idle. When there is none,
+// then in all (not per address) the longest idle of the address that holds the most,
+// if it holds more than the newcomer's address with the newcomer; so a few addresses
+// with waiting logins cannot crowd out another one either. Null: the newcomer goes.
 NetworkServer::Connection* NetworkServer::RoomFor(const Connection& newcomer,
                                                   bool sameAddressOnly) {
-    std::map<std::string, std::pair<int, Connection*>> byAddress;  // count, oldest
-    for (auto& [id, connection] : connections_) {                  // ordered by id, so by arrival
+    std::unordered_map<std::string, int> counts;
+    std::vector<Connection*> candidates;
+    for (auto& [id, connection] : connections_) {
         if (!connection->preLogin() || connection.get() == &newcomer) continue;
         if (sameAddressOnly && connection->address() != newcomer.address()) continue;
-        if (connection->messagesReceived() == 0) return connection.get();
-        auto& [count, oldest] = byAddress[connection->address()];
-        if (++count == 1) oldest = connection.get();
+        ++counts[connection->address()];
+        if (!WaitingForFirstMessage(*connection)) candidates.push_back(connection.get());
     }
-    if (sameAddressOnly) return nullptr;
+    // Refused before silent (a silent one may be a slow client), then more connections
+    // of its address, then idle longer: a worse one.
+    auto worse = [&](const Connection* a, const Connection* b) {
+        if (a->loginRefused() != b->loginRefused()) return a->loginRefused();
+        const int ca = counts[a->address()], cb = counts[b->address()];
+        return ca != cb ? ca > cb : a->idleSince() < b->idleSince();
+    };
+    Connection* suspect = nullptr;
+    Connection* spoken = nullptr;
+    for (Connection* c : candidates) {
+        Connection*& pick = c->loginRefused() || c->messagesReceived() == 0 ? suspect : spoken;
+        if (!pick || worse(c, pick)) pick = c;
+    }
+    if (suspect || sameAddressOnly || !spoken) return suspect;
     // The newcomer's address with the newcomer; a tie keeps those who came first.
-    const auto mine = byAddress.find(newcomer.address());
-    int most = (mine == byAddress.end() ? 0 : mine->second.first) + 1;
-    Connection* victim = nullptr;
-    for (const auto& [address, entry] : byAddress)
-        if (entry.first > most) {
-            most = entry.first;
-            victim = entry.second;
-        }
-    return victim;
+    const auto mine = counts.find(newcomer.address());
+    const int newcomers = (mine == counts.end() ? 0 : mine->second) + 1;
+    return counts[spoken->address()] > newcomers ? spoken : nullptr;
+}
+
+bool NetworkServer::WaitingForFirstMessage(const Connection& connection) const {
+    return connection.messagesReceived() == 0 && connection.acceptedPoll_ + 1 >= polls_;
 }
 
 void NetworkServer::Evict(Connection& victim, const std::string& reason) {

@@ -35,6 +35,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/engine/KeyedLogLimiter.h"
 #include "platform/engine/LogLimiter.h"
 #include "platform/engine/WorldService.h"
 #include "platform/net/MessageHandlers.h"
@@ -70,6 +71,9 @@ class NetworkServer : public WorldService {
     int maxUnauthenticated = 0;
     // Log lines about one connection per second of world time; 0: no cap.
     int maxLogLinesPerConnection = 10;
+    // Log lines about the connections of one peer address (arrivals turned away,
+    // departures) per second of world time; 0: no cap.
+    int maxLogLinesPerAddress = 10;
     // A connection whose socket does not take what the frames queue falls
     // behind when half of its queue's bound waits (maxPendingSendBytes, or its
     // share of maxTotalPendingSendBytes while all queues together pass that):
@@ -82,6 +86,9 @@ class NetworkServer : public WorldService {
 
     // A line about `connection`, within its per-second cap (the rest are counted).
     void LogFor(Connection& connection, LogLevel level, std::string_view text);
+    // A line about a connection's coming or going, within the per-second cap of its
+    // peer address: a peer that reopens connections by the million writes a few lines.
+    void LogForAddress(const std::string& address, LogLevel level, std::string_view text);
 
     // Starts the server and listens on `port` (0 picks a free one).
     // `bindAddress`: a numeric address to listen on; empty: every interface.
@@ -182,6 +189,7 @@ class NetworkServer : public WorldService {
     void ReadLocal();
     void EnforceBounds();
     Connection* RoomFor(const Connection& newcomer, bool sameAddressOnly);
+    bool WaitingForFirstMessage(const Connection& connection) const;
     void Evict(Connection& victim, const std::string& reason);
 
     World& world_;
@@ -194,9 +202,11 @@ class NetworkServer : public WorldService {
     std::unordered_set<int> evicted_;  // closed for room, not yet reaped
     std::vector<int> newcomers_;       // accepted in this poll, checked against the bounds after it
     LogLimiter boundsLog_;             // the lines of closing for room: one per closed connection
+    KeyedLogLimiter addressLog_;       // the lines of comings and goings, per peer address
     NetworkWriter connectionWriter_;   // what Connection::Send writes into
     NetworkWriter broadcast_;
     bool active_ = false;
+    uint64_t polls_ = 0;  // transport polls since the start, one per frame
 };
 
 template <NetworkMessageType M>

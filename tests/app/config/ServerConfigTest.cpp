@@ -145,7 +145,8 @@ TEST(ServerConfig, TheServerRunsOnTheFilesSettings) {
     TempFolder data;
     WriteText(data.path() / "server.toml",
               "[saving]\ninterval = 20\n[login]\ntimeout = 3\nworkers = 3\n"
-              "[connections]\nmax_connections = 12\n");
+              "[connections]\nmax_connections = 12\n[movement]\nmax_refused_moves = 3\n"
+              "[log]\nlines_per_connection = 6\nlines_per_address = 4\n");
     LaunchOptions options = ParseFlags({"--server", "--data-dir", data.path().string()});
     ASSERT_FALSE(ServerConfig::Load(options));
     options.port = 0;
@@ -155,6 +156,9 @@ TEST(ServerConfig, TheServerRunsOnTheFilesSettings) {
     EXPECT_EQ(manager->saveInterval, 20);
     EXPECT_EQ(manager->maxConnections, 12);
     EXPECT_EQ(manager->server().maxConnections, 12);
+    EXPECT_EQ(manager->maxRefusedMoves, 3);
+    EXPECT_EQ(manager->server().maxLogLinesPerConnection, 6);
+    EXPECT_EQ(manager->server().maxLogLinesPerAddress, 4);
     auto* login = manager->GetComponent<NetworkAuthenticatorKestrow>();
     EXPECT_EQ(login->loginTimeout, 3);
     EXPECT_EQ(login->loginWorkers, 3);
