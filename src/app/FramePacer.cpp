@@ -10,6 +10,11 @@ FramePacer::FramePacer(double framesPerSecond)
       last_(Clock::now() - frame_),
       nextDue_(Clock::now()) {}
 
+void FramePacer::SetRate(double framesPerSecond) {
+    frame_ = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / framesPerSecond));
+}
+
 float FramePacer::NextDelta() {
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last_).count();

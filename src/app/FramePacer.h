@@ -8,6 +8,8 @@ namespace kestrow {
 class FramePacer {
   public:
     explicit FramePacer(double framesPerSecond);
+    // From the next frame on.
+    void SetRate(double framesPerSecond);
     // Seconds since the last call (the first call gives one frame's length).
     float NextDelta();
     // Sleeps until the next frame is due.

@@ -11,6 +11,10 @@ int FrameRateCap::Pick(int displayRefresh, int requested) {
     return std::min(std::max(display, requested), kHighest);
 }
 
+int FrameRateCap::Effective(int displayRefresh, int requested, int chosen) {
+    return chosen > 0 ? std::min(chosen, kHighest) : Pick(displayRefresh, requested);
+}
+
 int FrameRateCap::Requested(StoredSettings& settings) {
     return settings.GetInt(kSettingKey, 0);
 }

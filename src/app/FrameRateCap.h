@@ -17,6 +17,10 @@ class FrameRateCap {
     // Frames per second at most: `displayRefresh` (0 unknown) or, when higher,
     // `requested` (0 none), never above kHighest.
     static int Pick(int displayRefresh, int requested);
+    // A cap the machine's quality choice sets (`chosen`, 0 none) holds as it
+    // is, also below the display's rate: the player asked to spend less.
+    // Otherwise as Pick.
+    static int Effective(int displayRefresh, int requested, int chosen);
     // The setting, 0 when absent.
     static int Requested(StoredSettings& settings);
 };

@@ -14,6 +14,7 @@
 #include "player/PlayerLook.h"
 #include "ui/UIMenuButton.h"
 #include "ui/UIMenuText.h"
+#include "ui/UISettingsEditor.h"
 
 namespace kestrow {
 
@@ -50,7 +51,10 @@ void UIPause::Update() {
     // The login and character screens have their own ways out.
     if (!InWorld()) return CloseAll();
     const InputService* in = world().service<InputService>();
-    if (!in || !in->GetKeyDown(key) || in->AnyInputActive()) return;
+    if (!in || in->AnyInputActive()) return;
+    // A controller's Start does what Escape does.
+    if (!in->GetKeyDown(key) && !in->GetPadButtonDown(PadButton::Start)) return;
+    if (UISettingsEditor::TakesKeys(world())) return;  // Escape cancels a rebinding there
     if (open()) return Resume();
     if (panel) panel->SetActive(true);
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -176,6 +177,9 @@ TEST_F(Figures, PlayersAWolfAndItemsStandOutFromTheGroundAndTheSky) {
 // the cabin of boards, under the sky.
 TEST(MenuScreenshot, TheMenuShowsTheCampfireBurningBeforeTheWoodenCabin) {
     TempFolder folder;
+    // The detailed look, as a machine that chose High draws it: a first start
+    // in software drawing would pick Low, whose half-size picture thins the flames.
+    std::ofstream(folder.path() / "settings.json") << R"({"QualityPreset": "High"})";
     VirtualDisplay display(1280, 720);
     ASSERT_TRUE(display.running()) << display.error();
     ClientRun run = RunClient(folder, {"--after", "1.5"});

@@ -19,6 +19,7 @@
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/DisplaySettings.h"
 #include "platform/render/client/ClientServices.h"
 #include "platform/render/client/Window.h"
 #include "platform/render/client/WindowService.h"
@@ -109,6 +110,8 @@ int ClientApp::Run() {
     ClientServices client = ClientServices::Add(world, *window);
     UISkin::Install(client.ui);
     ItemIconSetup::Prepare(world, *window);
+    // Known before the first scene, so the first start can choose its quality by it.
+    DisplaySettings::Of(world).rendererName = window->rendererName();
     world.AddService<AnimationService>(world);
     world.AddService<MixerAudioService>(world);
     PhysicsWorld::Of(world);
@@ -129,13 +132,23 @@ int ClientApp::Run() {
     bool screenshotAsked = false;
     // The display's rate paces the loop; where there is no vertical sync (a
     // virtual display, some drivers) the cap keeps it from spinning the cores.
-    const int cap =
-        FrameRateCap::Pick(window->refreshRate(), options_.maxFrameRate > 0
-                                                      ? options_.maxFrameRate
-                                                      : FrameRateCap::Requested(world.settings()));
+    // --max-fps wins over the machine's quality choice, which may change while playing.
+    auto capNow = [&] {
+        if (options_.maxFrameRate > 0)
+            return FrameRateCap::Pick(window->refreshRate(), options_.maxFrameRate);
+        return FrameRateCap::Effective(window->refreshRate(),
+                                       FrameRateCap::Requested(world.settings()),
+                                       DisplaySettings::Of(world).frameCap);
+    };
+    int cap = capNow();
     world.log().Info("frame rate cap " + std::to_string(cap) + " per second");
     FramePacer pacer(cap);
     while (!QuitAsked(world, client.window)) {
+        if (const int now = capNow(); now != cap) {
+            cap = now;
+            pacer.SetRate(cap);
+            world.log().Info("frame rate cap " + std::to_string(cap) + " per second");
+        }
         const float dt = pacer.NextDelta();
         if (!options_.screenshot.empty()) {
             if (!screenshotAsked && world.time() >= options_.screenshotAfter) {

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioListener.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/World.h"
@@ -14,6 +15,10 @@ struct MasterVolume {
     float value = 1;
 };
 
+struct GroupVolumes {
+    float values[2] = {1, 1};
+};
+
 }  // namespace
 
 float AudioListener::Volume(World& world) {
@@ -22,6 +27,18 @@ float AudioListener::Volume(World& world) {
 
 void AudioListener::SetVolume(World& world, float volume) {
     world.registry<MasterVolume>().value = math::Clamp01(volume);
+}
+
+float AudioListener::GroupVolume(World& world, AudioGroup group) {
+    return world.registry<GroupVolumes>().values[static_cast<int>(group)];
+}
+
+void AudioListener::SetGroupVolume(World& world, AudioGroup group, float volume) {
+    world.registry<GroupVolumes>().values[static_cast<int>(group)] = math::Clamp01(volume);
+}
+
+AudioGroup AudioListener::GroupOf(const AudioSource& source, bool oneShot) {
+    return source.loop && !oneShot ? AudioGroup::Ambience : AudioGroup::Effects;
 }
 
 }  // namespace kestrow

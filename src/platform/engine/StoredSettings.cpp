@@ -68,6 +68,7 @@ void StoredSettings::DeleteKey(const std::string& key) {
 }
 
 bool StoredSettings::Save() {
+    ++revision_;
     std::error_code error;
     std::filesystem::create_directories(file_.parent_path(), error);
     auto temporary = file_;

@@ -3,6 +3,7 @@
 // "LevelComplete"): a small JSON key/value file in the data folder. Every
 // change is written at once, atomically (a temporary file renamed over the
 // old one), so a crash never leaves a half-written file.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -28,6 +29,8 @@ class StoredSettings {
     void DeleteKey(const std::string& key);
 
     const std::filesystem::path& file() const { return file_; }
+    // Grows with every change, so a reader can tell that something changed.
+    uint32_t revision() const { return revision_; }
 
   private:
     void Load();
@@ -36,6 +39,7 @@ class StoredSettings {
     std::filesystem::path file_;
     Logger& log_;
     nlohmann::json values_ = nlohmann::json::object();
+    uint32_t revision_ = 0;
 };
 
 }  // namespace kestrow

@@ -57,10 +57,16 @@ InputService::InputService(World& world) : world_(world) {
 void InputService::DefineDefaults() {
     using K = KeyCode;
     axes_.push_back(KeyAxis("Horizontal", {K::D, K::RightArrow}, {K::A, K::LeftArrow}));
+    axes_.back().padAxis = PadAxis::LeftX;
     axes_.push_back(KeyAxis("Vertical", {K::W, K::UpArrow}, {K::S, K::DownArrow}));
+    axes_.back().padAxis = PadAxis::LeftY;
     axes_.push_back(KeyAxis("Horizontal2", {K::E}, {K::Q}));
     axes_.push_back(PointerAxis("Mouse X", AxisSource::MouseX, kMouseAxisPerPixel));
+    axes_.back().padAxis = PadAxis::RightX;
+    axes_.back().padScale = kStickAxisPerSecond;
     axes_.push_back(PointerAxis("Mouse Y", AxisSource::MouseY, kMouseAxisPerPixel));
+    axes_.back().padAxis = PadAxis::RightY;
+    axes_.back().padScale = kStickAxisPerSecond;
     axes_.push_back(PointerAxis("Mouse ScrollWheel", AxisSource::ScrollWheel, kScrollAxisPerNotch));
     // Touch layout: the thumb buttons on the right, the bag at the top left.
     Vector2 size{0.11f, 0.15f};
@@ -85,6 +91,8 @@ void InputService::EarlyUpdate() {
 void InputService::BeginFrame() {
     down_.reset();
     up_.reset();
+    padDown_.reset();
+    padUp_.reset();
     for (ButtonState& b : mouse_)
         b.down = b.up = false;
     mouseDelta_ = {0, 0};
@@ -128,10 +136,35 @@ void InputService::Apply(const Event& e, size_t& textOffset) {
             text_.append(pendingText_, textOffset, e.textLength);
             textOffset += e.textLength;
             break;
+        case EventType::PadDown:
+        case EventType::PadUp:
+        case EventType::PadMove:
+            ApplyPad(e);
+            break;
         default:
             ApplyTouch(e);
             break;
     }
+}
+
+void InputService::ApplyPad(const Event& e) {
+    const auto i = static_cast<size_t>(e.code);
+    if (e.type == EventType::PadMove) {
+        pad_[i] = std::clamp(e.delta.x, -1.0f, 1.0f);
+    } else if (e.type == EventType::PadDown) {
+        if (!padHeld_[i]) padDown_[i] = true;
+        padHeld_[i] = true;
+    } else {
+        if (padHeld_[i]) padUp_[i] = true;
+        padHeld_[i] = false;
+    }
+}
+
+// A resting stick is never quite at 0: small leans count as none.
+float InputService::PadLean(const InputAxis& axis) const {
+    if (axis.padAxis == PadAxis::None) return 0;
+    const float lean = pad_[static_cast<size_t>(axis.padAxis)];
+    return std::abs(lean) < kStickDeadZone ? 0 : lean;
 }
 
 void InputService::ApplyTouch(const Event& e) {
@@ -181,6 +214,8 @@ void InputService::UpdateAxes(float dt) {
             case AxisSource::Keys:
                 axis.raw = (AnyKeyPressed(axis.positive) ? 1.0f : 0.0f) -
                            (AnyKeyPressed(axis.negative) ? 1.0f : 0.0f);
+                if (std::abs(PadLean(axis)) > std::abs(axis.raw)) axis.raw = PadLean(axis);
+                if (axis.invert) axis.raw = -axis.raw;
                 axis.value = Follow(axis, dt);
                 continue;
             case AxisSource::MouseX:
@@ -193,6 +228,8 @@ void InputService::UpdateAxes(float dt) {
                 axis.raw = scroll_ * axis.sensitivity;
                 break;
         }
+        axis.raw += PadLean(axis) * axis.padScale * dt;
+        if (axis.invert) axis.raw = -axis.raw;
         axis.value = axis.raw;
     }
 }
@@ -238,6 +275,19 @@ void InputService::EndTouch(int fingerId, const Vector2& position) {
     queue_.push_back({EventType::TouchEnd, fingerId, position});
 }
 
+void InputService::PressPadButton(PadButton button) {
+    if (button < PadButton::Count) queue_.push_back({EventType::PadDown, static_cast<int>(button)});
+}
+
+void InputService::ReleasePadButton(PadButton button) {
+    if (button < PadButton::Count) queue_.push_back({EventType::PadUp, static_cast<int>(button)});
+}
+
+void InputService::MovePadAxis(PadAxis axis, float value) {
+    if (axis == PadAxis::None || axis >= PadAxis::Count) return;
+    queue_.push_back({EventType::PadMove, static_cast<int>(axis), {0, 0}, {value, 0}});
+}
+
 void InputService::EnterText(std::string_view utf8) {
     pendingText_.append(utf8);
     queue_.push_back({EventType::Text, 0, {0, 0}, {0, 0}, utf8.size()});
@@ -275,21 +325,70 @@ const VirtualButton* InputService::Button(std::string_view name) const {
     return nullptr;
 }
 
+bool InputService::AnyPadDown(const std::vector<PadButton>& buttons) const {
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [&](PadButton p) { return padDown_[PadIndex(p)]; });
+}
+
+bool InputService::AnyPadHeld(const std::vector<PadButton>& buttons) const {
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [&](PadButton p) { return GetPadButton(p); });
+}
+
+bool InputService::AnyPadUp(const std::vector<PadButton>& buttons) const {
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [&](PadButton p) { return padUp_[PadIndex(p)]; });
+}
+
 bool InputService::GetButton(std::string_view name) const {
     const VirtualButton* b = Button(name);
-    return b && (b->fingerId >= 0 || b->touchDown || AnyKeyPressed(b->keys));
+    return b && (b->fingerId >= 0 || b->touchDown || AnyKeyPressed(b->keys) ||
+                 AnyPadHeld(b->padButtons));
 }
 
 bool InputService::GetButtonDown(std::string_view name) const {
     const VirtualButton* b = Button(name);
-    return b && (b->touchDown || AnyKeyDown(b->keys));
+    return b && (b->touchDown || AnyKeyDown(b->keys) || AnyPadDown(b->padButtons));
 }
 
 bool InputService::GetButtonUp(std::string_view name) const {
     const VirtualButton* b = Button(name);
     if (!b) return false;
-    return b->touchUp ||
+    return b->touchUp || AnyPadUp(b->padButtons) ||
            std::any_of(b->keys.begin(), b->keys.end(), [&](KeyCode k) { return GetKeyUp(k); });
+}
+
+void InputService::SetButtonKeys(std::string_view name, std::vector<KeyCode> keys,
+                                 std::vector<PadButton> padButtons) {
+    for (VirtualButton& b : buttons_) {
+        if (b.name != name) continue;
+        b.keys = std::move(keys);
+        b.padButtons = std::move(padButtons);
+        return;
+    }
+    VirtualButton added;
+    added.name = std::string(name);
+    added.keys = std::move(keys);
+    added.padButtons = std::move(padButtons);
+    buttons_.push_back(std::move(added));
+}
+
+InputAxis* InputService::MutableAxis(std::string_view name) {
+    for (InputAxis& axis : axes_)
+        if (axis.name == name) return &axis;
+    return nullptr;
+}
+
+void InputService::SetAxisKeys(std::string_view name, std::vector<KeyCode> positive,
+                               std::vector<KeyCode> negative) {
+    if (InputAxis* axis = MutableAxis(name)) {
+        axis->positive = std::move(positive);
+        axis->negative = std::move(negative);
+    }
+}
+
+void InputService::SetAxisInverted(std::string_view name, bool inverted) {
+    if (InputAxis* axis = MutableAxis(name)) axis->invert = inverted;
 }
 
 void InputService::DefineButton(VirtualButton button) {

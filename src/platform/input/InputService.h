@@ -17,7 +17,9 @@
 // count them). The axes are "Horizontal" (A/D, arrows), "Vertical" (W/S,
 // arrows), "Horizontal2" (Q/E: turning with keys), "Mouse X", "Mouse Y"
 // (0.1 per pixel, Y positive upwards) and "Mouse ScrollWheel" (0.1 per notch,
-// positive away from the user).
+// positive away from the user). A game controller's left stick drives
+// "Horizontal" and "Vertical", its right stick "Mouse X" and "Mouse Y"; its
+// buttons press the virtual buttons that list them.
 #include <bitset>
 #include <functional>
 #include <initializer_list>
@@ -42,6 +44,10 @@ class InputService : public WorldService {
     static constexpr int kMouseButtonCount = 3;
     static constexpr float kMouseAxisPerPixel = 0.1f;
     static constexpr float kScrollAxisPerNotch = 0.1f;
+    // A stick leant fully turns the view like the mouse moved this many
+    // pixels' worth of axis per second.
+    static constexpr float kStickAxisPerSecond = 60;
+    static constexpr float kStickDeadZone = 0.2f;
 
     explicit InputService(World& world);
 
@@ -65,6 +71,10 @@ class InputService : public WorldService {
     void MoveTouch(int fingerId, const Vector2& position);
     void EndTouch(int fingerId, const Vector2& position);
     void EnterText(std::string_view utf8);
+    // A game controller's button, and a stick's lean (-1..1, up and right positive).
+    void PressPadButton(PadButton button);
+    void ReleasePadButton(PadButton button);
+    void MovePadAxis(PadAxis axis, float value);
     // Immediate: the window's size in pixels.
     void SetScreenSize(const Vector2& size) { screenSize_ = size; }
     void SetMousePresent(bool present) { mousePresent_ = present; }
@@ -108,6 +118,16 @@ class InputService : public WorldService {
     const std::vector<VirtualButton>& virtualButtons() const { return buttons_; }
     // Replaces the keys and touch area of a button, or adds a new button.
     void DefineButton(VirtualButton button);
+    // Rebinding: new keys and pad buttons for a button (its touch area stays;
+    // an unknown name adds a button without one), new keys for an axis.
+    void SetButtonKeys(std::string_view name, std::vector<KeyCode> keys,
+                       std::vector<PadButton> padButtons);
+    void SetAxisKeys(std::string_view name, std::vector<KeyCode> positive,
+                     std::vector<KeyCode> negative);
+    void SetAxisInverted(std::string_view name, bool inverted);
+    bool GetPadButton(PadButton b) const { return padHeld_[PadIndex(b)] || padDown_[PadIndex(b)]; }
+    bool GetPadButtonDown(PadButton b) const { return padDown_[PadIndex(b)]; }
+    float padAxis(PadAxis axis) const { return pad_[static_cast<size_t>(axis)]; }
 
     // Touches of this frame, including those that ended in it.
     const std::vector<Touch>& touches() const { return touches_; }
@@ -153,7 +173,10 @@ class InputService : public WorldService {
         TouchBegin,
         TouchMove,
         TouchEnd,
-        Text
+        Text,
+        PadDown,
+        PadUp,
+        PadMove
     };
     struct Event {
         EventType type;
@@ -168,6 +191,13 @@ class InputService : public WorldService {
 
     static size_t Index(KeyCode key) { return static_cast<size_t>(key); }
     static size_t Index(MouseButton b) { return static_cast<size_t>(b); }
+    static size_t PadIndex(PadButton b) { return static_cast<size_t>(b); }
+    void ApplyPad(const Event& e);
+    bool AnyPadDown(const std::vector<PadButton>& buttons) const;
+    bool AnyPadHeld(const std::vector<PadButton>& buttons) const;
+    bool AnyPadUp(const std::vector<PadButton>& buttons) const;
+    float PadLean(const InputAxis& axis) const;
+    InputAxis* MutableAxis(std::string_view name);
     void BeginFrame();
     void Apply(const Event& e, size_t& textOffset);
     void ApplyTouch(const Event& e);
@@ -183,6 +213,8 @@ class InputService : public WorldService {
     std::vector<Event> queue_;
     std::string pendingText_;
     std::bitset<kKeyCodeCount> held_, down_, up_;
+    std::bitset<kPadButtonCount> padHeld_, padDown_, padUp_;
+    float pad_[kPadAxisCount] = {};
     ButtonState mouse_[kMouseButtonCount];
     Vector2 mousePosition_{0, 0};
     Vector2 queuedMousePosition_{0, 0};

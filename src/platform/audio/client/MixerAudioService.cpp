@@ -116,7 +116,10 @@ void MixerAudioService::Sync(AudioSource& source, const Vector3& listener, const
     }
     if (ch < 0) return;
     if (source.paused() != (Mix_Paused(ch) != 0)) source.paused() ? Mix_Pause(ch) : Mix_Resume(ch);
-    Place(ch, source.VolumeAt(listener), source.PanFor(listener, right));
+    Place(ch,
+          source.VolumeAt(listener) *
+              AudioListener::GroupVolume(world_, AudioListener::GroupOf(source, false)),
+          source.PanFor(listener, right));
 }
 
 void MixerAudioService::StartVoice(AudioSource& source, const AudioClip& clip, float offset) {
@@ -130,7 +133,10 @@ void MixerAudioService::PlayOneShots(AudioSource& source, const Vector3& listene
         if (!clip) continue;
         int ch = Play(*clip, 0, false, source, true);
         if (ch >= 0)
-            Place(ch, source.VolumeAt(listener) * shot.volumeScale, source.PanFor(listener, right));
+            Place(ch,
+                  source.VolumeAt(listener) * shot.volumeScale *
+                      AudioListener::GroupVolume(world_, AudioGroup::Effects),
+                  source.PanFor(listener, right));
     }
     source.pendingOneShots().clear();
 }

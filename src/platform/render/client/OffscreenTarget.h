@@ -17,6 +17,8 @@ class OffscreenTarget {
     // drawing; false when the driver refuses the combination.
     bool Bind(const glm::ivec2& size);
     unsigned colorTexture() const { return color_; }
+    unsigned framebuffer() const { return framebuffer_; }
+    const glm::ivec2& size() const { return size_; }
     void Release();
 
   private:

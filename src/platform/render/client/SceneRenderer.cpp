@@ -44,15 +44,22 @@ bool Transparent(const MeshShape& shape) {
 }
 
 // A sphere around the mesh's box, carried through the model matrix (any scale or turn).
+// Beyond `reach` metres from `eye` (0: no limit) a shape counts as out of view.
 bool Visible(const Vector3& centre, const Vector3& half, const glm::mat4& model,
-             const Frustum& view) {
+             const Frustum& view, const Vector3& eye = {}, float reach = 0) {
     Vector3 world = Vector3(model * glm::vec4(centre, 1));
     float r2 = 0;
     for (int axis = 0; axis < 3; ++axis) {
         float extent = glm::length(Vector3(model[axis])) * half[axis];
         r2 += extent * extent;
     }
-    return view.Intersects(world, std::sqrt(r2));
+    const float radius = std::sqrt(r2);
+    if (reach > 0 && glm::length(world - eye) - radius > reach) return false;
+    return view.Intersects(world, radius);
+}
+
+glm::ivec2 Scaled(const glm::ivec2& size, float scale) {
+    return glm::max(glm::ivec2(glm::round(glm::vec2(size) * scale)), glm::ivec2(1));
 }
 
 // Hands, feet, faces and small items: their shadows are a few texels of the
@@ -198,20 +205,27 @@ void SceneRenderer::Render() {
     window_.MakeCurrent();
     stats_ = {};
     glm::ivec2 size = window_.drawableSize();
+    const RenderQuality& quality = DisplaySettings::Of(world_).quality;
+    look_ = detailed_ && quality.detailed;
+    drawDistance_ = quality.drawDistance;
     CollectShapes();
     CollectCameras();
     shadowsDrawn_ = false;
-    if (detailed_) RenderShadows();
+    if (look_ && quality.shadows) RenderShadows();
     // Without an offscreen target (a driver that refuses it) the cameras draw
-    // straight to the window and the vignette is left out.
-    bool offscreen = target_.Bind(size);
-    if (!offscreen) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // straight to the window, at its full size, and the vignette is left out.
+    glm::ivec2 scene = Scaled(size, quality.renderScale);
+    bool offscreen = target_.Bind(scene);
+    if (!offscreen) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        scene = size;
+    }
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, size.x, size.y);
+    glViewport(0, 0, scene.x, scene.y);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* camera : cameras_)
-        DrawCamera(*camera, size);
+        DrawCamera(*camera, scene);
     if (offscreen) PostPass(size);
 }
 
@@ -248,6 +262,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
     environmentOverride_ = nullptr;
     if (water.under) BeginUnderwater(water.colour);
     glm::ivec4 vp = Viewport(camera, target);
+    eye_ = camera.transform().position();
     glViewport(vp.x, vp.y, vp.z, vp.w);
     glScissor(vp.x, vp.y, vp.z, vp.w);
     glEnable(GL_SCISSOR_TEST);
@@ -281,7 +296,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
         (water.atSurface ? camera.ProjectionMatrix(aspect, WaterView::kSurfaceNear)
                          : camera.ProjectionMatrix(aspect)) *
         camera.ViewMatrix();
-    if (detailed_) {
+    if (look_) {
         for (int pattern = 0; pattern < kPatterns; ++pattern) {
             UseDetail(pattern);
             glUniformMatrix4fv(d_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -298,7 +313,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, const glm::ivec2& target) {
     DrawShapes(camera, view, false);
     // The sky goes in after the opaque shapes, at the far plane: only the
     // pixels nothing covers pay for its gradient.
-    if (detailed_ && camera.clearFlags == CameraClearFlags::Skybox) {
+    if (look_ && camera.clearFlags == CameraClearFlags::Skybox) {
         DrawSky(camera, viewProjection);
         lit_.Use();  // DrawShapes picks each pattern's program again
     }
@@ -362,7 +377,7 @@ void SceneRenderer::SetEnvironment(const Camera& camera) {
 
 // The detailed look draws pattern by pattern, each with its own program.
 void SceneRenderer::DrawShapes(const Camera& camera, const Frustum& view, bool transparent) {
-    if (!detailed_) {
+    if (!look_) {
         DrawPattern(camera, view, transparent, -1);
         return;
     }
@@ -380,19 +395,19 @@ void SceneRenderer::DrawPattern(const Camera& camera, const Frustum& view, bool 
         if (pattern >= 0 && static_cast<int>(shape->surfacePattern()) != pattern) continue;
         Draw draw{};
         if (!Resolve(*shape, draw)) continue;
-        if (!Visible(draw.centre, draw.half, draw.model, view)) {
+        if (!Visible(draw.centre, draw.half, draw.model, view, eye_, drawDistance_)) {
             ++stats_.culled;
             continue;
         }
         glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(draw.model));
         const Uniforms& u = u_;
-        int model = detailed_ ? d_.model : u.model;
-        int normals = detailed_ ? d_.normalMatrix : u.normalMatrix;
-        int color = detailed_ ? d_.color : u.color;
+        int model = look_ ? d_.model : u.model;
+        int normals = look_ ? d_.normalMatrix : u.normalMatrix;
+        int color = look_ ? d_.color : u.color;
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(draw.model));
         glUniformMatrix3fv(normals, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4fv(color, 1, glm::value_ptr(shape->color));
-        if (detailed_) {
+        if (look_) {
             glUniform1i(d_.pointPerPixel, PointLitPerPixel(*shape, draw) ? 1 : 0);
         }
         draw.mesh->Draw();
@@ -635,6 +650,20 @@ void SceneRenderer::RenderShadows() {
 }
 
 void SceneRenderer::PostPass(const glm::ivec2& size) {
+    const Vignette* vignette = Vignette::Find(world_);
+    const Vignette& v = vignette ? *vignette : noVignette_;
+    if (v.intensity <= 0) {
+        // Nothing to darken: a plain copy (stretched from a smaller picture)
+        // costs a software renderer less than the full-screen shader.
+        const glm::ivec2 from = target_.size();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, from.x, from.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                          from == size ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, size.x, size.y);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_DEPTH_TEST);
@@ -643,8 +672,6 @@ void SceneRenderer::PostPass(const glm::ivec2& size) {
     post_.Use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, target_.colorTexture());
-    const Vignette* vignette = Vignette::Find(world_);
-    const Vignette& v = vignette ? *vignette : noVignette_;
     glUniform1i(u_.scene, 0);
     glUniform1f(u_.intensity, v.intensity);
     glUniform1f(u_.smoothness, v.smoothness);

@@ -14,7 +14,8 @@
 // sun, the sun's shadow map, hemisphere ambient light, point lights and the
 // shapes' surface patterns; the plain one draws flat-lit colours on a sky of
 // one colour, the cheapest picture, kept for slow machines and to measure
-// the detailed look against.
+// the detailed look against. The machine's display settings choose the look,
+// the shadows, how far shapes are drawn and the scale of the scene's picture.
 #include <array>
 #include <map>
 #include <unordered_map>
@@ -123,6 +124,10 @@ class SceneRenderer : public WorldService {
     std::array<DetailUniforms, kPatterns> dp_{};
     DetailUniforms d_{};  // of the detailed program in use
     bool detailed_ = true;
+    // This frame's, from the machine's display settings.
+    bool look_ = true;
+    float drawDistance_ = 0;
+    Vector3 eye_{0, 0, 0};
     ShadowMap shadowMap_;
     static constexpr int kNoiseSize = 256;
     unsigned noiseTexture_ = 0;

@@ -1,9 +1,12 @@
 #include "platform/render/client/Window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "platform/engine/Logger.h"
+#include "platform/render/DisplaySettings.h"
 
 namespace kestrow {
 
@@ -41,9 +44,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, Logger& log) 
         return nullptr;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     log.Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-             " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    return std::unique_ptr<Window>(new Window(window, context));
+             " on " + renderer);
+    std::unique_ptr<Window> made(new Window(window, context));
+    made->renderer_ = renderer;
+    return made;
 }
 
 Window::~Window() {
@@ -77,6 +83,25 @@ void Window::MakeCurrent() {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+void Window::SetMode(WindowMode mode, glm::ivec2 windowedSize) {
+    const Uint32 flags = mode == WindowMode::Fullscreen   ? SDL_WINDOW_FULLSCREEN
+                         : mode == WindowMode::Borderless ? SDL_WINDOW_FULLSCREEN_DESKTOP
+                                                          : 0;
+    if (mode == WindowMode::Fullscreen && windowedSize.x > 0 && windowedSize.y > 0) {
+        // Exclusive fullscreen takes the display mode closest to the chosen size.
+        SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, windowedSize.x, windowedSize.y, 0, nullptr};
+        SDL_DisplayMode closest;
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        if (SDL_GetClosestDisplayMode(display, &want, &closest))
+            SDL_SetWindowDisplayMode(window_, &closest);
+    }
+    SDL_SetWindowFullscreen(window_, flags);
+    if (mode == WindowMode::Windowed && windowedSize.x > 0 && windowedSize.y > 0) {
+        SDL_SetWindowSize(window_, windowedSize.x, windowedSize.y);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
 }
 
 void Window::SetRelativeMouse(bool on) {

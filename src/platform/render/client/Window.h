@@ -13,6 +13,7 @@ struct SDL_Window;
 namespace kestrow {
 
 class Logger;
+enum class WindowMode;
 
 struct WindowOptions {
     std::string title = "Kestrow";
@@ -40,12 +41,18 @@ class Window {
     void MakeCurrent();
     void Swap();
     void SetRelativeMouse(bool on);
+    // Windowed at `windowedSize` (0: as it is), borderless over the whole
+    // display, or exclusive fullscreen at the display mode nearest that size.
+    void SetMode(WindowMode mode, glm::ivec2 windowedSize);
+    // GL_RENDERER: "llvmpipe (LLVM 15.0.6, 256 bits)", "Mesa Intel(R) UHD ...".
+    const std::string& rendererName() const { return renderer_; }
 
   private:
     Window(SDL_Window* window, void* context) : window_(window), context_(context) {}
 
     SDL_Window* window_;
     void* context_;
+    std::string renderer_;
 };
 
 }  // namespace kestrow

@@ -10,7 +10,7 @@
 namespace kestrow {
 
 WindowService::WindowService(World& world, Window& window, InputService& input)
-    : world_(world), window_(window), input_(input) {
+    : world_(world), window_(window), input_(input), gamepads_(input, world.log()) {
     input_.SetScreenSize(Vector2(window_.size()));
     input_.SetEventSource([this] { PumpEvents(); });
 }
@@ -30,11 +30,25 @@ void WindowService::PumpEvents() {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             input_.SetScreenSize(Vector2(window_.size()));
         SdlInput::Translate(e, input_);
+        gamepads_.Handle(e);
     }
+    ApplyDisplaySettings();
     if (input_.cursorLocked() != cursorLocked_) {
         cursorLocked_ = input_.cursorLocked();
         window_.SetRelativeMouse(cursorLocked_);
     }
+}
+
+void WindowService::ApplyDisplaySettings() {
+    DisplaySettings& display = DisplaySettings::Of(world_);
+    if (display.rendererName.empty()) display.rendererName = window_.rendererName();
+    if (display.revision == appliedRevision_) return;
+    appliedRevision_ = display.revision;
+    if (display.windowMode == appliedMode_ && display.resolution == appliedSize_) return;
+    appliedMode_ = display.windowMode;
+    appliedSize_ = display.resolution;
+    window_.SetMode(appliedMode_, appliedSize_);
+    input_.SetScreenSize(Vector2(window_.size()));
 }
 
 void WindowService::CaptureNextFrame(std::filesystem::path file) {

@@ -2,12 +2,17 @@
 // The window's part of a client world's frame: at the start of every frame it
 // hands SDL's events to the input service (and notices a closed window or a
 // new size); at the end of the Render phase, after the scene and the widgets,
-// it saves a requested screenshot and shows the picture. Add it after the
+// it saves a requested screenshot and shows the picture. It also puts the
+// window in the mode and size the machine's display settings ask for. Add it after the
 // renderer and the UI service so that it presents what they drew.
 #include <filesystem>
 
+#include <glm/vec2.hpp>
+
 #include "platform/engine/WorldService.h"
+#include "platform/render/DisplaySettings.h"
 #include "platform/render/client/Screenshot.h"
+#include "platform/render/client/SdlGamepads.h"
 
 namespace kestrow {
 
@@ -35,12 +40,18 @@ class WindowService : public WorldService {
 
   private:
     void PumpEvents();
+    // Follows a change of the machine's window mode or size.
+    void ApplyDisplaySettings();
 
     World& world_;
     Window& window_;
     InputService& input_;
     bool quitRequested_ = false;
     bool cursorLocked_ = false;
+    SdlGamepads gamepads_;
+    uint32_t appliedRevision_ = 0;
+    WindowMode appliedMode_ = WindowMode::Windowed;
+    glm::ivec2 appliedSize_{0, 0};
     bool capturePending_ = false;
     bool lastCaptureSaved_ = false;
     std::filesystem::path captureFile_;
