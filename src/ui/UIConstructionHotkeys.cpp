@@ -7,6 +7,7 @@
 #include "platform/input/KeyCode.h"
 #include "player/Player.h"
 #include "player/PlayerConstruction.h"
+#include "ui/HudBox.h"
 
 namespace kestrow {
 
@@ -24,12 +25,7 @@ void UIConstructionHotkeys::OnGUI() {
     std::string rotationText;
     if (!player || !Hint(*player, rotationText)) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x - 16, display.y - 96), ImGuiCond_Always, ImVec2(1, 1));
-    ImGui::SetNextWindowBgAlpha(0.45f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                   ImGuiWindowFlags_AlwaysAutoResize |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
-    if (ImGui::Begin("##construction", nullptr, flags))
+    if (BeginHudBox("##construction", ImVec2(display.x - 16, display.y - 96), ImVec2(1, 1), 0.45f))
         ImGui::TextUnformatted(rotationText.c_str());
     ImGui::End();
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/World.h"
 #include "player/Player.h"
 #include "player/PlayerConstruction.h"
+#include "ui/HudBox.h"
 
 namespace kestrow {
 
@@ -25,15 +26,8 @@ void UIConstructionRefusal::OnGUI() {
     const Player* player = Player::localPlayer(world());
     std::string text;
     if (!player || !Hint(*player, text)) return;
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
     // Just below the crosshair, where the builder is looking anyway.
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f + 28), ImGuiCond_Always,
-                            ImVec2(0.5f, 0));
-    ImGui::SetNextWindowBgAlpha(0.45f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                   ImGuiWindowFlags_AlwaysAutoResize |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
-    if (ImGui::Begin("##constructionRefusal", nullptr, flags))
+    if (BeginHudBox("##constructionRefusal", BelowCrosshair(28), ImVec2(0.5f, 0), 0.45f))
         ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.4f, 1), "%s", text.c_str());
     ImGui::End();
 }

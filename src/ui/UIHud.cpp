@@ -13,6 +13,7 @@
 #include "platform/input/InputService.h"
 #include "player/Player.h"
 #include "player/PlayerHotbar.h"
+#include "ui/HudBox.h"
 #include "vitals/Endurance.h"
 #include "vitals/Health.h"
 #include "vitals/Hydration.h"
@@ -73,14 +74,8 @@ void Bar(const char* label, float fraction, const std::string& text, ImU32 color
 
 void UIHud::DrawBars(Player& player) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(12 * UISkin::Scale(), display.y - 12 * UISkin::Scale()),
-                            ImGuiCond_Always, ImVec2(0, 1));
-    ImGui::SetNextWindowBgAlpha(0.35f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                   ImGuiWindowFlags_AlwaysAutoResize |
-                                   ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
-    if (ImGui::Begin("##hud", nullptr, flags)) {
+    if (BeginHudBox("##hud", ImVec2(12 * UISkin::Scale(), display.y - 12 * UISkin::Scale()),
+                    ImVec2(0, 1), 0.35f)) {
         if (player.health)
             Bar("Health", player.health->Percent(), Status(*player.health),
                 IM_COL32(200, 40, 40, 255));

@@ -6,6 +6,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
+#include "ui/HudBox.h"
 
 namespace kestrow {
 
@@ -54,15 +55,9 @@ void UIHudNotice::OnGUI() {
     if (lines_.empty()) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // Just above the hotbar, where the eye goes after a pick-up.
-    ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y - kAboveBottom), ImGuiCond_Always,
-                            ImVec2(0.5f, 1));
-    ImGui::SetNextWindowBgAlpha(0.35f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                   ImGuiWindowFlags_AlwaysAutoResize |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav |
-                                   ImGuiWindowFlags_NoFocusOnAppearing;
     const double now = world().clock().time();
-    if (ImGui::Begin("##notices", nullptr, flags)) {
+    if (BeginHudBox("##notices", ImVec2(display.x / 2, display.y - kAboveBottom), ImVec2(0.5f, 1),
+                    0.35f)) {
         for (const Line& line : lines_) {
             const float fade = static_cast<float>(std::clamp(line.until - now, 0.0, 1.0));
             ImGui::TextColored(

@@ -8,6 +8,7 @@
 #include "player/Interactable.h"
 #include "player/Player.h"
 #include "player/PlayerInteraction.h"
+#include "ui/HudBox.h"
 
 namespace kestrow {
 
@@ -25,14 +26,7 @@ void UIInteraction::OnGUI() {
     const Player* player = Player::localPlayer(world());
     std::string hotkey, action;
     if (!player || !Hint(*player, hotkey, action)) return;
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2 + 40), ImGuiCond_Always,
-                            ImVec2(0.5f, 0));
-    ImGui::SetNextWindowBgAlpha(0.45f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                   ImGuiWindowFlags_AlwaysAutoResize |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
-    if (ImGui::Begin("##interaction", nullptr, flags)) {
+    if (BeginHudBox("##interaction", BelowCrosshair(40), ImVec2(0.5f, 0), 0.45f)) {
         ImGui::TextColored(ImVec4(1, 0.85f, 0.3f, 1), "%s", hotkey.c_str());
         ImGui::SameLine();
         ImGui::TextUnformatted(action.c_str());

@@ -12,6 +12,7 @@
 #include "player/Player.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerReloading.h"
+#include "ui/HudBox.h"
 
 namespace kestrow {
 
@@ -43,13 +44,8 @@ void UIProgressBar::OnGUI() {
     std::string action, progress;
     if (!player || !ReloadInProgress(*player, percentage, action, progress)) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y * 0.62f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowBgAlpha(0.35f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                   ImGuiWindowFlags_AlwaysAutoResize |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
-    if (ImGui::Begin("##reload", nullptr, flags)) {
+    if (BeginHudBox("##reload", ImVec2(display.x / 2, display.y * 0.62f), ImVec2(0.5f, 0.5f),
+                    0.35f)) {
         ImGui::TextUnformatted(action.c_str());
         ImGui::SameLine();
         ImGui::ProgressBar(percentage, ImVec2(180, 14), progress.c_str());

@@ -10,6 +10,7 @@
 #include "player/Player.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
+#include "ui/HudBox.h"
 #include "vitals/Harvestable.h"
 
 namespace kestrow {
@@ -38,14 +39,7 @@ void UIResourceHint::OnGUI() {
     std::string text;
     bool workable = false;
     if (!player || !Hint(*player, text, workable)) return;
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2 + 76), ImGuiCond_Always,
-                            ImVec2(0.5f, 0));
-    ImGui::SetNextWindowBgAlpha(0.45f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                   ImGuiWindowFlags_AlwaysAutoResize |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
-    if (ImGui::Begin("##resourceHint", nullptr, flags)) {
+    if (BeginHudBox("##resourceHint", BelowCrosshair(76), ImVec2(0.5f, 0), 0.45f)) {
         const ImVec4 colour = workable ? ImVec4(1, 1, 1, 1) : ImVec4(1, 0.55f, 0.35f, 1);
         ImGui::TextColored(colour, "%s", text.c_str());
     }

@@ -9,6 +9,7 @@
 #include "platform/net/NetworkTime.h"
 #include "player/Player.h"
 #include "player/PlayerRespawning.h"
+#include "ui/HudBox.h"
 #include "vitals/Health.h"
 
 namespace kestrow {
@@ -24,12 +25,7 @@ void UIRespawn::OnGUI() {
     if (!player || !player->health || player->health->current() != 0 || !player->respawning) return;
     const double remaining = player->respawning->respawnTimeEnd.get() - NetworkTime::Now(world());
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y * 0.4f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
-                                   ImGuiWindowFlags_AlwaysAutoResize |
-                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav;
-    if (ImGui::Begin("##respawn", nullptr, flags)) {
+    if (BeginHudBox("##respawn", ImVec2(display.x / 2, display.y * 0.4f), ImVec2(0.5f, 0.5f), -1)) {
         ImGui::TextUnformatted("You died.");
         ImGui::Text("Respawning in %s", TimeText(remaining).c_str());
     }
