@@ -195,6 +195,9 @@ TEST_F(KeptSaves, ALogoutSaveOnAFullDiskIsRetriedUntilWrittenAndNoItemIsDuplicat
 
 TEST_F(KeptSaves, AStopWithASaveThatCannotBeWrittenNamesItAndFailsTheExit) {
     SwapWithChest(0, 0, 3);
+    // The login's own writes (Ann's online flag) go first, or a slow machine still holds
+    // them when the disk fills and they are named too.
+    ASSERT_TRUE(database().Flush());
     FileSizeLimit full;
     Leave(0, "Ann");
     EXPECT_FALSE(database().Flush());
