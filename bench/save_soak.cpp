@@ -35,6 +35,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Bot.h"
+#include "persistence/ItemTotals.h"
 #include "platform/engine/World.h"
 #include "player/Player.h"
 #include "player/PlayerMovement.h"
@@ -43,7 +44,7 @@ namespace kestrow {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Totals = std::map<std::string, int64_t>;
+using Totals = testing::ItemTotals;
 constexpr float kFrame = 0.02f;
 
 double Setting(const char* name, double fallback) {
@@ -166,15 +167,7 @@ Stored ReadFile(const std::filesystem::path& file) {
     SQLite::Database db(file, SQLite::OPEN_READONLY);
     stored.characters = db.execAndGet("SELECT COUNT(*) FROM characters").getInt64();
     stored.dead = db.execAndGet("SELECT COUNT(*) FROM characters WHERE health <= 0").getInt64();
-    SQLite::Statement query(db,
-                            "SELECT name, SUM(amount) FROM ("
-                            "SELECT name, amount FROM character_inventory UNION ALL "
-                            "SELECT name, amount FROM character_equipment UNION ALL "
-                            "SELECT name, amount FROM character_hotbar UNION ALL "
-                            "SELECT name, amount FROM storages UNION ALL "
-                            "SELECT name, amount FROM furnaces) GROUP BY name");
-    while (query.executeStep())
-        stored.totals[query.getColumn(0).getString()] = query.getColumn(1).getInt64();
+    stored.totals = testing::ItemTotalsIn(db);
     return stored;
 }
 

@@ -14,6 +14,7 @@
 #include "items/TestSlots.h"
 #include "network/KestrowSession.h"
 #include "persistence/FileSizeLimit.h"
+#include "persistence/ItemTotals.h"
 #include "platform/input/InputService.h"
 #include "player/PlayerFurnaceUsage.h"
 #include "player/PlayerInventory.h"
@@ -25,22 +26,11 @@
 namespace kestrow::testing {
 namespace {
 
-using Totals = std::map<std::string, int64_t>;
+using Totals = ItemTotals;
 
-// Every item in the file by kind: characters' containers, chests and furnaces.
 Totals TotalsIn(const std::filesystem::path& file) {
     SQLite::Database db(file, SQLite::OPEN_READONLY);
-    SQLite::Statement query(db,
-                            "SELECT name, SUM(amount) FROM ("
-                            "SELECT name, amount FROM character_inventory UNION ALL "
-                            "SELECT name, amount FROM character_equipment UNION ALL "
-                            "SELECT name, amount FROM character_hotbar UNION ALL "
-                            "SELECT name, amount FROM storages UNION ALL "
-                            "SELECT name, amount FROM furnaces) GROUP BY name");
-    Totals totals;
-    while (query.executeStep())
-        totals[query.getColumn(0).getString()] = query.getColumn(1).getInt64();
-    return totals;
+    return ItemTotalsIn(db);
 }
 
 std::string Show(const Totals& totals) {
@@ -168,8 +158,7 @@ TEST_F(KeptSaves, ALogoutSaveOnAFullDiskIsRetriedUntilWrittenAndNoItemIsDuplicat
         return database().writeHealth();
     };
     for (uint32_t attempt = 2; attempt <= 4; ++attempt) {
-        ASSERT_TRUE(session.StepUntil([&] { return settled().attempts == attempt; },
-                                      kFrameCap * 2))
+        ASSERT_TRUE(session.StepUntil([&] { return settled().attempts == attempt; }, kFrameCap * 2))
             << attempt;
     }
     EXPECT_EQ(Lines(LogLevel::Error, "Database: cannot write: logout save of Ann"), 4u);
