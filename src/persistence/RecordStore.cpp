@@ -30,6 +30,7 @@ bool RecordStore::Open(const std::filesystem::path& file, int busyTimeoutMs) {
         db_->setBusyTimeout(busyTimeoutMs);
         db_->exec("PRAGMA journal_mode=WAL");
         db_->exec("PRAGMA synchronous=FULL");
+        db_->exec("PRAGMA temp_store=MEMORY");
         std::string mode = db_->execAndGet("PRAGMA journal_mode").getString();
         if (mode != "wal")
             log_.Warning("Database: " + file.string() + " keeps a " + mode +
