@@ -22,7 +22,8 @@
 // default bounds and no shortcut: every player enters at the start, and the
 // bots walk away from it on their own. /1000 measures the crowd at the start
 // as soon as the last bot is in; /2000 measures once the bots had 40 s to
-// spread. Besides the figures above it reports: the frames over 40 ms outside
+// spread. KESTROW_BOT_NICE=N runs the bot processes at that niceness. Besides
+// the figures above it reports: the frames over 40 ms outside
 // the periodic save (the frame that hands the minute's save in is reported on its
 // own), the CPU of the server's whole process per frame (its workers too), how
 // long each bot took from its connection to the world (p50 and the longest), the
@@ -382,6 +383,10 @@ pid_t StartBotProcess(const std::string& binary, int first, int count, uint16_t 
     const std::string data = Folder("real-bots" + std::to_string(first)).string();
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    // KESTROW_BOT_NICE: the bots yield their shared cores to the server, as
+    // clients on machines of their own would.
+    if (const char* nice = std::getenv("KESTROW_BOT_NICE"); nice && *nice)
+        if (::nice(std::atoi(nice)) == -1) _exit(126);
     const int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, STDOUT_FILENO);
     dup2(quiet, STDERR_FILENO);
