@@ -56,6 +56,7 @@ void HeldItemMotion::Awake() {
     if (!mount) return;
     restPosition_ = mount->localPosition();
     restRotation_ = mount->localRotation();
+    restScale_ = mount->localScale();
 }
 
 std::string HeldItemMotion::standInShown() const {
@@ -121,7 +122,9 @@ void HeldItemMotion::Advance(const UsableItem* held) {
 
 void HeldItemMotion::PlaceMount(Transform& mount, const HeldMotionTable::Pose& pose) {
     const Quaternion turn = math::Euler(key_.rotation);
+    viewScale_ = 1;
     if (!InFirstPerson()) {
+        mount.SetLocalScale(restScale_);
         Transform* hand = body ? body->hand() : nullptr;
         if (hand && HeldModelOf(mount)) {
             mount.SetPositionAndRotation(hand->position() + transform().rotation() * key_.position,
@@ -134,6 +137,10 @@ void HeldItemMotion::PlaceMount(Transform& mount, const HeldMotionTable::Pose& p
     }
     const Transform& view = look->camera->transform();
     const Quaternion viewRotation = view.rotation();
+    // The body squashes as it crouches; the view's model does not.
+    const Vector3 parentScale = mount.parent() ? mount.parent()->lossyScale() : Vector3(1);
+    viewScale_ = pose.scale;
+    mount.SetLocalScale(Vector3(pose.scale) / parentScale);
     mount.SetPositionAndRotation(view.position() + viewRotation * (pose.position + key_.position),
                                  viewRotation * math::Euler(pose.rotation) * turn);
 }
@@ -227,8 +234,16 @@ void HeldItemMotion::ShowStandIn(const Transform& mount, const std::string& mode
     }
     standIn->SetActive(true);
     // Until its Awake the model shows nothing; from then on it swaps in place.
-    if (standInModel_->root()) standInModel_->Show(model);
+    if (standInModel_->root() && solidStandIn_ != model) {
+        standInModel_->Show(model);
+        solidStandIn_ = model;
+        // So near the eye see-through glass only muddies the view (and is
+        // not drawn over the world like the rest of the hand): solid here.
+        for (MeshShape* shape : standIn->GetComponentsInChildren<MeshShape>(true))
+            shape->color.a = 1;
+    }
     standIn->transform().SetPositionAndRotation(mount.position(), mount.rotation());
+    standIn->transform().SetLocalScale(Vector3(viewScale_));
 }
 
 // The fist keeps to the view's turn (plus the motion's), not the held model's,
@@ -257,13 +272,13 @@ GameObject* HeldItemMotion::MakeFist() {
         shape->color = {skinColor.r * shade, skinColor.g * shade, skinColor.b * shade, skinColor.a};
         shape->castShadows = false;
     };
-    addBox(*fist, {0.085f, 0.095f, 0.1f}, 1);
+    addBox(*fist, {0.07f, 0.08f, 0.085f}, 1);
     // From the elbow (back, down and out to the right) to the fist.
     const Vector3 towardsFist = glm::normalize(Vector3(-0.15f, 0.45f, 0.88f));
     GameObject* forearm = world().CreateObject("Forearm", &fist->transform());
-    forearm->transform().SetLocalPosition(-towardsFist * 0.19f);
+    forearm->transform().SetLocalPosition(-towardsFist * 0.18f);
     forearm->transform().SetLocalRotation(math::LookRotation(towardsFist));
-    addBox(*forearm, {0.075f, 0.075f, 0.3f}, 0.93f);
+    addBox(*forearm, {0.062f, 0.062f, 0.3f}, 0.93f);
     fist_ = fist;
     return fist;
 }

@@ -101,10 +101,13 @@ class HeldItemMotion : public Component {
     HeldMotion::Key key_;
     Vector3 restPosition_{0, 0, 0};
     Quaternion restRotation_{1, 0, 0, 0};
+    Vector3 restScale_{1, 1, 1};
+    float viewScale_ = 1;          // the pose's, while in first person
     WeakRef<GameObject> partsOf_;  // the held model whose parts are remembered
     std::map<std::string, PartRest, std::less<>> parts_;
     WeakRef<GameObject> standIn_;
     ItemModel* standInModel_ = nullptr;
+    std::string solidStandIn_;  // the stand-in model whose glass was made solid
     WeakRef<GameObject> fist_;
     WeakRef<GameObject> hiddenModel_;  // the held model, hidden while another item's motion plays
 };

@@ -85,13 +85,17 @@ void HeldMotionTable::ParsePoses(const nlohmann::json& json, std::vector<std::st
     if (!json.is_object()) return problems.push_back("poses is not an object");
     for (const auto& [name, value] : json.items()) {
         Pose pose;
-        if (!value.is_object() || !ReadVector(value, "position", pose.position) ||
-            !ReadVector(value, "rotation", pose.rotation)) {
+        const bool read = value.is_object() && ReadVector(value, "position", pose.position) &&
+                          ReadVector(value, "rotation", pose.rotation) &&
+                          (!value.contains("scale") ||
+                           (value["scale"].is_number() && value["scale"].get<float>() > 0));
+        if (!read) {
             problems.push_back("pose \"" + name +
-                               "\" skipped: position and rotation are three "
-                               "numbers each");
+                               "\" skipped: position and rotation are three numbers each, "
+                               "scale a positive number");
             continue;
         }
+        if (value.contains("scale")) pose.scale = value["scale"].get<float>();
         poses_[name] = pose;
     }
 }

@@ -37,6 +37,10 @@ class HeldMotionTable {
     struct Pose {
         Vector3 position{0.25f, -0.3f, 0.55f};
         Vector3 rotation{0, 0, 0};
+        // So close to the eye a full-size bow fills the view: the view shows
+        // the held model this much smaller (a held model in the hand, seen
+        // from behind, keeps its size).
+        float scale = 1;
     };
     // What a rule names; blank for none.
     struct Names {

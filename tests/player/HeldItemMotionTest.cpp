@@ -84,7 +84,8 @@ TEST(HeldMotion, APoseBetweenKeysEasesFromOneToTheNextAndHoldsBeyondThem) {
 TEST(HeldMotionTable, AMalformedEntryIsLeftOutAndNamedWhileTheRestLoads) {
     std::vector<std::string> problems;
     const HeldMotionTable table = HeldMotionTable::Parse(nlohmann::json::parse(R"({
-        "poses": {"good": {"position": [0.2, -0.3, 0.5]}, "bad": {"position": [1, 2]}},
+        "poses": {"good": {"position": [0.2, -0.3, 0.5], "scale": 0.5}, "bad": {"position": [1, 2]},
+                  "flat": {"scale": 0}},
         "motions": {
             "swing": {"tracks": [{"keys": [{"at": 0}, {"at": 1}]}]},
             "backwards": {"tracks": [{"keys": [{"at": 0.5}, {"at": 0.2}]}]},
@@ -96,14 +97,16 @@ TEST(HeldMotionTable, AMalformedEntryIsLeftOutAndNamedWhileTheRestLoads) {
             {"kind": "UsableItem", "use": "missing"},
             {"item": 7}]})"),
                                                          problems);
-    EXPECT_NE(table.FindPose("good"), nullptr);
+    ASSERT_NE(table.FindPose("good"), nullptr);
+    EXPECT_FLOAT_EQ(table.FindPose("good")->scale, 0.5f);
     EXPECT_EQ(table.FindPose("bad"), nullptr);
+    EXPECT_EQ(table.FindPose("flat"), nullptr);
     EXPECT_NE(table.FindMotion("swing"), nullptr);
     for (const char* name : {"backwards", "late", "slow"})
         EXPECT_EQ(table.FindMotion(name), nullptr) << name;
     // The rule naming a missing motion stays (it still gives a pose) and is reported.
     EXPECT_EQ(table.rules().size(), 2u) << "the rules that name exactly one match";
-    EXPECT_EQ(problems.size(), 7u);
+    EXPECT_EQ(problems.size(), 8u);
     std::vector<std::string> none;
     EXPECT_EQ(HeldMotionTable::LoadFile("/nonexistent/motions.json", none).rules().size(), 0u);
     EXPECT_EQ(none.size(), 1u);
