@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "items/RangedWeaponItem.h"
-#include "items/UsableItem.h"
+#include "player/kinds/RangedWeaponItem.h"
+#include "player/kinds/UsableItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"

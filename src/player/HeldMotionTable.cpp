@@ -2,12 +2,12 @@
 
 #include <fstream>
 
-#include "items/EquipmentItem.h"
-#include "items/MeleeWeaponItem.h"
-#include "items/PotionItem.h"
-#include "items/RangedProjectileWeaponItem.h"
-#include "items/RangedRaycastWeaponItem.h"
-#include "items/StructureItem.h"
+#include "player/kinds/EquipmentItem.h"
+#include "player/kinds/MeleeWeaponItem.h"
+#include "player/kinds/PotionItem.h"
+#include "player/kinds/RangedProjectileWeaponItem.h"
+#include "player/kinds/RangedRaycastWeaponItem.h"
+#include "player/kinds/StructureItem.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/Logger.h"
 

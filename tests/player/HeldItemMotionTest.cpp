@@ -10,8 +10,8 @@
 
 #include "FightingSession.h"
 #include "items/ItemRegistry.h"
-#include "items/RangedWeaponItem.h"
-#include "items/UsableItem.h"
+#include "player/kinds/RangedWeaponItem.h"
+#include "player/kinds/UsableItem.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/LogCapture.h"
