@@ -84,7 +84,8 @@ const std::map<std::string, std::vector<Part>, std::less<>>& Catalogue() {
           {"cone", {0.03f, 0.03f, 0.39f}, {90, 4, 0}, {0.03f, 0.06f, 0.03f}, kStone, ""},
           {"box", {-0.03f, 0.03f, -0.3f}, {0, 0, 0}, {0.002f, 0.05f, 0.1f}, kFeather, ""},
           {"box", {0.03f, 0.03f, -0.28f}, {0, 4, 0}, {0.002f, 0.05f, 0.1f}, kFeather, ""}}},
-        // Stand-ins held in the first-person view by what has no held model.
+        // Stand-ins held in the first-person view by what has no held model,
+        // named unlike any item so that no item's icon changes with them.
         {"fist",
          {{"box", {0, 0, 0}, {0, 0, 0}, {0.085f, 0.095f, 0.1f}, kSkin, ""},
           {"box", {-0.035f, 0.02f, 0.035f}, {0, 0, 20}, {0.03f, 0.05f, 0.03f}, kSkin, ""},
@@ -97,7 +98,7 @@ const std::map<std::string, std::vector<Part>, std::less<>>& Catalogue() {
         {"meat",
          {{"sphere", {0, 0.04f, 0}, {0, 0, 0}, {0.16f, 0.08f, 0.12f}, kMeat, "noise"},
           {"cylinder", {0.1f, 0.04f, 0}, {0, 0, 90}, {0.025f, 0.08f, 0.025f}, kBone, ""}}},
-        {"bandage",
+        {"bandageroll",
          {{"cylinder", {0, 0, 0}, {0, 0, 0}, {0.09f, 0.07f, 0.09f}, kCloth, ""},
           {"box", {0.05f, -0.05f, 0}, {0, 0, 15}, {0.06f, 0.1f, 0.004f}, kCloth, ""}}},
         {"plank",
