@@ -10,19 +10,21 @@
 
 #include "FightingSession.h"
 #include "items/ItemRegistry.h"
-#include "player/kinds/RangedWeaponItem.h"
-#include "player/kinds/UsableItem.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/DataFolder.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/engine/World.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshShape.h"
 #include "player/BodyModel.h"
 #include "player/HeldItemMotion.h"
 #include "player/HeldMotionTable.h"
 #include "player/ItemModel.h"
 #include "player/PlayerHotbar.h"
+#include "player/PlayerLook.h"
 #include "player/PlayerReloading.h"
+#include "player/kinds/RangedWeaponItem.h"
+#include "player/kinds/UsableItem.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;
@@ -388,4 +390,72 @@ TEST_F(HeldMotionClients, TheReloadMotionFollowsTheReplicatedReloadNotTheButton)
     EXPECT_TRUE(session.StepUntil([&] { return motion->phase() == HeldItemMotion::Phase::Rest; }));
     EXPECT_NEAR(magazine->localPosition().y - magazineOut.y, -drop, 1e-4f)
         << "back in its place once the reload is over";
+}
+
+// --- in first person ---------------------------------------------------------
+
+namespace {
+
+// A host whose scene has a main camera, playing the shipped Survivor.
+struct FirstPersonHost : ::testing::Test {
+    MovementPeer host;
+    Player* player = nullptr;
+
+    void SetUp() override {
+        host = MakeMovementPeer("host", [](World& w) {
+            AddFloor(w);
+            GameObject* main = w.CreateObject("Main Camera");
+            main->SetTag(Camera::kMainCameraTag);
+            main->AddComponent<Camera>();
+        });
+        host.manager->playerTemplate = "Survivor";
+        ASSERT_TRUE(host.manager->StartHost());
+        for (int i = 0; i < 100 && !host.localPlayer(); ++i)
+            host.world->Step(kStep);
+        ASSERT_NE(host.localPlayer(), nullptr);
+        player = host.localPlayer()->GetComponent<Player>();
+        FillSlots(*player->hotbar, player->hotbar->DefaultSlots());
+        Steps(5);
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i)
+            host.world->Step(kStep);
+    }
+};
+
+}  // namespace
+
+TEST_F(FirstPersonHost, TheHeldModelKeepsItsPoseInTheViewWhereverThePlayerLooks) {
+    ASSERT_NE(player->look->camera, nullptr);
+    ASSERT_TRUE(player->look->InFirstPerson());
+    player->hotbar->slots.Set(0, ItemSlot{Item(*ScriptableItem::dict().FindByName("StoneAxe")), 1});
+    Steps(5);
+    Transform& mount = *player->equipment->weaponMount;
+    ASSERT_GT(mount.childCount(), 0u);
+    const HeldMotionTable::Pose& pose = *ShippedTable().FindPose("axe");
+    Transform& view = player->look->camera->transform();
+    for (float pitch : {0.0f, 40.0f, -60.0f}) {
+        SCOPED_TRACE(pitch);
+        view.SetLocalRotation(math::Euler(pitch, 0, 0));
+        Steps(1);
+        ExpectNear(mount.position(), view.position() + view.rotation() * pose.position);
+        EXPECT_NEAR(mount.lossyScale().x, pose.scale, 1e-4f);
+        const Vector3 seen = glm::inverse(view.rotation()) * (mount.position() - view.position());
+        EXPECT_GT(seen.z, player->look->camera->nearClipPlane) << "in front of the eye";
+    }
+    auto* motion = player->GetComponent<HeldItemMotion>();
+    Transform* fist = FindNamed(player->transform(), "FirstPersonFist");
+    ASSERT_NE(fist, nullptr);
+    EXPECT_TRUE(fist->gameObject().activeSelf()) << "a fist holds the haft";
+    EXPECT_EQ(motion->standInShown(), "") << "the axe has a held model of its own";
+
+    // Food has none: the view shows its stand-in in the hand instead.
+    player->hotbar->slots.Set(0, ItemSlot{Item(*ScriptableItem::dict().FindByName("Berries")), 3});
+    Steps(3);
+    EXPECT_EQ(motion->standInShown(), "berries");
+    // Out of first person the body shows what is held; the view shows nothing.
+    player->look->distance = 3;
+    Steps(2);
+    EXPECT_EQ(motion->standInShown(), "");
+    EXPECT_FALSE(fist->gameObject().activeSelf());
 }
