@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "player/kinds/RangedWeaponItem.h"
-#include "player/kinds/UsableItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -16,6 +14,8 @@
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerReloading.h"
+#include "player/kinds/RangedWeaponItem.h"
+#include "player/kinds/UsableItem.h"
 
 namespace kestrow {
 
@@ -51,6 +51,14 @@ const HeldMotionTable& HeldItemMotion::table() const {
     return HeldMotionTable::Shipped(world().log());
 }
 
+const HeldMotionTable::Held& HeldItemMotion::HeldFor(const UsableItem& item) {
+    if (heldForItem_ != &item) {
+        heldFor_ = table().For(item);
+        heldForItem_ = &item;
+    }
+    return heldFor_;
+}
+
 void HeldItemMotion::Awake() {
     Transform* mount = equipment ? equipment->weaponMount : nullptr;
     if (!mount) return;
@@ -65,7 +73,7 @@ std::string HeldItemMotion::standInShown() const {
 }
 
 void HeldItemMotion::PlayUse(const UsableItem& item) {
-    const HeldMotion* use = table().For(item).use;
+    const HeldMotion* use = HeldFor(item).use;
     if (!use || phase_ == Phase::Reload) return;
     phase_ = Phase::Use;
     motion_ = use;
@@ -97,7 +105,7 @@ void HeldItemMotion::FollowConfirmations() {
 void HeldItemMotion::Advance(const UsableItem* held) {
     const auto* ranged = dynamic_cast<const RangedWeaponItem*>(held);
     const float remaining = reloading ? reloading->ReloadTimeRemaining() : 0;
-    const HeldMotion* reload = ranged ? table().For(*ranged).reload : nullptr;
+    const HeldMotion* reload = ranged ? HeldFor(*ranged).reload : nullptr;
     if (remaining > 0 && reload && ranged->reloadTime > 0) {
         phase_ = Phase::Reload;
         motion_ = reload;
@@ -189,7 +197,7 @@ void HeldItemMotion::LateUpdate() {
     const UsableItem* held = HeldItem();
     Advance(held);
     const UsableItem* shown = movingItem_ ? movingItem_ : held;
-    const HeldMotionTable::Held entry = shown ? table().For(*shown) : HeldMotionTable::Held{};
+    const HeldMotionTable::Held entry = shown ? HeldFor(*shown) : HeldMotionTable::Held{};
     static const HeldMotionTable::Pose kDefaultPose;
     PlaceMount(*mount, entry.pose ? *entry.pose : kDefaultPose);
     MoveParts(*mount);

@@ -80,6 +80,9 @@ class HeldItemMotion : public Component {
     };
 
     const HeldMotionTable& table() const;
+    // The table's entry for an item; the last one asked for is kept, since
+    // every player asks for its held item several times a frame.
+    const HeldMotionTable::Held& HeldFor(const UsableItem& item);
     const UsableItem* HeldItem() const;
     bool InFirstPerson() const;
     void FollowConfirmations();
@@ -90,6 +93,8 @@ class HeldItemMotion : public Component {
     void ShowFist(const Transform& mount, bool shown);
     GameObject* MakeFist();
 
+    const UsableItem* heldForItem_ = nullptr;
+    HeldMotionTable::Held heldFor_;
     uint32_t confirmationsSeen_ = 0;
     bool confirmationsKnown_ = false;
     Phase phase_ = Phase::Rest;
