@@ -135,7 +135,7 @@ class Transactions : public DatabaseFixture {
     void FailInsertsOf(const std::string& table, const std::string& ownerColumn,
                        const std::string& name = "Database.sqlite") {
         if (onServer()) {
-            Run("CREATE FUNCTION fault() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW." +
+            Run("CREATE OR REPLACE FUNCTION fault() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW." +
                 ownerColumn +
                 " = 'Bad' THEN RAISE EXCEPTION 'disk on fire'; END IF; RETURN NEW; END $$");
             Run("CREATE TRIGGER fault BEFORE INSERT ON " + table +
@@ -144,6 +144,11 @@ class Transactions : public DatabaseFixture {
         }
         Open(name).exec("CREATE TRIGGER fault BEFORE INSERT ON " + table + " WHEN NEW." +
                         ownerColumn + " = 'Bad' BEGIN SELECT RAISE(ABORT, 'disk on fire'); END");
+    }
+
+    void ClearFault(const std::string& table) {
+        Run(onServer() ? "DROP TRIGGER IF EXISTS fault ON " + table
+                       : std::string("DROP TRIGGER IF EXISTS fault"));
     }
 
     ItemDefinitions items;
@@ -223,14 +228,14 @@ TEST_F(TransactionsOnFile, AnotherWriterHoldingTheFileFailsTheSaveWithoutWaiting
 // A large group goes several members to a savepoint: wherever the failing member sits in
 // its batch (first, inside, last of the group), the lines and the kept rows are those of
 // one savepoint per member.
-TEST_F(Transactions, FailureInsideABatchOfMembersKeepsEveryOtherMemberAndLogsOnce) {
+TEST_P(Transactions, FailureInsideABatchOfMembersKeepsEveryOtherMemberAndLogsOnce) {
     const size_t count = RowWrites::kBatch * 2 + 10;
     for (size_t bad : {size_t{0}, RowWrites::kBatch, RowWrites::kBatch + 7, count - 1}) {
         SCOPED_TRACE("the failing member is number " + std::to_string(bad));
-        Open().exec("DROP TRIGGER IF EXISTS fault");
+        ClearFault("character_hotbar");
         for (const char* table : {"characters", "character_inventory", "character_hotbar",
                                   "character_hotbar_selection"})
-            Open().exec(std::string("DELETE FROM ") + table);
+            Run(std::string("DELETE FROM ") + table);
         std::vector<CharacterSnapshot> group;
         for (size_t i = 0; i < count; ++i)
             group.push_back(Character(i == bad ? "Bad" : "P" + std::to_string(i), 1));
