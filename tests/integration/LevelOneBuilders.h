@@ -14,7 +14,7 @@
 #include "app/DedicatedServer.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
-#include "items/StructureItem.h"
+#include "level/Structure.h"
 #include "network/CharacterCreateMsg.h"
 #include "network/CharacterSelectMsg.h"
 #include "network/NetworkAuthenticatorKestrow.h"
@@ -35,7 +35,7 @@
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
-#include "world/Structure.h"
+#include "player/kinds/StructureItem.h"
 
 namespace kestrow::testing {
 

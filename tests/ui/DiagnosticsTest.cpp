@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "level/Monster.h"
 #include "network/KestrowSession.h"
 #include "platform/input/InputService.h"
 #include "platform/ui/HeadlessUiDriver.h"
 #include "ui/UILogConsole.h"
 #include "ui/UINavigationPaths.h"
-#include "world/Monster.h"
 
 namespace kestrow::testing {
 namespace {

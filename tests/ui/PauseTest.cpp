@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "campaign/ApplicationQuit.h"
 #include "network/KestrowSession.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/engine/ApplicationQuit.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/input/InputService.h"
 #include "platform/ui/HeadlessUiDriver.h"
