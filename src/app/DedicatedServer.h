@@ -23,6 +23,7 @@ class DedicatedServer {
 
   private:
     bool DatabaseWritable(World& world);
+    bool ChooseStore(World& world);
     bool StartOperating(World& world);
     void ApplySettings(NetworkManager& manager);
 

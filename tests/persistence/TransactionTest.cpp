@@ -90,7 +90,11 @@ const std::vector<GroupSave>& GroupSaves() {
 
 class Transactions : public DatabaseFixture {
   protected:
-    void SetUp() override { ASSERT_TRUE(Connected().connected()); }
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(Connected().connected());
+    }
 
     // Every row of every table, as text: two dumps differ when anything was written.
     std::string Dump(const std::string& name = "Database.sqlite") {
@@ -132,6 +136,14 @@ class Transactions : public DatabaseFixture {
 
     void FailInsertsOf(const std::string& table, const std::string& ownerColumn,
                        const std::string& name = "Database.sqlite") {
+        if (onServer()) {
+            Run("CREATE FUNCTION fault() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW." +
+                ownerColumn +
+                " = 'Bad' THEN RAISE EXCEPTION 'disk on fire'; END IF; RETURN NEW; END $$");
+            Run("CREATE TRIGGER fault BEFORE INSERT ON " + table +
+                " FOR EACH ROW EXECUTE FUNCTION fault()");
+            return;
+        }
         Open(name).exec("CREATE TRIGGER fault BEFORE INSERT ON " + table + " WHEN NEW." +
                         ownerColumn + " = 'Bad' BEGIN SELECT RAISE(ABORT, 'disk on fire'); END");
     }
@@ -139,9 +151,14 @@ class Transactions : public DatabaseFixture {
     ItemDefinitions items;
 };
 
+// A file's own: several files, a lock held by another program.
+class TransactionsOnFile : public Transactions {};
+
 }  // namespace
 
-TEST_F(Transactions, FailedSaveRollsBackOnlyItsOwnObjectLogsAndLeavesTheServerSaving) {
+INSTANTIATE_TEST_SUITE_P(Stores, Transactions, EveryStore(), StoreName);
+
+TEST_F(TransactionsOnFile, FailedSaveRollsBackOnlyItsOwnObjectLogsAndLeavesTheServerSaving) {
     int file = 0;
     for (const GroupSave& group : GroupSaves()) {
         SCOPED_TRACE(group.label);
@@ -175,7 +192,7 @@ TEST_F(Transactions, FailedSaveRollsBackOnlyItsOwnObjectLogsAndLeavesTheServerSa
     }
 }
 
-TEST_F(Transactions, MembersAfterTheFaultAreStillWritten) {
+TEST_P(Transactions, MembersAfterTheFaultAreStillWritten) {
     std::vector<std::string> written;
     auto after = [&](const CharacterSnapshot& s) { written.push_back(s.row.name); };
     FailInsertsOf("character_hotbar", "character");
@@ -191,7 +208,7 @@ TEST_F(Transactions, MembersAfterTheFaultAreStillWritten) {
 
 // An operator's tool holding the file's write lock: the save fails at once instead of
 // stalling the frame, and the next periodic save writes everything.
-TEST_F(Transactions, AnotherWriterHoldingTheFileFailsTheSaveWithoutWaiting) {
+TEST_F(TransactionsOnFile, AnotherWriterHoldingTheFileFailsTheSaveWithoutWaiting) {
     {
         SQLite::Database tool = Open();
         tool.exec("BEGIN IMMEDIATE");
