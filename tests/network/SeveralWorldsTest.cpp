@@ -1,5 +1,6 @@
 // Two worlds (two server worlds in this process, each its own NetworkManager, database
-// connection and name) on one real SQLite file, with clients over loopback. Both
+// connection and name) on one store, the SQLite file or the test PostgreSQL, with clients
+// over loopback. Both
 // servers' leases run on one wall clock that the test moves, as the clocks of two
 // machines would; nothing waits in real time.
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include "items/ItemRegistry.h"
 #include "items/TestSlots.h"
 #include "network/KestrowSession.h"
+#include "persistence/SqliteConnection.h"
 #include "persistence/TempFolder.h"
+#include "persistence/TestStore.h"
 #include "platform/net/NetworkStartPosition.h"
 #include "player/PlayerInventory.h"
 #include "vitals/Health.h"
@@ -19,13 +22,19 @@
 namespace kestrow::testing {
 namespace {
 
-class SeveralWorlds : public ::testing::Test {
+class SeveralWorlds : public ::testing::TestWithParam<StoreKind> {
   protected:
-    // World 0 "Meadow", world 1 "Highlands": one file; client i is a player's machine.
+    // World 0 "Meadow", world 1 "Highlands": one store; client i is a player's machine.
     void SetUp() override {
+        if (GetParam() == StoreKind::Postgres) {
+            std::string why;
+            if (!schema_.Create(why)) GTEST_SKIP() << why;
+        }
         const char* names[] = {"Meadow", "Highlands"};
         for (int w = 0; w < 2; ++w) {
             servers_.push_back(std::make_unique<Peer>(names[w], folder_.path()));
+            if (GetParam() == StoreKind::Postgres)
+                Database::UseStore(*servers_.back()->world, schema_.databaseUrl());
             Configure(*servers_.back(), names[w]);
         }
         for (int i = 0; i < 2; ++i) {
@@ -121,12 +130,35 @@ class SeveralWorlds : public ::testing::Test {
         server(w).manager->leases().Forget();
         servers_[static_cast<size_t>(w)].reset();
     }
-    SQLite::Database File() {
+    // A connection of an operator's tool to the store, once the servers' writes are done.
+    std::unique_ptr<SqlConnection> Store() {
         for (auto& server : servers_)
             if (server) server->database->Flush();
-        return SQLite::Database(folder_.path() / "Database.sqlite", SQLite::OPEN_READWRITE);
+        if (GetParam() == StoreKind::Postgres)
+            return std::make_unique<PostgresConnection>(schema_.databaseUrl().connection());
+        return std::make_unique<SqliteConnection>(folder_.path() / "Database.sqlite", 0,
+                                                  client(0).world->log());
+    }
+    // The first column of the first row, copied out before the statement goes.
+    template <class Read>
+    auto First(const std::string& sql, Read read) {
+        std::unique_ptr<SqlConnection> store = Store();
+        std::unique_ptr<SqlStatement> query = store->Prepare(sql);
+        return read(query->Step() ? query->Column(0) : SqlValue{});
+    }
+    int64_t Count(const std::string& sql) {
+        return First(sql, [](const SqlValue& v) { return v.integer; });
+    }
+    double Number(const std::string& sql) {
+        return First(sql, [](const SqlValue& v) {
+            return v.kind == SqlValue::Kind::Float ? v.real : static_cast<double>(v.integer);
+        });
+    }
+    std::string Text(const std::string& sql) {
+        return First(sql, [](const SqlValue& v) { return std::string(v.text); });
     }
 
+    TestSchema schema_;
     TempFolder folder_;
     DateTime now_ = DateTime::UtcNow();
     std::vector<std::unique_ptr<Peer>> servers_;
@@ -134,7 +166,7 @@ class SeveralWorlds : public ::testing::Test {
     std::vector<std::unique_ptr<Peer>> clients_;
 };
 
-TEST_F(SeveralWorlds, AnAccountIsOnlineInOneWorldAtATime) {
+TEST_P(SeveralWorlds, AnAccountIsOnlineInOneWorldAtATime) {
     ASSERT_TRUE(LogIn(0, 0, "alice"));
     StartClient(1, 1, "alice");
     EXPECT_EQ(Refusal(1), "already logged in to world Meadow");
@@ -144,13 +176,11 @@ TEST_F(SeveralWorlds, AnAccountIsOnlineInOneWorldAtATime) {
     Pass(3 * server(0).manager->leases().duration);
     StartClient(1, 1, "alice");
     EXPECT_EQ(Refusal(1), "already logged in to world Meadow");
-    EXPECT_EQ(
-        File().execAndGet("SELECT world FROM account_leases WHERE account = 'alice'").getString(),
-        "Meadow");
+    EXPECT_EQ(Text("SELECT world FROM account_leases WHERE account = 'alice'"), "Meadow");
 
     // Once it has left Meadow it may enter Highlands; then Meadow refuses it in turn.
     ASSERT_TRUE(LogOut(0, 0, "alice"));
-    EXPECT_EQ(File().execAndGet("SELECT count(*) FROM account_leases").getInt(), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM account_leases"), 0);
     ASSERT_TRUE(LogIn(1, 1, "alice"));
     StartClient(0, 0, "alice");
     EXPECT_EQ(Refusal(0), "already logged in to world Highlands");
@@ -160,7 +190,7 @@ TEST_F(SeveralWorlds, AnAccountIsOnlineInOneWorldAtATime) {
 
 // A character that moves to another world keeps what it carries and its vitals, and
 // starts at the new world's start position rather than at a place of the old one.
-TEST_F(SeveralWorlds, ACharacterMovingBetweenWorldsKeepsItsItemsAndStartsAtTheStart) {
+TEST_P(SeveralWorlds, ACharacterMovingBetweenWorldsKeepsItsItemsAndStartsAtTheStart) {
     GameObject* start = server(1).world->CreateObject("Start");
     start->transform().SetPosition({12, 0, -7});
     start->AddComponent<NetworkStartPosition>();
@@ -187,10 +217,7 @@ TEST_F(SeveralWorlds, ACharacterMovingBetweenWorldsKeepsItsItemsAndStartsAtTheSt
     EXPECT_EQ(arrived->transform().position(), Vector3(12, 0, -7));
     EXPECT_TRUE(server(1).log->Contains(LogLevel::Info, "Hero arrives from world Meadow"));
     ASSERT_TRUE(LogOut(0, 1, "alice"));
-    EXPECT_EQ(File()
-                  .execAndGet("SELECT world FROM character_worlds WHERE character = 'hero'")
-                  .getString(),
-              "Highlands");
+    EXPECT_EQ(Text("SELECT world FROM character_worlds WHERE character = 'Hero'"), "Highlands");
 
     // Back in a world it was saved in, it stands where it left.
     ASSERT_TRUE(LogIn(0, 1, "alice"));
@@ -201,7 +228,7 @@ TEST_F(SeveralWorlds, ACharacterMovingBetweenWorldsKeepsItsItemsAndStartsAtTheSt
 
 // A server that dies holds its players' leases until they run out; then they enter
 // the other world with what was saved last, and not a moment before.
-TEST_F(SeveralWorlds, ACrashedWorldsPlayersEnterAnotherOnceTheirLeasesRunOut) {
+TEST_P(SeveralWorlds, ACrashedWorldsPlayersEnterAnotherOnceTheirLeasesRunOut) {
     ASSERT_TRUE(LogIn(0, 0, "alice"));
     ASSERT_TRUE(CreateAndSelect(0, "Hero"));
     PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 9));
@@ -225,16 +252,16 @@ TEST_F(SeveralWorlds, ACrashedWorldsPlayersEnterAnotherOnceTheirLeasesRunOut) {
 // A server that could not renew in time (stalled past the expiry) finds the account taken
 // by another world: it closes the connection and never saves that character again, so
 // the other world's progress is not overwritten.
-TEST_F(SeveralWorlds, AServerThatLostALeaseClosesTheAccountAndNoLongerSavesIt) {
+TEST_P(SeveralWorlds, AServerThatLostALeaseClosesTheAccountAndNoLongerSavesIt) {
     ASSERT_TRUE(LogIn(0, 0, "alice"));
     ASSERT_TRUE(CreateAndSelect(0, "Hero"));
     const double duration = server(0).manager->leases().duration;
     // Meadow stalls: its world clock stands while the wall clock runs past the expiry.
     now_.ticks += static_cast<int64_t>((duration + 1) * 10'000'000);
     {
-        SQLite::Database file = File();
-        file.exec("UPDATE account_leases SET world = 'Highlands', server = 'elsewhere'");
-        file.exec("UPDATE characters SET x = 77 WHERE name = 'Hero'");
+        std::unique_ptr<SqlConnection> store = Store();
+        store->Exec("UPDATE account_leases SET world = 'Highlands', server = 'elsewhere'");
+        store->Exec("UPDATE characters SET x = 77 WHERE name = 'Hero'");
     }
     ASSERT_TRUE(
         StepUntil([&] { return server(0).manager->leases().Lost("alice"); },
@@ -247,10 +274,10 @@ TEST_F(SeveralWorlds, AServerThatLostALeaseClosesTheAccountAndNoLongerSavesIt) {
     server(0).manager->Save();
     ASSERT_TRUE(StepUntil([&] { return PlayerIn(0, "Hero") == nullptr; }));
     server(0).manager->Save();
-    EXPECT_EQ(File().execAndGet("SELECT x FROM characters WHERE name = 'Hero'").getDouble(), 77);
+    EXPECT_EQ(Number("SELECT x FROM characters WHERE name = 'Hero'"), 77);
 }
 
-TEST_F(SeveralWorlds, EachWorldKeepsItsOwnChestsFurnacesAndStructures) {
+TEST_P(SeveralWorlds, EachWorldKeepsItsOwnChestsFurnacesAndStructures) {
     Database& meadow = *server(0).database;
     Database& highlands = *server(1).database;
     ASSERT_TRUE(meadow.SaveStorage({"Chest", {DefinedSlot("Stone", 1)}}, true));
@@ -271,8 +298,10 @@ TEST_F(SeveralWorlds, EachWorldKeepsItsOwnChestsFurnacesAndStructures) {
     EXPECT_EQ(highlands.LoadStructures()->size(), 1u);
     ASSERT_TRUE(highlands.SaveStructures({}));
     EXPECT_EQ(meadow.LoadStructures()->size(), 2u);
-    EXPECT_EQ(File().execAndGet("SELECT count(*) FROM worlds").getInt(), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM worlds"), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, SeveralWorlds, EveryStore(), StoreName);
 
 // A file from before there were several worlds: its chests, furnaces and structures are
 // taken over by the first world that opens it, once; a second world starts empty, and
