@@ -62,6 +62,8 @@ bool DedicatedServer::Start(World& world) {
     }
     manager->port = options_.port;
     manager->serverBindAddress = options_.bindAddress;
+    // Before the server starts: the database takes the name when it connects.
+    if (Database* database = Database::singleton(world)) database->worldName = options_.world;
     ApplySettings(*manager);
     if (!manager->StartServer()) return false;
     // A few of the same cores write the sockets at the frame's end; more gain
@@ -89,7 +91,9 @@ bool DedicatedServer::Start(World& world) {
             return database && database->writeHealth().cannotWrite;
         };
     }
-    world.log().Info("server running level " + world.scenes().active()->name + " (" +
+    const Database* database = Database::singleton(world);
+    world.log().Info("server running level " + world.scenes().active()->name +
+                     (database ? " as world " + database->currentWorld() : std::string()) + " (" +
                      (options_.bindAddress.empty() ? "" : options_.bindAddress + " ") + "port " +
                      std::to_string(manager->server().port()) + ", data in " +
                      world.dataFolder().string() + ")");
@@ -141,6 +145,9 @@ void DedicatedServer::ApplySettings(NetworkManager& manager) {
     if (!kestrow) return;
     kestrow->saveInterval = static_cast<float>(s.saveInterval);
     kestrow->maxRefusedMoves = s.maxRefusedMoves;
+    kestrow->leases().duration = s.leaseSeconds;
+    // Two renewals may fail before a lease runs out; a longer interval is shortened.
+    kestrow->leases().renewInterval = std::min(s.leaseRenewSeconds, s.leaseSeconds / 3);
     if (auto* login = kestrow->GetComponent<NetworkAuthenticatorKestrow>()) {
         login->loginTimeout = static_cast<float>(s.loginTimeout);
         login->loginChecksPerFrame = s.loginChecksPerFrame;

@@ -112,6 +112,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
     cli.add_option("--replay-workers", out.replayWorkers,
                    "threads replaying players' moves beside the server's own (default: cores - 1)")
         ->check(CLI::Range(0, 256));
+    cli.add_option("--world", out.world,
+                   "name of the world this server runs when several share one database "
+                   "(server); default: the level's name");
     cli.add_option("--metrics", out.metricsAddress,
                    "serve /metrics, /healthz and /readyz on ADDR:PORT (server); default: off");
     cli.add_option("--backup-interval", out.backupInterval,

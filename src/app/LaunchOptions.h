@@ -20,6 +20,8 @@ struct LaunchOptions {
     std::string connectAddress;  // HOST[:PORT] for --connect and --bots
     std::string dataDir;         // empty: the user's data folder
     int level = 1;
+    // The world's name on a store several servers share; empty: the level's name.
+    std::string world;
     int bots = 0;
     // The first bot's account number, so that several bot processes can share
     // one server with accounts apart (bot1..bot500 here, bot501.. there).

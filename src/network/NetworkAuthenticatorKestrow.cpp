@@ -81,6 +81,7 @@ void NetworkAuthenticatorKestrow::ClearServerState() {
     waiting_.clear();
     running_.clear();  // before the pool: a dropped job breaks its promise, nobody waits
     recording_.clear();
+    claiming_.clear();
     pool_.reset();
     addressPenalties_.clear();
     accountPenalties_.clear();
@@ -181,6 +182,7 @@ void NetworkAuthenticatorKestrow::OnServerLogin(NetworkConnectionToClient& conne
 
 void NetworkAuthenticatorKestrow::Update() {
     if (!pool_) return;
+    ApplyClaims();
     ApplyRecordings();
     ApplyChecks();
     StartChecks();
@@ -203,6 +205,9 @@ bool NetworkAuthenticatorKestrow::Busy(const PendingLogin& login) const {
             return true;
     for (const Recording& recording : recording_)
         if (recording.login.address == login.address || recording.login.account == login.account)
+            return true;
+    for (const Claiming& claiming : claiming_)
+        if (claiming.login.address == login.address || claiming.login.account == login.account)
             return true;
     return false;
 }
@@ -320,13 +325,53 @@ void NetworkAuthenticatorKestrow::ApplyRecordings() {
             Unavailable(here ? connection.get() : nullptr, login.account);
             continue;
         }
-        if (here) Admit(*connection, login.account);
+        if (here) Admit(*connection, login);
     }
 }
 
+// Checked here first: an account in this world holds its lease already.
 void NetworkAuthenticatorKestrow::Admit(NetworkConnectionToClient& connection,
-                                        const std::string& account) {
-    if (AccountLoggedIn(account)) return Refuse(connection, "already logged in");
+                                        const PendingLogin& login) {
+    if (AccountLoggedIn(login.account)) return Refuse(connection, "already logged in");
+    Database* database = Database::singleton(world());
+    if (!manager || !database) return Accept(connection, login.account);
+    claiming_.push_back({login, manager->leases().StartClaim(*database, login.account)});
+    ApplyClaims();
+}
+
+void NetworkAuthenticatorKestrow::ApplyClaims() {
+    Database* database = Database::singleton(world());
+    while (!claiming_.empty() && manager) {
+        bool ok = false;
+        std::string heldBy;
+        if (database && !manager->leases().Collect(*database, claiming_.front().claim, ok, heldBy))
+            return;
+        const PendingLogin login = std::move(claiming_.front().login);
+        claiming_.pop_front();
+        std::shared_ptr<NetworkConnectionToClient> connection = login.connection.lock();
+        const bool here = connection && !connection->disconnected();
+        if (!database || !ok) {
+            Unavailable(here ? connection.get() : nullptr, login.account);
+            continue;
+        }
+        if (!heldBy.empty()) {
+            world().log().Info("login of " + login.account + " refused: online in world " + heldBy);
+            if (here)
+                Refuse(*connection, heldBy == database->currentWorld()
+                                        ? "already logged in"
+                                        : "already logged in to world " + heldBy);
+            continue;
+        }
+        if (!here) {
+            manager->leases().Release(database, login.account);
+            continue;
+        }
+        Accept(*connection, login.account);
+    }
+}
+
+void NetworkAuthenticatorKestrow::Accept(NetworkConnectionToClient& connection,
+                                         const std::string& account) {
     clocks_.erase(connection.connectionId());
     if (manager) manager->lobby[&connection] = account;
     world().log().Info("login successful: " + account);

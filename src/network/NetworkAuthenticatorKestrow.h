@@ -22,7 +22,10 @@
 // - a connection that has not logged in within loginTimeout seconds is closed; the
 //   time its login spends waiting for its check does not count;
 // - a database fault answers "server database unavailable" rather than passing for a
-//   wrong password.
+//   wrong password;
+// - with the manager's AccountLeases, an admitted account first takes its lease, so it
+//   is online in one world of the store at a time; a lease another world holds refuses
+//   the login with "already logged in to world <name>" (see AccountLeases).
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,6 +35,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "network/AccountLeases.h"
 #include "network/LoginMsg.h"
 #include "network/LoginSuccessMsg.h"
 #include "persistence/Database.h"
@@ -86,7 +90,9 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     void OnServerDisconnect(NetworkConnectionToClient& connection);
     // Server: logins waiting for their password check, being checked or having their
     // login written.
-    size_t pendingLogins() const { return waiting_.size() + running_.size() + recording_.size(); }
+    size_t pendingLogins() const {
+        return waiting_.size() + running_.size() + recording_.size() + claiming_.size();
+    }
     // Server: how the logins went since the start, for the metrics. Throttled: a login that
     // had to wait out the delay after failed logins of its address or account.
     struct LoginCounts {
@@ -116,6 +122,11 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
         PendingLogin login;
         Database::LaterWrite write;
     };
+    // An admitted login waiting for its account's lease.
+    struct Claiming {
+        PendingLogin login;
+        AccountLeases::Claim claim;
+    };
     // Failed logins of one address or account and when the next check may start.
     struct Penalty {
         int failures = 0;
@@ -138,7 +149,9 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     void ApplyCheck(RunningCheck& check);
     void Record(const PendingLogin& login, Database::LaterWrite write);
     void ApplyRecordings();
-    void Admit(NetworkConnectionToClient& connection, const std::string& account);
+    void Admit(NetworkConnectionToClient& connection, const PendingLogin& login);
+    void ApplyClaims();
+    void Accept(NetworkConnectionToClient& connection, const std::string& account);
     void RecordFailure(const PendingLogin& login);
     void ForgetOldPenalties();
     void Unavailable(NetworkConnectionToClient* connection, const std::string& account);
@@ -152,6 +165,7 @@ class NetworkAuthenticatorKestrow : public NetworkAuthenticator {
     std::deque<PendingLogin> waiting_;  // in arrival order
     std::deque<RunningCheck> running_;  // in the order they started
     std::deque<Recording> recording_;   // in the order they were written
+    std::deque<Claiming> claiming_;     // in the order they were claimed
     std::unordered_map<std::string, Penalty> addressPenalties_;
     std::unordered_map<std::string, Penalty> accountPenalties_;
     std::unordered_map<int, LoginClock> clocks_;

@@ -48,6 +48,7 @@ void NetworkManagerKestrow::ShareCombatLogoutDelay() {
 void NetworkManagerKestrow::Update() {
     if (client().active() && client().localPlayer()) state = NetworkState::World;
     if (!lobbyWrites_.empty()) AnswerLobbyWrites();
+    if (server().active()) CloseLostAccounts();
 }
 
 Database* NetworkManagerKestrow::database() const {
@@ -105,6 +106,7 @@ void NetworkManagerKestrow::OnStartServer() {
         [this](NetworkConnectionToClient& c, const CharacterDeleteMsg& m) {
             OnServerCharacterDelete(c, m);
         });
+    StartLeases();
     // A zero or negative interval would make a timer that runs every frame.
     if (saveInterval > 0)
         saveTimer_ = InvokeRepeating(saveInterval, saveInterval, [this] { Save(); });
@@ -116,6 +118,9 @@ void NetworkManagerKestrow::OnStopServer() {
     world().log().Info("OnStopServer");
     world().timers().Cancel(saveTimer_);
     saveTimer_ = 0;
+    world().timers().Cancel(leaseTimer_);
+    leaseTimer_ = 0;
+    leases_.ReleaseAll(database());
     for (auto& [connection, timer] : pendingDisconnects_)
         world().timers().Cancel(timer);
     pendingDisconnects_.clear();
@@ -144,7 +149,7 @@ void NetworkManagerKestrow::ServerSendError(NetworkConnectionToClient& connectio
 std::vector<Player*> NetworkManagerKestrow::OnlinePlayers() const {
     std::vector<Player*> players;
     for (const auto& [name, player] : Player::onlinePlayers(world()))
-        players.push_back(player);
+        if (!leases_.Lost(player->account)) players.push_back(player);
     return players;
 }
 
@@ -174,6 +179,8 @@ void NetworkManagerKestrow::Save() {
 // periodic save would otherwise be gone from both. The stop waits for the writes.
 void NetworkManagerKestrow::SaveOnShutdown() {
     SaveWorld(false, "SaveOnShutdown", " on shutdown", false);
+    // After the saves, in the writer's order: another world reads what was saved here.
+    leases_.ReleaseAll(database());
     if (Database* db = database()) db->Flush();
 }
 
@@ -219,15 +226,58 @@ void NetworkManagerKestrow::DoServerDisconnect(
 void NetworkManagerKestrow::FinishDisconnect(
     const std::shared_ptr<NetworkConnectionToClient>& connection) {
     pendingDisconnects_.erase(connection.get());
+    Database* db = database();
+    std::string account;
+    if (auto it = lobby.find(connection.get()); it != lobby.end()) account = it->second;
     if (NetworkIdentity* identity = connection->identity()) {
         Player* player = identity->GetComponent<Player>();
-        Database* db = database();
+        if (player) account = player->account;
         // Queued: whatever reads this character next waits for it. The chests and
-        // furnaces it changed go with it.
-        if (player && db) db->QueueLogoutSave(*player, "saved:" + player->name());
+        // furnaces it changed go with it. A character another world took over is
+        // not saved over its rows.
+        if (player && db && !leases_.Lost(account))
+            db->QueueLogoutSave(*player, "saved:" + player->name());
     }
+    if (!account.empty()) leases_.Release(db, account);
     lobby.erase(connection.get());
     NetworkManager::OnServerDisconnect(*connection);
+}
+
+// ---------------------------------------------------------------- leases
+
+void NetworkManagerKestrow::StartLeases() {
+    leases_.Start();
+    if (leases_.renewInterval <= 0) return;
+    leaseTimer_ = InvokeRepeating(leases_.renewInterval, leases_.renewInterval, [this] {
+        if (Database* db = database()) leases_.Renew(*db);
+    });
+}
+
+// Another world took these accounts after this server failed to renew their leases:
+// nothing of theirs is saved again from here, the client is told, and the connection is
+// closed a second later should the client not hang up itself.
+void NetworkManagerKestrow::CloseLostAccounts() {
+    const std::vector<std::string> lost = leases_.Update(database());
+    if (lost.empty()) return;
+    std::vector<NetworkConnectionToClient*> closing;
+    for (const std::string& account : lost) {
+        world().log().Error("lease of " + account +
+                            " was taken by another world; closing its connection unsaved");
+        for (const auto& [connection, name] : lobby)
+            if (name == account) closing.push_back(connection);
+        for (const auto& [name, player] : Player::onlinePlayers(world()))
+            if (player->account == account)
+                if (NetworkConnectionToClient* connection = player->connectionToClient())
+                    closing.push_back(connection);
+    }
+    for (NetworkConnectionToClient* connection : closing) {
+        ServerSendError(*connection, "logged in to another world", true);
+        Invoke(1,
+               [weak = std::weak_ptr<NetworkConnectionToClient>(connection->shared_from_this())] {
+                   if (auto connection = weak.lock(); connection && !connection->disconnected())
+                       connection->Disconnect();
+               });
+    }
 }
 
 // ---------------------------------------------------------------- client moments

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "network/AccountLeases.h"
 #include "network/CharacterCreateMsg.h"
 #include "network/CharacterDeleteMsg.h"
 #include "network/CharacterSelectMsg.h"
@@ -114,6 +115,9 @@ class NetworkManagerKestrow : public NetworkManager {
     // Server: drops still waiting out their delay.
     size_t pendingDisconnects() const { return pendingDisconnects_.size(); }
 
+    // Server: which accounts this server holds online in the store (see AccountLeases).
+    AccountLeases& leases() { return leases_; }
+
     // Asks the frame loop to end the application.
     void Quit();
     bool quitRequested() const { return quitRequested_; }
@@ -160,8 +164,14 @@ class NetworkManagerKestrow : public NetworkManager {
     void FinishDisconnect(const std::shared_ptr<NetworkConnectionToClient>& connection);
     std::vector<Player*> OnlinePlayers() const;
     void FillDefaultSlots(Player& player);
+    // A character saved in another world starts at this world's start position.
+    void PlaceArrival(GameObject& object, const std::string& characterName);
+    void StartLeases();
+    void CloseLostAccounts();
 
     TimerId saveTimer_ = 0;
+    TimerId leaseTimer_ = 0;
+    AccountLeases leases_;
     std::map<NetworkConnectionToClient*, TimerId> pendingDisconnects_;
     std::deque<LobbyWrite> lobbyWrites_;  // in the order they were written
     bool quitRequested_ = false;

@@ -239,6 +239,7 @@ void NetworkManagerKestrow::SelectCharacter(NetworkConnectionToClient& connectio
     if (!object && failed)
         return DatabaseUnavailable(connection, "CharacterSelect " + characterName);
     if (!object) return ServerSendError(connection, "character invalid class", false);
+    PlaceArrival(*object, characterName);
     if (auto* movement = object->GetComponent<PlayerMovement>(); movement && maxRefusedMoves >= 0)
         movement->maxRefusedMoves = maxRefusedMoves;
     if (!server().AddPlayerForConnection(connection, *object)) {
@@ -249,6 +250,17 @@ void NetworkManagerKestrow::SelectCharacter(NetworkConnectionToClient& connectio
     }
     lobby.erase(&connection);
     if (Player* player = object->GetComponent<Player>()) onPlayerEntered.Invoke(*player);
+}
+
+// Its items and vitals come along; its stored position is one of the world it was saved
+// in. A world that cannot be read leaves the character where it stood.
+void NetworkManagerKestrow::PlaceArrival(GameObject& object, const std::string& characterName) {
+    const std::string saved = database()->CharacterWorld(characterName);
+    if (saved.empty() || saved == database()->currentWorld()) return;
+    world().log().Info(characterName + " arrives from world " + saved);
+    if (Transform* start = GetStartPosition())
+        object.transform().SetPositionAndRotation(
+            start->position(), math::Euler(0, math::EulerAngles(start->rotation()).y, 0));
 }
 
 void NetworkManagerKestrow::OnServerCharacterDelete(NetworkConnectionToClient& connection,

@@ -128,6 +128,7 @@ void Database::Connect() {
     // the old connection before it is reopened.
     if (writer_) writer_->Stop();
     if (reader_) reader_->Close();
+    worldName_ = ResolveWorldName();
     if (!PasswordStorage::Initialise()) {
         connectProblem_ = "libsodium could not start";
         world().log().Error("Database: libsodium could not start, so no login can be checked");
@@ -184,6 +185,7 @@ void Database::CreateTables() {
     store_->CreateTable<storages>();
     store_->CreateTable<furnaces>();
     store_->CreateTable<structures>();
+    CreateWorldTables();
 }
 
 bool Database::TryLogin(const std::string& account, const std::string& password) {
@@ -239,8 +241,8 @@ Database::LaterWrite Database::QueueLater(Keys keys, std::function<bool(RowWrite
     LaterWrite later{0, std::make_shared<DatabaseWriter::Outcome>()};
     later.ticket = writer().QueueTracked(
         std::move(keys),
-        [&log, write = std::move(write)](RecordStore& store) {
-            RowWrites writes(store, log);
+        [&log, &worldName = worldName_, write = std::move(write)](RecordStore& store) {
+            RowWrites writes(store, log, worldName);
             return write(writes);
         },
         later.outcome);
@@ -368,7 +370,7 @@ bool Database::Read(std::string_view label, const Keys& keys, const std::functio
 bool Database::Write(Keys keys, const std::function<bool(RowWrites&)>& write) {
     const Logger& log = world().log();
     DatabaseWriter::Outcome outcome = writer().Run(std::move(keys), [&](RecordStore& store) {
-        RowWrites writes(store, log);
+        RowWrites writes(store, log, worldName_);
         return write(writes);
     });
     if (!outcome.ok) lastError_ = outcome.error;
@@ -380,10 +382,10 @@ void Database::Queue(Keys keys, std::function<bool(RowWrites&)> write, std::stri
     const Logger& log = world().log();
     writer().Queue(
         std::move(keys),
-        [&log, stats = saveStats_, write = std::move(write),
+        [&log, &worldName = worldName_, stats = saveStats_, write = std::move(write),
          savedLine = std::move(savedLine)](RecordStore& store) {
             const auto start = std::chrono::steady_clock::now();
-            RowWrites writes(store, log);
+            RowWrites writes(store, log, worldName);
             const bool ok = write(writes);
             if (ok && !savedLine.empty()) log.Info(savedLine);
             stats->Record(

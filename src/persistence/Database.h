@@ -46,6 +46,7 @@
 #include "persistence/PlacedStructure.h"
 #include "persistence/SaveRows.h"
 #include "persistence/SaveStats.h"
+#include "persistence/records/account_leases.h"
 #include "persistence/records/accounts.h"
 #include "persistence/records/character_equipment.h"
 #include "persistence/records/character_hotbar.h"
@@ -85,6 +86,10 @@ class Database : public Component {
     using AfterRows = std::function<void(const CharacterSnapshot&)>;
 
     std::string databaseFile = "Database.sqlite";  // in the world's data folder
+    // The world this server runs, when several share one store: its chests, furnaces and
+    // structures are kept under this name, and its characters are recorded as standing in
+    // it. Empty: the active level's name. Read at Connect.
+    std::string worldName;
     // Milliseconds a statement waits for another program's lock (a backup tool, an
     // operator's query) before it fails. Long enough to ride out a short lock, short
     // enough that a frame blocked by it stays a hitch.
@@ -133,6 +138,8 @@ class Database : public Component {
     const std::string& lastError() const { return lastError_; }
     // The SQLite file (meaningless on a server store).
     std::filesystem::path path() const;
+    // The world name in use since the last Connect (see worldName).
+    const std::string& currentWorld() const { return worldName_; }
     // The store as the log names it: the file's path, or the server's URL with its
     // password masked.
     std::string where() const;
@@ -172,6 +179,25 @@ class Database : public Component {
     // Waits for it unless a periodic save still to be written is ahead of it; then false,
     // and the caller asks again in a later frame.
     bool Collect(const LaterWrite& write, bool& ok);
+
+    // Several worlds on one store (DatabaseWorlds.cpp). The world the character was last
+    // saved in; empty when none is recorded (saved before there were several worlds).
+    std::string CharacterWorld(const std::string& characterName, bool* failed = nullptr);
+    // The account's lease for `lease.world` and `lease.server` until `lease.expires`,
+    // taken when the account has none, one of this server, or one expired before `now`.
+    // Once done, `heldBy` names the world of another server's live lease that kept it, or
+    // stays empty when the lease was taken.
+    LaterWrite QueueLeaseClaim(const records::account_leases& lease, DateTime now,
+                               std::shared_ptr<std::string> heldBy);
+    // Pushes the expiry of every lease of `server` to `expires`; once done, `lost` holds
+    // those of `held` that are no longer this server's (taken after they expired).
+    LaterWrite QueueLeaseRenew(const std::string& server, DateTime expires,
+                               std::vector<std::string> held,
+                               std::shared_ptr<std::vector<std::string>> lost);
+    // Drops the account's lease if `server` holds it; queued behind the account's saves.
+    void QueueLeaseRelease(const std::string& account, const std::string& server);
+    // Drops every lease of `server`.
+    void QueueLeaseReleaseAll(const std::string& server);
 
     // Characters. Names compare without regard to ASCII case. Each read sets `*failed`,
     // when given, to whether the file could not be read, since an empty answer then says
@@ -334,6 +360,10 @@ class Database : public Component {
 
     void ClaimSingleton();
     void CreateTables();
+    std::string ResolveWorldName();
+    void CreateWorldTables();
+    // The first world on a store takes over the rows of the single-world tables.
+    void AdoptOldWorldObjects();
     // A read on the frame's connection, after the queued writes touching `keys`.
     bool Read(std::string_view label, const Keys& keys, const std::function<void()>& body);
     // A write handed to the writer, waiting for its outcome.
@@ -378,6 +408,7 @@ class Database : public Component {
     std::shared_ptr<SaveStats> saveStats_ = std::make_shared<SaveStats>();
     std::string connectProblem_;
     std::string lastError_;
+    std::string worldName_;  // read by the writer's jobs; changes only while it is stopped
     std::optional<FileIdentity> file_;  // the file opened; read by the writer's check
     std::vector<std::string> unwritten_;
     uint32_t seenAttempts_ = 0;  // the failed attempts the retry below is for

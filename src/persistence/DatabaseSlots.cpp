@@ -6,6 +6,7 @@
 #include "persistence/RecordStore.h"
 #include "persistence/RowWrites.h"
 #include "persistence/SlotRows.h"
+#include "persistence/records/world_objects.h"
 #include "platform/engine/World.h"
 
 namespace kestrow {
@@ -48,8 +49,9 @@ std::optional<int32_t> Database::LoadHotbarSelection(const std::string& owner) {
 std::optional<std::vector<ItemSlot>> Database::LoadStorage(const std::string& owner, int32_t size) {
     std::optional<std::vector<ItemSlot>> slots;
     Read("LoadStorage", {StorageKey(owner)}, [&] {
-        slots = SlotRows::Fill(reader_->Query<storages>("WHERE storage = ?", owner), size, owner,
-                               "", world().log());
+        slots = SlotRows::Fill(reader_->Query<records::world_storages>(
+                                   "WHERE world = ? AND storage = ?", worldName_, owner),
+                               size, owner, "", world().log());
     });
     return slots;
 }
@@ -80,7 +82,8 @@ std::optional<Database::FurnaceSlots> Database::LoadFurnace(const std::string& o
     std::optional<FurnaceSlots> slots;
     Read("LoadFurnace", {FurnaceKey(owner)}, [&] {
         FurnaceSlots found;
-        for (const furnaces& row : reader_->Query<furnaces>("WHERE furnace = ?", owner)) {
+        for (const furnaces& row : reader_->Query<records::world_furnaces>(
+                 "WHERE world = ? AND furnace = ?", worldName_, owner)) {
             if (row.slot < 0 || row.slot >= static_cast<int32_t>(found.size())) continue;
             if (auto slot = SlotRows::Restore(row.name, row.amount, row.ammo, row.durability))
                 found[static_cast<size_t>(row.slot)] = *slot;
@@ -120,7 +123,12 @@ bool Database::SaveFurnaces(const std::vector<OwnedSlots>& all) {
 
 std::optional<std::vector<Database::structures>> Database::LoadStructures() {
     std::optional<std::vector<structures>> rows;
-    Read("LoadStructures", {StructuresKey()}, [&] { rows = reader_->Query<structures>(""); });
+    Read("LoadStructures", {StructuresKey()}, [&] {
+        rows.emplace();
+        for (records::world_structures& row :
+             reader_->Query<records::world_structures>("WHERE world = ?", worldName_))
+            rows->push_back(std::move(row));
+    });
     return rows;
 }
 

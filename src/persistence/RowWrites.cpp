@@ -6,6 +6,8 @@
 #include "persistence/RecordStore.h"
 #include "persistence/records/accounts.h"
 #include "persistence/records/character_hotbar_selection.h"
+#include "persistence/records/character_worlds.h"
+#include "persistence/records/world_objects.h"
 #include "platform/engine/Logger.h"
 
 namespace kestrow {
@@ -19,6 +21,9 @@ using records::characters;
 using records::furnaces;
 using records::storages;
 using records::structures;
+using records::world_furnaces;
+using records::world_storages;
+using records::world_structures;
 
 bool RowWrites::CreateAccount(const std::string& account, const std::string& stored) {
     return store_.Guard("TryLogin", [&] {
@@ -51,6 +56,54 @@ bool RowWrites::CharacterSetOnline(const std::string& characterName) {
     return store_.Guard("CharacterLoad", [&] {
         store_.Update<characters>("online = 1, lastsaved = ? WHERE name = ?", DateTime::UtcNow(),
                                   characterName);
+    });
+}
+
+// One transaction: on PostgreSQL two servers claiming one account at once meet at the
+// row (the second waits for the first and then finds its lease live); on SQLite the
+// file's write lock orders them. An insert that still collides fails, and the login is
+// refused as unavailable rather than admitted twice.
+bool RowWrites::ClaimLease(const records::account_leases& lease, DateTime now,
+                           std::string& heldBy) {
+    using records::account_leases;
+    heldBy.clear();
+    return store_.Transaction("ClaimLease " + lease.account, [&] {
+        const int taken = store_.Update<account_leases>(
+            "world = ?, server = ?, expires = ? WHERE account = ? AND (server = ? OR expires < ?)",
+            lease.world, lease.server, lease.expires, lease.account, lease.server, now);
+        if (taken > 0) return;
+        auto live = store_.Query<account_leases>("WHERE account = ?", lease.account);
+        if (!live.empty()) {
+            heldBy = live.front().world;
+            return;
+        }
+        store_.Insert(lease);
+    });
+}
+
+bool RowWrites::RenewLeases(const std::string& server, DateTime expires,
+                            const std::vector<std::string>& held, std::vector<std::string>& lost) {
+    using records::account_leases;
+    lost.clear();
+    return store_.Transaction("RenewLeases", [&] {
+        store_.Update<account_leases>("expires = ? WHERE server = ?", expires, server);
+        std::vector<std::string> kept;
+        for (const account_leases& row : store_.Query<account_leases>("WHERE server = ?", server))
+            kept.push_back(row.account);
+        for (const std::string& account : held)
+            if (std::find(kept.begin(), kept.end(), account) == kept.end()) lost.push_back(account);
+    });
+}
+
+bool RowWrites::ReleaseLease(const std::string& account, const std::string& server) {
+    return store_.Guard("ReleaseLease " + account, [&] {
+        store_.Delete<records::account_leases>("WHERE account = ? AND server = ?", account, server);
+    });
+}
+
+bool RowWrites::ReleaseLeases(const std::string& server) {
+    return store_.Guard("ReleaseLeases", [&] {
+        store_.Delete<records::account_leases>("WHERE server = ?", server);
     });
 }
 
@@ -159,6 +212,8 @@ void RowWrites::WriteCharacter(const CharacterRows& character, bool online) {
     for (const character_hotbar& slot : character.hotbar)
         store_.Insert(slot);
     store_.InsertOrReplace(character_hotbar_selection{row.name, character.hotbarSelection});
+    // With its position: the stored position is one of this world.
+    if (!world_.empty()) store_.InsertOrReplace(records::character_worlds{row.name, world_});
 }
 
 namespace {
@@ -187,9 +242,9 @@ bool RowWrites::CharacterSaveMany(const std::vector<CharacterRows>& all, bool on
 }
 
 void RowWrites::WriteStorage(const StorageRows& storage) {
-    store_.Delete<storages>("WHERE storage = ?", storage.owner);
+    store_.Delete<world_storages>("WHERE world = ? AND storage = ?", world_, storage.owner);
     for (const storages& row : storage.rows)
-        store_.Insert(row);
+        store_.Insert(world_storages{row, world_});
 }
 
 bool RowWrites::SaveStorage(const StorageRows& storage, bool useTransaction) {
@@ -203,9 +258,9 @@ bool RowWrites::SaveStorages(const std::vector<StorageRows>& all) {
 }
 
 void RowWrites::WriteFurnace(const FurnaceRows& furnace) {
-    store_.Delete<furnaces>("WHERE furnace = ?", furnace.owner);
+    store_.Delete<world_furnaces>("WHERE world = ? AND furnace = ?", world_, furnace.owner);
     for (const furnaces& row : furnace.rows)
-        store_.Insert(row);
+        store_.Insert(world_furnaces{row, world_});
 }
 
 bool RowWrites::SaveFurnace(const FurnaceRows& furnace, bool useTransaction) {
@@ -220,7 +275,7 @@ bool RowWrites::SaveFurnaces(const std::vector<FurnaceRows>& all) {
 
 bool RowWrites::SaveStructure(const structures& structure, bool useTransaction) {
     const std::string label = "SaveStructure " + structure.name;
-    auto write = [&] { store_.Insert(structure); };
+    auto write = [&] { store_.Insert(world_structures{structure, world_}); };
     if (useTransaction || !store_.inTransaction()) return store_.Transaction(label, write);
     // Not a savepoint: the table was emptied for this save, so a structure left out would
     // be lost. The structures stand or fall together and the last save's rows stay.
@@ -229,7 +284,7 @@ bool RowWrites::SaveStructure(const structures& structure, bool useTransaction) 
 
 bool RowWrites::SaveStructures(const std::vector<structures>& placed) {
     return Save("SaveStructures", false, [&] {
-        store_.Delete<structures>("");
+        store_.Delete<world_structures>("WHERE world = ?", world_);
         for (const structures& structure : placed)
             SaveStructure(structure, false);
     });

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "persistence/SaveRows.h"
+#include "persistence/records/account_leases.h"
 #include "persistence/records/structures.h"
 
 namespace kestrow {
@@ -34,7 +35,10 @@ class RowWrites {
     // character's place in its group (0 alone).
     using AfterRows = std::function<void(size_t index)>;
 
-    RowWrites(RecordStore& store, const Logger& log) : store_(store), log_(log) {}
+    // `world` names the world whose chests, furnaces and structures are written, and in
+    // which the characters saved are recorded as standing.
+    RowWrites(RecordStore& store, const Logger& log, const std::string& world = {})
+        : store_(store), log_(log), world_(world) {}
 
     bool CreateAccount(const std::string& account, const std::string& stored);
     bool RecordLogin(const std::string& account, const std::optional<std::string>& rehashed);
@@ -54,6 +58,13 @@ class RowWrites {
     bool SaveStructure(const records::structures& structure, bool useTransaction);
     bool SaveStructures(const std::vector<records::structures>& placed);
     bool Checkpoint();
+    // The accounts' leases (see AccountLeases). ClaimLease leaves `heldBy` empty when the
+    // lease was taken, or names the world of the live lease of another server that kept it.
+    bool ClaimLease(const records::account_leases& lease, DateTime now, std::string& heldBy);
+    bool RenewLeases(const std::string& server, DateTime expires,
+                     const std::vector<std::string>& held, std::vector<std::string>& lost);
+    bool ReleaseLease(const std::string& account, const std::string& server);
+    bool ReleaseLeases(const std::string& server);
     // One transaction around several of the saves above (called with useTransaction =
     // false, each member in a savepoint); `body` answers whether every part was kept.
     // allOrNothing: a part that failed undoes every part. True when all were kept and
@@ -86,6 +97,7 @@ class RowWrites {
 
     RecordStore& store_;
     const Logger& log_;
+    std::string world_;
 };
 
 }  // namespace kestrow

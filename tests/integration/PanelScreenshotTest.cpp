@@ -101,13 +101,16 @@ struct PanelScreenshots : ::testing::Test {
     void AddToInventory(int slot, const std::string& item, int amount) {
         Stored("character_inventory", "character", "Dana", slot, item, amount);
     }
-    // Rows as the last save of a server left them in the table of `kind`.
+    // Rows as the last save of a server left them in the table of `kind`; a world
+    // object's under the world the first run recorded.
     void Stored(const std::string& table, const std::string& column, const std::string& owner,
                 int slot, const std::string& item, int amount) {
         SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READWRITE);
-        SQLite::Statement row(file, "INSERT INTO " + table + " (" + column +
-                                        ", slot, name, amount, ammo, durability) "
-                                        "VALUES (?, ?, ?, ?, 0, 0)");
+        const bool ofWorld = table.rfind("world_", 0) == 0;
+        SQLite::Statement row(
+            file, "INSERT INTO " + table + " (" + (ofWorld ? "world, " : "") + column +
+                      ", slot, name, amount, ammo, durability) " + "VALUES (" +
+                      (ofWorld ? "(SELECT name FROM worlds LIMIT 1), " : "") + "?, ?, ?, ?, 0, 0)");
         row.bind(1, owner);
         row.bind(2, slot);
         row.bind(3, item);
@@ -128,8 +131,8 @@ struct PanelScreenshots : ::testing::Test {
 
 TEST_F(PanelScreenshots, AFurnaceWithOreAndWoodBakesInItsPanel) {
     CreateAndPlace(3, 0.001f, -7.4f, 180);  // facing "Level1 Furnace (Camp)" at (3, 0, -9)
-    Stored("furnaces", "furnace", "Level1 Furnace (Camp)", 0, "Iron Ore", 3);
-    Stored("furnaces", "furnace", "Level1 Furnace (Camp)", 1, "Wood", 3);
+    Stored("world_furnaces", "furnace", "Level1 Furnace (Camp)", 0, "Iron Ore", 3);
+    Stored("world_furnaces", "furnace", "Level1 Furnace (Camp)", 1, "Wood", 3);
     ClientRun run = RunClient(folder, Host({"--look-down", "30", "--after", "5"}));
     ASSERT_EQ(run.exitCode, 0) << run.log;
     Keep(run);
@@ -146,8 +149,8 @@ TEST_F(PanelScreenshots, AFurnaceWithOreAndWoodBakesInItsPanel) {
 
 TEST_F(PanelScreenshots, AChestKeepsItsItemsAcrossAServerRestart) {
     CreateAndPlace(-22, 0.2f, 6.2f, 0);  // in the cabin, facing "Level1 Chest (Cabin)"
-    Stored("storages", "storage", "Level1 Chest (Cabin)", 0, "Wood", 7);
-    Stored("storages", "storage", "Level1 Chest (Cabin)", 5, "Iron Ore", 2);
+    Stored("world_storages", "storage", "Level1 Chest (Cabin)", 0, "Wood", 7);
+    Stored("world_storages", "storage", "Level1 Chest (Cabin)", 5, "Iron Ore", 2);
     ClientRun run = RunClient(folder, Host({"--look-down", "40", "--after", "5"}));
     ASSERT_EQ(run.exitCode, 0) << run.log;
     Keep(run);
@@ -159,7 +162,7 @@ TEST_F(PanelScreenshots, AChestKeepsItsItemsAcrossAServerRestart) {
     EXPECT_GT(shot.Share(0.36f, 0.09f, 0.64f, 0.18f, Text), 0.004) << "its items";
     // The save after this run kept the rows.
     SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READONLY);
-    EXPECT_EQ(file.execAndGet("SELECT SUM(amount) FROM storages WHERE storage = "
+    EXPECT_EQ(file.execAndGet("SELECT SUM(amount) FROM world_storages WHERE storage = "
                               "'Level1 Chest (Cabin)'")
                   .getInt(),
               9);

@@ -93,7 +93,7 @@ TEST_F(Building, TheClientsTurnedWallIsPlacedSeenAndStillThereAfterARestart) {
     session.server().manager->Save();
     session.FlushServer();
     EXPECT_TRUE(serverLog().Contains(LogLevel::Info, "saved 1 structure(s)"));
-    EXPECT_EQ(session.Count("SELECT COUNT(*) FROM structures WHERE name = 'Wall'"), 1);
+    EXPECT_EQ(session.Count("SELECT COUNT(*) FROM world_structures WHERE name = 'Wall'"), 1);
 
     ASSERT_TRUE(session.RestartServer());
     ASSERT_EQ(Structure::structures(server()).size(), 1u);
@@ -102,7 +102,8 @@ TEST_F(Building, TheClientsTurnedWallIsPlacedSeenAndStillThereAfterARestart) {
     EXPECT_LT(glm::length(again.transform().position() - at), 1e-4f);
     EXPECT_NEAR(again.transform().eulerAngles().y, 90, 1e-3);
     session.server().manager->Save();
-    EXPECT_EQ(session.Count("SELECT COUNT(*) FROM structures"), 1) << "rewritten, not doubled";
+    EXPECT_EQ(session.Count("SELECT COUNT(*) FROM world_structures"), 1)
+        << "rewritten, not doubled";
 }
 
 TEST_F(Building, BadPlacementCommandsAreRefusedAndTakeNothing) {

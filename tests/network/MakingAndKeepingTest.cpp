@@ -450,7 +450,8 @@ TEST_F(MakingAndKeeping, TheShutdownSaveKeepsTheChestsWithThePlayers) {
     chest.slots.Set(0, moved.target);
     session.server().manager->SaveOnShutdown();
     EXPECT_EQ(session.Count("SELECT count(*) FROM character_inventory WHERE name = 'Wood'"), 0);
-    EXPECT_EQ(session.Count("SELECT amount FROM storages WHERE storage = 'Chest (Shutdown)'"), 5);
+    EXPECT_EQ(session.Count("SELECT amount FROM world_storages WHERE storage = 'Chest (Shutdown)'"),
+              5);
 }
 
 // A client that sends a hundred refused commands in one frame, one kind at a time,

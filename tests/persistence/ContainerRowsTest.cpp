@@ -39,6 +39,13 @@ class ContainerRows : public DatabaseFixture {
         for (const std::string& v : values)
             file.exec("INSERT INTO " + table + " VALUES (" + v + ")");
     }
+    // Rows of a world object's table, under the fixture's world.
+    void WorldRows(const std::string& table, const std::vector<std::string>& values) {
+        std::vector<std::string> ofWorld;
+        for (const std::string& v : values)
+            ofWorld.push_back("'" + db->currentWorld() + "', " + v);
+        Rows(table, ofWorld);
+    }
 
     ItemDefinitions items;
 };
@@ -155,8 +162,9 @@ TEST_F(ContainerRows, HotbarSelectionIsLeftAloneWithoutARow) {
 }
 
 TEST_F(ContainerRows, StorageSkipsBadRowsSilentlyAndSavesOnlyFilledSlots) {
-    Rows("storages", {"'Chest', 1, 'Wood', 30, 0, 0", "'Chest', 9, 'Wood', 5, 0, 0",
-                      "'Chest', 2, 'Moonstone', 1, 0, 0", "'Crate', 0, 'Wood', 1, 0, 0"});
+    WorldRows("world_storages",
+              {"'Chest', 1, 'Wood', 30, 0, 0", "'Chest', 9, 'Wood', 5, 0, 0",
+               "'Chest', 2, 'Moonstone', 1, 0, 0", "'Crate', 0, 'Wood', 1, 0, 0"});
     log.Clear();
     std::optional<std::vector<ItemSlot>> chest = db->LoadStorage("Chest", 4);
     ASSERT_TRUE(chest);
@@ -165,8 +173,8 @@ TEST_F(ContainerRows, StorageSkipsBadRowsSilentlyAndSavesOnlyFilledSlots) {
 
     ASSERT_TRUE(db->SaveStorage(
         {"Chest", {NamedSlot("Hatchet", 1, 0, 50), {}, NamedSlot("Wood", 2)}}, true));
-    EXPECT_EQ(Count("SELECT count(*) FROM storages WHERE storage = 'Chest'"), 2);
-    EXPECT_EQ(Count("SELECT count(*) FROM storages WHERE storage = 'Crate'"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM world_storages WHERE storage = 'Chest'"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM world_storages WHERE storage = 'Crate'"), 1);
     EXPECT_EQ(db->LoadStorage("Chest", 3),
               (std::vector<ItemSlot>{NamedSlot("Hatchet", 1, 0, 50), {}, NamedSlot("Wood", 2)}));
 }
@@ -174,8 +182,8 @@ TEST_F(ContainerRows, StorageSkipsBadRowsSilentlyAndSavesOnlyFilledSlots) {
 TEST_F(ContainerRows, FurnaceStoresItsThreeSlotsAndIgnoresOtherSlotNumbers) {
     ASSERT_TRUE(
         db->SaveFurnace({"Oven", {NamedSlot("Berries", 3), {}, NamedSlot("Wood", 1)}}, true));
-    EXPECT_EQ(Count("SELECT count(*) FROM furnaces"), 2);
-    Rows("furnaces", {"'Oven', 5, 'Wood', 9, 0, 0", "'Oven', 1, 'Moonstone', 1, 0, 0"});
+    EXPECT_EQ(Count("SELECT count(*) FROM world_furnaces"), 2);
+    WorldRows("world_furnaces", {"'Oven', 5, 'Wood', 9, 0, 0", "'Oven', 1, 'Moonstone', 1, 0, 0"});
     log.Clear();
 
     std::optional<Database::FurnaceSlots> oven = db->LoadFurnace("Oven");
@@ -198,7 +206,7 @@ TEST_F(ContainerRows, StructuresTableHoldsExactlyTheStructuresOfTheLastSave) {
     };
     ASSERT_TRUE(db->SaveStructures(
         {structure("Wall", 1, 0), structure("Wall", 2, 90), structure("Door", 3, 180)}));
-    EXPECT_EQ(Count("SELECT count(*) FROM structures"), 3);
+    EXPECT_EQ(Count("SELECT count(*) FROM world_structures"), 3);
     ASSERT_TRUE(db->SaveStructures({structure("Wall", 1, 0), structure("Door", 3, 180)}));
 
     std::optional<std::vector<Database::structures>> rows = db->LoadStructures();
@@ -226,8 +234,8 @@ TEST_F(ContainerRows, AQueuedSaveNamesItsItemsByTheDefinitionsInUseAtTheHandIn) 
         db->Flush();
     }
     EXPECT_EQ(db->LoadStorage("Chest", 2), std::vector<ItemSlot>({NamedSlot("Wood", 5), {}}));
-    EXPECT_EQ(Count("SELECT count(*) FROM storages WHERE storage = 'Vault'"), 1);
-    EXPECT_EQ(Count("SELECT amount FROM storages WHERE storage = 'Vault' AND slot = 2 AND "
+    EXPECT_EQ(Count("SELECT count(*) FROM world_storages WHERE storage = 'Vault'"), 1);
+    EXPECT_EQ(Count("SELECT amount FROM world_storages WHERE storage = 'Vault' AND slot = 2 AND "
                     "name = 'Moonstone'"),
               3);
     auto unnamed = [](const std::string& owner, int slot, const char* item) {

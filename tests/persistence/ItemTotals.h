@@ -19,8 +19,8 @@ inline ItemTotals ItemTotalsIn(SQLite::Database& db) {
                             "SELECT name, amount FROM character_inventory UNION ALL "
                             "SELECT name, amount FROM character_equipment UNION ALL "
                             "SELECT name, amount FROM character_hotbar UNION ALL "
-                            "SELECT name, amount FROM storages UNION ALL "
-                            "SELECT name, amount FROM furnaces) GROUP BY name");
+                            "SELECT name, amount FROM world_storages UNION ALL "
+                            "SELECT name, amount FROM world_furnaces) GROUP BY name");
     ItemTotals totals;
     while (query.executeStep())
         totals[query.getColumn(0).getString()] = query.getColumn(1).getInt64();

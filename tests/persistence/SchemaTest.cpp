@@ -52,6 +52,17 @@ std::vector<Column> SlotColumns(const std::string& owner) {
             {"amount", "integer"}, {"ammo", "integer"}, {"durability", "integer"}};
 }
 
+std::vector<Column> StructureColumns() {
+    return {{"name", "varchar"},    {"x", "float"},         {"y", "float"},        {"z", "float"},
+            {"xrotation", "float"}, {"yrotation", "float"}, {"zrotation", "float"}};
+}
+
+// A world object's table: the world's name, then the columns of the single-world table.
+std::vector<Column> OfWorld(std::vector<Column> columns) {
+    columns.insert(columns.begin(), {"world", "varchar"});
+    return columns;
+}
+
 // The file format, table by table in the order the tables are created.
 const std::vector<std::pair<std::string, std::vector<Column>>>& Expected() {
     static const std::vector<std::pair<std::string, std::vector<Column>>> tables = {
@@ -83,14 +94,17 @@ const std::vector<std::pair<std::string, std::vector<Column>>>& Expected() {
         {"character_hotbar_selection", {{"character", "varchar", true}, {"selection", "integer"}}},
         {"storages", SlotColumns("storage")},
         {"furnaces", SlotColumns("furnace")},
-        {"structures",
-         {{"name", "varchar"},
-          {"x", "float"},
-          {"y", "float"},
-          {"z", "float"},
-          {"xrotation", "float"},
-          {"yrotation", "float"},
-          {"zrotation", "float"}}},
+        {"structures", StructureColumns()},
+        {"worlds", {{"name", "varchar", true}, {"created", "bigint"}}},
+        {"world_storages", OfWorld(SlotColumns("storage"))},
+        {"world_furnaces", OfWorld(SlotColumns("furnace"))},
+        {"world_structures", OfWorld(StructureColumns())},
+        {"character_worlds", {{"character", "varchar", true}, {"world", "varchar"}}},
+        {"account_leases",
+         {{"account", "varchar", true},
+          {"world", "varchar"},
+          {"server", "varchar"},
+          {"expires", "bigint"}}},
     };
     return tables;
 }
@@ -103,6 +117,10 @@ const std::map<std::string, std::vector<Index>>& ExpectedIndexes() {
         {"character_hotbar", {{"character_hotbar_character_slot", {"character", "slot"}}}},
         {"storages", {{"storages_storage_slot", {"storage", "slot"}}}},
         {"furnaces", {{"furnaces_furnace_slot", {"furnace", "slot"}}}},
+        {"world_storages", {{"world_storages_world_storage_slot", {"world", "storage", "slot"}}}},
+        {"world_furnaces", {{"world_furnaces_world_furnace_slot", {"world", "furnace", "slot"}}}},
+        {"world_structures", {{"world_structures_world", {"world"}}}},
+        {"account_leases", {{"account_leases_server", {"server"}}}},
     };
     return indexes;
 }
@@ -170,7 +188,8 @@ TEST_F(DatabaseFixture, ConnectCreatesEveryTableColumnKeyAndIndexOfTheFileFormat
             // Only a key refuses null; every other column is nullable.
             EXPECT_EQ(notNull[i], columns[i].key) << table << "." << columns[i].name;
             bool text = columns[i].type == "varchar";
-            bool noCase = table == "characters" && columns[i].name == "name";
+            bool noCase = (table == "characters" && columns[i].name == "name") ||
+                          (table == "character_worlds" && columns[i].name == "character");
             if (text)
                 EXPECT_EQ(Collation(file, table, columns[i].name), noCase ? "nocase" : "binary")
                     << table << "." << columns[i].name;
@@ -212,7 +231,7 @@ TEST_F(DatabaseFixture, ConnectRaisesOnConnectedOnceTheTablesExist) {
     bool tablesExisted = false;
     Database* d = world.CreateObject("Database")->AddComponent<Database>();
     d->onConnected.AddListener(
-        [&] { tablesExisted = Count("SELECT count(*) FROM structures") == 0; });
+        [&] { tablesExisted = Count("SELECT count(*) FROM world_structures") == 0; });
     d->Connect();
     EXPECT_TRUE(tablesExisted);
     EXPECT_EQ(Database::singleton(world), d);

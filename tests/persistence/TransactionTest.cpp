@@ -64,20 +64,20 @@ const std::vector<GroupSave>& GroupSaves() {
              return db.CharacterSave(Character("Bad", 2.0f * v), false, false);
          },
          ""},
-        {"SaveStorages", "SaveStorage Bad", "storages", "storage",
+        {"SaveStorages", "SaveStorage Bad", "world_storages", "storage",
          [](Database& db, int v) {
              return db.SaveStorages({{"Chest", {NamedSlot("Wood", v), NamedSlot("Hatchet", 1)}},
                                      {"Bad", {NamedSlot("Wood", v)}},
                                      {"Crate", {{}, NamedSlot("Berries", v)}}});
          },
          "kept 2 of 3"},
-        {"SaveFurnaces", "SaveFurnace Bad", "furnaces", "furnace",
+        {"SaveFurnaces", "SaveFurnace Bad", "world_furnaces", "furnace",
          [](Database& db, int v) {
              return db.SaveFurnaces({{"Oven", {NamedSlot("Wood", v), {}, NamedSlot("Berries", 1)}},
                                      {"Bad", {NamedSlot("Wood", v), NamedSlot("Wood", 1), {}}}});
          },
          "kept 1 of 2"},
-        {"SaveStructures", "SaveStructure Bad", "structures", "name",
+        {"SaveStructures", "SaveStructure Bad", "world_structures", "name",
          [](Database& db, int v) {
              std::vector<Database::structures> placed = {Structure("Wall", 1.0f * v),
                                                          Structure("Bad", 2.0f * v)};
@@ -103,12 +103,15 @@ class Transactions : public DatabaseFixture {
         std::string dump;
         for (const char* table :
              {"accounts", "characters", "character_inventory", "character_equipment",
-              "character_hotbar", "character_hotbar_selection", "storages", "furnaces",
-              "structures"}) {
+              "character_hotbar", "character_hotbar_selection", "world_storages", "world_furnaces",
+              "world_structures", "character_worlds"}) {
             SQLite::Statement rows(file, std::string("SELECT * FROM ") + table + " ORDER BY rowid");
+            // A world object's row without its world (one world here), so its first
+            // column is the owner as in the others.
+            const int first = std::string_view(table).starts_with("world_") ? 1 : 0;
             while (rows.executeStep()) {
                 dump += table;
-                for (int i = 0; i < rows.getColumnCount(); ++i)
+                for (int i = first; i < rows.getColumnCount(); ++i)
                     dump += "|" + rows.getColumn(i).getString();
                 dump += "\n";
             }

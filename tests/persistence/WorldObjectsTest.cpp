@@ -137,8 +137,8 @@ TEST_F(WorldObjects, StoragesFurnacesAndStructuresSurviveAServerRestart) {
     run->world.Step(0.02f);
     run->SaveAll();
     SQLite::Database file(folder.path() / "Database.sqlite");
-    EXPECT_EQ(file.execAndGet("SELECT count(*) FROM structures").getInt(), 1);
-    EXPECT_EQ(file.execAndGet("SELECT count(*) FROM furnaces").getInt(), 2)
+    EXPECT_EQ(file.execAndGet("SELECT count(*) FROM world_structures").getInt(), 1);
+    EXPECT_EQ(file.execAndGet("SELECT count(*) FROM world_furnaces").getInt(), 2)
         << "ingredient and result; the empty fuel slot has no row";
 }
 
@@ -146,8 +146,8 @@ TEST_F(WorldObjects, AFurnaceRowForASlotBeyondTheResultIsIgnored) {
     {
         auto run = Start();
         SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READWRITE);
-        file.exec("INSERT INTO furnaces VALUES ('Oven', 5, 'Wood', 3, 0, 0)");
-        file.exec("INSERT INTO furnaces VALUES ('Oven', 1, 'Wood', 4, 0, 0)");
+        file.exec("INSERT INTO world_furnaces SELECT name, 'Oven', 5, 'Wood', 3, 0, 0 FROM worlds");
+        file.exec("INSERT INTO world_furnaces SELECT name, 'Oven', 1, 'Wood', 4, 0, 0 FROM worlds");
     }
     auto run = Start();
     Furnace* oven = run->Spawn<Furnace>("Oven", "Oven");
@@ -167,7 +167,7 @@ TEST_F(WorldObjects, OneFailingChestCostsOnlyItsOwnSave) {
     run->SaveAll();
     SQLite::Database file(folder.path() / "Database.sqlite", SQLite::OPEN_READWRITE);
     file.exec(
-        "CREATE TRIGGER fault BEFORE INSERT ON storages WHEN NEW.storage = 'Bad' "
+        "CREATE TRIGGER fault BEFORE INSERT ON world_storages WHEN NEW.storage = 'Bad' "
         "BEGIN SELECT RAISE(ABORT, 'disk on fire'); END");
     good->slots.Set(0, NamedSlot("Wood", 7));
     bad->slots.Set(0, NamedSlot("Wood", 7));
@@ -175,8 +175,10 @@ TEST_F(WorldObjects, OneFailingChestCostsOnlyItsOwnSave) {
     bool ok = true;
     EXPECT_EQ(run->db->SaveStorages(run->world, &ok), 2u);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(file.execAndGet("SELECT amount FROM storages WHERE storage = 'Good'").getInt(), 7);
-    EXPECT_EQ(file.execAndGet("SELECT amount FROM storages WHERE storage = 'Bad'").getInt(), 1);
+    EXPECT_EQ(file.execAndGet("SELECT amount FROM world_storages WHERE storage = 'Good'").getInt(),
+              7);
+    EXPECT_EQ(file.execAndGet("SELECT amount FROM world_storages WHERE storage = 'Bad'").getInt(),
+              1);
     EXPECT_TRUE(
         run->log.Contains(LogLevel::Error, "Database: SaveStorage Bad failed: disk on fire"));
 }
@@ -228,14 +230,16 @@ TEST_F(WorldObjects, AQueuedSaveStoresWhatTheFrameSawAtTheHandIn) {
         return found;
     };
     EXPECT_THAT(rows("SELECT storage || ' ' || slot || ' ' || name || ' ' || amount || ' ' || "
-                     "ammo || ' ' || durability FROM storages"),
+                     "ammo || ' ' || durability FROM world_storages"),
                 ::testing::ElementsAre("Chest 1 Hatchet 1 0 40"));
-    EXPECT_THAT(rows("SELECT furnace || ' ' || slot || ' ' || name || ' ' || amount FROM furnaces"),
-                ::testing::ElementsAre("Oven 1 Wood 5"));
-    EXPECT_THAT(rows("SELECT name || ' ' || CAST(x AS INT) || ',' || CAST(y * 10 AS INT) || ',' "
-                     "|| CAST(z AS INT) || ' ' || CAST(ROUND(yrotation) AS INT) FROM structures "
-                     "ORDER BY name"),
-                ::testing::ElementsAre("Door 4,5,2 0", "Wall 1,0,2 90"));
+    EXPECT_THAT(
+        rows("SELECT furnace || ' ' || slot || ' ' || name || ' ' || amount FROM world_furnaces"),
+        ::testing::ElementsAre("Oven 1 Wood 5"));
+    EXPECT_THAT(
+        rows("SELECT name || ' ' || CAST(x AS INT) || ',' || CAST(y * 10 AS INT) || ',' "
+             "|| CAST(z AS INT) || ' ' || CAST(ROUND(yrotation) AS INT) FROM world_structures "
+             "ORDER BY name"),
+        ::testing::ElementsAre("Door 4,5,2 0", "Wall 1,0,2 90"));
     for (const char* line : {"saved 1 storage(s)", "saved 1 furnace(s)", "saved 2 structure(s)"})
         EXPECT_TRUE(run->log.Contains(LogLevel::Info, line)) << line;
 }

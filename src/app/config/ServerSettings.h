@@ -29,6 +29,10 @@ struct ServerSettings {
     int loginWorkers = 2;
     double loginFailureDelay = 1;
     double loginFailureDelayMax = 30;
+    // [worlds]: how long an account's lease on a shared store lasts and how often its
+    // server renews it (AccountLeases)
+    double leaseSeconds = 30;
+    double leaseRenewSeconds = 10;
     // [chat]
     int chatRateMessages = 5;
     double chatRateSeconds = 5;
