@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "FrameStep.h"
 #include "app/DedicatedServer.h"
 #include "core/Utils.h"
 #include "items/ItemRegistry.h"
@@ -30,6 +29,7 @@
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
 #include "player/SurvivorSession.h"
+#include "support/Stepping.h"
 #include "vitals/Harvestable.h"
 #include "vitals/Health.h"
 #include "world/ItemDrop.h"

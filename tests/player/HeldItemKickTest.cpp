@@ -10,8 +10,8 @@
 #include "items/ScriptableItem.h"
 #include "platform/animation/AnimationService.h"
 #include "platform/animation/Animator.h"
-#include "platform/net/NetSession.h"
 #include "player/HeldItemKick.h"
+#include "support/NetSession.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;

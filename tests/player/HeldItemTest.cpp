@@ -13,7 +13,7 @@
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
 #include "items/UsableItem.h"
-#include "platform/net/NetSession.h"
+#include "support/NetSession.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/engine/LogCapture.h"
-#include "platform/net/NetSession.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "support/NetSession.h"
 #include "vitals/Combat.h"
 #include "vitals/Harvestable.h"
 #include "vitals/Health.h"
