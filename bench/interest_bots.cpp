@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include "BotSwarmBench.h"
+#include "level/NetworkProximityGridChecker.h"
 #include "platform/engine/Random.h"
 #include "player/PlayerMovement.h"
-#include "world/NetworkProximityGridChecker.h"
 
 namespace kestrow {
 namespace {

@@ -16,8 +16,8 @@
 #include <random>
 #include <vector>
 
-#include "world/Grid2D.h"
-#include "world/NetworkProximityGridChecker.h"
+#include "level/Grid2D.h"
+#include "level/NetworkProximityGridChecker.h"
 
 namespace kestrow {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "items/StructureItem.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/World.h"
 #include "player/Player.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
+#include "player/kinds/StructureItem.h"
 
 namespace kestrow {
 

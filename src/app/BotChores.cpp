@@ -6,6 +6,7 @@
 #include "items/CraftingRecipe.h"
 #include "items/Item.h"
 #include "items/ScriptableItem.h"
+#include "level/Storage.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/World.h"
@@ -15,7 +16,6 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerStorageUsage.h"
-#include "world/Storage.h"
 
 namespace kestrow {
 

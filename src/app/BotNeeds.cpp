@@ -1,8 +1,8 @@
 #include "app/BotNeeds.h"
 
-#include "items/PotionItem.h"
 #include "player/Player.h"
 #include "player/PlayerInventory.h"
+#include "player/kinds/PotionItem.h"
 #include "vitals/Health.h"
 #include "vitals/Hydration.h"
 #include "vitals/Nutrition.h"

@@ -1,10 +1,10 @@
 #include "app/BotPickups.h"
 
+#include "level/ItemDrop.h"
 #include "platform/engine/World.h"
 #include "player/Player.h"
 #include "player/PlayerInteraction.h"
 #include "player/PlayerLook.h"
-#include "world/ItemDrop.h"
 
 namespace kestrow {
 

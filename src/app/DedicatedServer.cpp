@@ -17,6 +17,7 @@
 #include "app/ShutdownSignal.h"
 #include "app/operators/ServerOperations.h"
 #include "core/ApplicationVersion.h"
+#include "level/NetworkProximityGridChecker.h"
 #include "network/NetworkAuthenticatorKestrow.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/Database.h"
@@ -27,7 +28,6 @@
 #include "platform/net/NetworkServer.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "player/ParallelReplay.h"
-#include "world/NetworkProximityGridChecker.h"
 
 namespace kestrow {
 

@@ -1,7 +1,7 @@
 #include "campaign/panelis.h"
 
-#include "campaign/ApplicationQuit.h"
 #include "campaign/FlipActive.h"
+#include "platform/engine/ApplicationQuit.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace kestrow {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "items/EquipmentItem.h"
 #include "items/Inventory.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
@@ -16,11 +15,11 @@ Equipment::~Equipment() = default;
 // Summed wide and clamped, so that absurd authored bonuses saturate instead of
 // wrapping around. The vitals ask every tick, so a worn item whose definition
 // is gone counts as nothing rather than logging each time.
-int32_t Equipment::Sum(int32_t EquipmentItem::*bonus) const {
+int32_t Equipment::Sum(int32_t WornItemBonuses::*bonus) const {
     int64_t total = 0;
     for (const ItemSlot& slot : slots) {
         if (slot.amount <= 0) continue;
-        const auto* worn = dynamic_cast<const EquipmentItem*>(slot.item.TryData());
+        const auto* worn = dynamic_cast<const WornItemBonuses*>(slot.item.TryData());
         if (worn && slot.item.CheckDurability()) total += worn->*bonus;
     }
     return static_cast<int32_t>(std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(),
@@ -34,11 +33,11 @@ const Equipment::Sums& Equipment::CurrentSums() const {
     if (sums_.known && sums_.revision == slots.revision() && sums_.registry == &registry &&
         sums_.built == registry.built())
         return sums_;
-    sums_.health = Sum(&EquipmentItem::healthBonus);
-    sums_.hydration = Sum(&EquipmentItem::hydrationBonus);
-    sums_.nutrition = Sum(&EquipmentItem::nutritionBonus);
-    sums_.damage = Sum(&EquipmentItem::damageBonus);
-    sums_.defense = Sum(&EquipmentItem::defenseBonus);
+    sums_.health = Sum(&WornItemBonuses::healthBonus);
+    sums_.hydration = Sum(&WornItemBonuses::hydrationBonus);
+    sums_.nutrition = Sum(&WornItemBonuses::nutritionBonus);
+    sums_.damage = Sum(&WornItemBonuses::damageBonus);
+    sums_.defense = Sum(&WornItemBonuses::defenseBonus);
     sums_.revision = slots.revision();
     sums_.registry = &registry;
     sums_.built = registry.built();

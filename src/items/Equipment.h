@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "items/ItemContainer.h"
+#include "items/WornItemBonuses.h"
 #include "vitals/ICombatBonus.h"
 #include "vitals/IHealthBonus.h"
 #include "vitals/IHydrationBonus.h"
@@ -16,7 +17,6 @@
 
 namespace kestrow {
 
-class EquipmentItem;
 class Health;
 class Inventory;
 
@@ -53,7 +53,7 @@ class Equipment : public ItemContainer,
         int32_t health = 0, hydration = 0, nutrition = 0, damage = 0, defense = 0;
     };
     const Sums& CurrentSums() const;
-    int32_t Sum(int32_t EquipmentItem::*bonus) const;
+    int32_t Sum(int32_t WornItemBonuses::*bonus) const;
 
     mutable Sums sums_;
 };

@@ -1,9 +1,8 @@
 #pragma once
 // What an item definition's use rules need of the one who uses the item: the
 // cooldowns of item categories and the vitals a consumable changes. The
-// player implements it; the definitions sit below the player in the build,
-// so they reach it through this interface, and their kinds load everywhere
-// the item registry does.
+// player implements it; the use rules (player/kinds) reach a player's
+// cooldowns and vitals through it rather than through its components.
 #include <cstdint>
 #include <string>
 

@@ -60,7 +60,7 @@ void Projectile::OnTriggerEnter(Collider& other) {
 void Projectile::HitOnServer(Collider& other) {
     Entity* victim = other.gameObject().GetComponentInParent<Entity>();
     if (!victim || !victim->health || victim->health->current() <= 0) return;
-    if (!Harvestable::TakesHit(*victim, nullptr)) return;
+    if (!Harvestable::TakesHit(*victim, {})) return;
     GameObject* shooter = owner.get();
     Combat* attacker = shooter ? shooter->GetComponent<Combat>() : nullptr;
     // A shooter that has left adds no bonus: the projectile's own Combat deals

@@ -3,13 +3,13 @@
 // containers it changed since the last save, and whoever else touched those).
 #include <array>
 
+#include "level/Furnace.h"
+#include "level/Storage.h"
 #include "persistence/Database.h"
 #include "persistence/RowWrites.h"
 #include "platform/engine/World.h"
 #include "player/Player.h"
 #include "player/UnsavedTransfers.h"
-#include "world/Furnace.h"
-#include "world/Storage.h"
 
 namespace kestrow {
 

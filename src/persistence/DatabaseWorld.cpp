@@ -4,6 +4,9 @@
 #include <map>
 
 #include "items/ItemSlot.h"
+#include "level/Furnace.h"
+#include "level/Storage.h"
+#include "level/Structure.h"
 #include "persistence/Database.h"
 #include "persistence/RowWrites.h"
 #include "platform/engine/GameObject.h"
@@ -12,9 +15,6 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetworkServer.h"
-#include "world/Furnace.h"
-#include "world/Storage.h"
-#include "world/Structure.h"
 
 namespace kestrow {
 

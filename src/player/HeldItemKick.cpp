@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "items/RangedWeaponItem.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -12,6 +11,7 @@
 #include "player/PlayerEquipment.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
+#include "player/kinds/RangedWeaponItem.h"
 
 namespace kestrow {
 

@@ -8,7 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/net/NetworkCodecs.h"
-#include "player/MoveState.h"
+#include "vitals/MoveState.h"
 
 namespace kestrow {
 

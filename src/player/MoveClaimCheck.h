@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "platform/engine/MathUtil.h"
-#include "player/MoveState.h"
+#include "vitals/MoveState.h"
 
 namespace kestrow {
 

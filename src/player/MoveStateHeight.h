@@ -2,7 +2,7 @@
 // How tall the capsule is in each movement state, as a fraction of the
 // controller's default height. The owner resizes inside its transitions; the
 // replayed copies resize when the state of a replayed move changes.
-#include "player/MoveState.h"
+#include "vitals/MoveState.h"
 
 namespace kestrow {
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/Extensions.h"
-#include "items/WeaponItem.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -27,6 +26,7 @@
 #include "player/PlayerReloading.h"
 #include "player/PlayerRespawning.h"
 #include "player/PlayerStorageUsage.h"
+#include "player/kinds/WeaponItem.h"
 #include "vitals/Combat.h"
 #include "vitals/Endurance.h"
 #include "vitals/Health.h"

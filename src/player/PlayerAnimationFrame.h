@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/engine/MathUtil.h"
-#include "player/MoveState.h"
+#include "vitals/MoveState.h"
 
 namespace kestrow {
 

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "items/StructureItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -13,6 +12,7 @@
 #include "platform/render/MeshShape.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
+#include "player/kinds/StructureItem.h"
 
 namespace kestrow {
 

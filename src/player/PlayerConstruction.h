@@ -11,12 +11,12 @@
 #include <cstdint>
 
 #include "core/NetworkBehaviourNonAlloc.h"
-#include "items/StructurePlacement.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/WeakRef.h"
 #include "platform/input/KeyCode.h"
 #include "platform/net/RemoteCall.h"
 #include "platform/net/SyncVar.h"
+#include "player/kinds/StructurePlacement.h"
 
 namespace kestrow {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "items/EquipmentItem.h"
 #include "items/ScriptableItem.h"
 #include "items/SlotMoves.h"
 #include "platform/animation/Animator.h"
@@ -11,6 +10,7 @@
 #include "platform/engine/World.h"
 #include "player/PlayerInventory.h"
 #include "player/SlotTransfer.h"
+#include "player/kinds/EquipmentItem.h"
 #include "vitals/Health.h"
 #include "vitals/ServerOnly.h"
 

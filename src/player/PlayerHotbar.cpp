@@ -8,11 +8,8 @@
 
 #include "core/Extensions.h"
 #include "items/ItemRegistry.h"
-#include "items/MeleeWeaponItem.h"
 #include "items/ScriptableItem.h"
 #include "items/SlotMoves.h"
-#include "items/UsableItem.h"
-#include "items/WeaponItem.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -26,6 +23,9 @@
 #include "player/PlayerMovement.h"
 #include "player/PlayerReloading.h"
 #include "player/SlotTransfer.h"
+#include "player/kinds/MeleeWeaponItem.h"
+#include "player/kinds/UsableItem.h"
+#include "player/kinds/WeaponItem.h"
 #include "vitals/Health.h"
 #include "vitals/ServerOnly.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/Utils.h"
 #include "items/ItemCodec.h"
+#include "items/ItemDropContent.h"
 #include "items/SlotMoves.h"
-#include "items/UsableItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
@@ -14,9 +14,9 @@
 #include "player/Player.h"
 #include "player/PlayerReloading.h"
 #include "player/SlotTransfer.h"
+#include "player/kinds/UsableItem.h"
 #include "vitals/Health.h"
 #include "vitals/ServerOnly.h"
-#include "world/ItemDropContent.h"
 
 namespace kestrow {
 

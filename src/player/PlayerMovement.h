@@ -32,9 +32,9 @@
 #include "player/Move.h"
 #include "player/MoveClaimCheck.h"
 #include "player/MoveQueue.h"
-#include "player/MoveState.h"
 #include "player/MovementOverlay.h"
 #include "vitals/IMoveStateSource.h"
+#include "vitals/MoveState.h"
 
 namespace kestrow {
 

@@ -4,7 +4,6 @@
 
 #include "items/AmmoItem.h"
 #include "items/Inventory.h"
-#include "items/RangedWeaponItem.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
@@ -12,6 +11,7 @@
 #include "platform/net/NetworkTime.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerMovement.h"
+#include "player/kinds/RangedWeaponItem.h"
 #include "vitals/Health.h"
 
 namespace kestrow {

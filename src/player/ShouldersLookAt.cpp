@@ -1,10 +1,10 @@
 #include "player/ShouldersLookAt.h"
 
-#include "items/UsableItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
+#include "player/kinds/UsableItem.h"
 
 namespace kestrow {
 

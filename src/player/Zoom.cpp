@@ -1,11 +1,11 @@
 #include "player/Zoom.h"
 
-#include "items/RangedWeaponItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
 #include "platform/render/Camera.h"
 #include "player/PlayerHotbar.h"
+#include "player/kinds/RangedWeaponItem.h"
 
 namespace kestrow {
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "items/ItemSlot.h"
+#include "level/Furnace.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -11,7 +12,6 @@
 #include "player/PlayerFurnaceUsage.h"
 #include "ui/UIContainerOpening.h"
 #include "ui/UIWindow.h"
-#include "world/Furnace.h"
 
 namespace kestrow {
 

@@ -4,7 +4,6 @@
 
 #include <imgui.h>
 
-#include "items/UsableItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
@@ -12,6 +11,7 @@
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerReloading.h"
+#include "player/kinds/UsableItem.h"
 #include "ui/UIInventorySlot.h"
 #include "ui/UIItemSlotView.h"
 #include "ui/UISkin.h"

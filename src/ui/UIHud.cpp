@@ -7,12 +7,12 @@
 
 #include <fmt/format.h>
 
-#include "items/RangedWeaponItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
 #include "player/Player.h"
 #include "player/PlayerHotbar.h"
+#include "player/kinds/RangedWeaponItem.h"
 #include "ui/HudBox.h"
 #include "vitals/Endurance.h"
 #include "vitals/Health.h"

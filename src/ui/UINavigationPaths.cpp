@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "level/Monster.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/input/InputService.h"
@@ -9,7 +10,6 @@
 #include "platform/net/NetworkServer.h"
 #include "platform/render/Camera.h"
 #include "vitals/Entity.h"
-#include "world/Monster.h"
 
 namespace kestrow {
 

@@ -1,8 +1,8 @@
 #include "ui/UIPause.h"
 
 #include <cstdio>
-#include "campaign/ApplicationQuit.h"
 #include "network/NetworkManagerKestrow.h"
+#include "platform/engine/ApplicationQuit.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 

@@ -6,12 +6,12 @@
 
 #include <fmt/format.h>
 
-#include "items/RangedWeaponItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "player/Player.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerReloading.h"
+#include "player/kinds/RangedWeaponItem.h"
 #include "ui/HudBox.h"
 
 namespace kestrow {

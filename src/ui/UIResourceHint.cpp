@@ -10,6 +10,7 @@
 #include "player/Player.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
+#include "player/kinds/UsableItem.h"
 #include "ui/HudBox.h"
 #include "vitals/Harvestable.h"
 
@@ -30,7 +31,7 @@ bool UIResourceHint::Hint(const Player& player, std::string& text, bool& workabl
     const UsableItem* held =
         player.hotbar ? player.hotbar->GetUsableItemOrHands(player.hotbar->selection.get())
                       : nullptr;
-    workable = resource->TakesHitsFrom(held);
+    workable = resource->TakesHitsFrom(held ? std::string_view(held->category) : "");
     return true;
 }
 

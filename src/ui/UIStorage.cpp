@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "items/ItemSlot.h"
+#include "level/Storage.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -12,7 +13,6 @@
 #include "ui/UISlotGrid.h"
 #include "ui/UIUtils.h"
 #include "ui/UIWindow.h"
-#include "world/Storage.h"
 
 namespace kestrow {
 

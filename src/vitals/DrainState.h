@@ -8,7 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/FieldParser.h"
-#include "player/MoveState.h"
+#include "vitals/MoveState.h"
 
 namespace kestrow {
 

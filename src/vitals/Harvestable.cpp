@@ -1,6 +1,5 @@
 #include "vitals/Harvestable.h"
 
-#include "items/UsableItem.h"
 #include "platform/engine/ComponentRegistry.h"
 
 namespace kestrow {
@@ -11,14 +10,14 @@ KESTROW_COMPONENT(Harvestable) {
     type.Field("hint", &Harvestable::hint);
 }
 
-bool Harvestable::TakesHitsFrom(const UsableItem* tool) const {
+bool Harvestable::TakesHitsFrom(std::string_view swung) const {
     if (toolCategory.empty()) return true;
-    return tool && tool->category.starts_with(toolCategory);
+    return swung.starts_with(toolCategory);
 }
 
-bool Harvestable::TakesHit(const Entity& victim, const UsableItem* tool) {
+bool Harvestable::TakesHit(const Entity& victim, std::string_view swung) {
     const auto* resource = dynamic_cast<const Harvestable*>(&victim);
-    return !resource || resource->TakesHitsFrom(tool);
+    return !resource || resource->TakesHitsFrom(swung);
 }
 
 }  // namespace kestrow

@@ -5,12 +5,11 @@
 // works it, so bare hands and shots leave a tree standing; `hint` tells the
 // player, when aimed at, what it gives and what works it.
 #include <string>
+#include <string_view>
 
 #include "vitals/Entity.h"
 
 namespace kestrow {
-
-class UsableItem;
 
 class Harvestable : public Entity {
   public:
@@ -18,10 +17,12 @@ class Harvestable : public Entity {
     std::string toolCategory;
     std::string hint;
 
-    // Whether a swing of `tool` (none for a shot or a monster's bite) works it.
-    bool TakesHitsFrom(const UsableItem* tool) const;
+    // Whether a swing of an item of category `swung` works it. Bare hands, a
+    // shot or a monster's bite swing no item: an empty category, which no
+    // required tool begins. The vitals know items only by their category.
+    bool TakesHitsFrom(std::string_view swung) const;
     // The same for any victim; every other kind of entity takes every hit.
-    static bool TakesHit(const Entity& victim, const UsableItem* tool);
+    static bool TakesHit(const Entity& victim, std::string_view swung);
 };
 
 }  // namespace kestrow

@@ -1,7 +1,7 @@
 #pragma once
 // What Endurance needs of the movement: its current state. PlayerMovement
 // implements it; the vitals sit below the player layer and never name it.
-#include "player/MoveState.h"
+#include "vitals/MoveState.h"
 
 namespace kestrow {
 

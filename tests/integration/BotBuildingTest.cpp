@@ -7,9 +7,9 @@
 #include "items/Item.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
+#include "level/Structure.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
-#include "world/Structure.h"
 
 namespace kestrow::testing {
 namespace {

@@ -11,13 +11,13 @@
 #include "items/DefinitionFolder.h"
 #include "items/Item.h"
 #include "items/ScriptableItem.h"
+#include "level/Storage.h"
 #include "network/NetworkManagerKestrow.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetworkServer.h"
 #include "player/Player.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerStorageUsage.h"
-#include "world/Storage.h"
 
 namespace kestrow::testing {
 namespace {

@@ -16,6 +16,8 @@
 #include "app/DedicatedServer.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
+#include "level/ItemDrop.h"
+#include "level/Monster.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/TempFolder.h"
 #include "platform/engine/LogCapture.h"
@@ -30,8 +32,6 @@
 #include "player/PlayerMovement.h"
 #include "support/BotSession.h"
 #include "vitals/Hydration.h"
-#include "world/ItemDrop.h"
-#include "world/Monster.h"
 
 namespace kestrow::testing {
 namespace {

@@ -17,7 +17,7 @@
 #include "core/Utils.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
-#include "items/WeaponItem.h"
+#include "level/ItemDrop.h"
 #include "network/NetworkManagerKestrow.h"
 #include "persistence/TempFolder.h"
 #include "platform/net/NetworkServer.h"
@@ -29,10 +29,10 @@
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
 #include "player/SurvivorSession.h"
+#include "player/kinds/WeaponItem.h"
 #include "support/Stepping.h"
 #include "vitals/Harvestable.h"
 #include "vitals/Health.h"
-#include "world/ItemDrop.h"
 
 namespace kestrow::testing {
 namespace {

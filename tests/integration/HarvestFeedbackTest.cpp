@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "LevelOneFight.h"
+#include "level/FelledFall.h"
+#include "level/HitReaction.h"
 #include "vitals/Combat.h"
 #include "vitals/Harvestable.h"
 #include "vitals/Health.h"
-#include "world/FelledFall.h"
-#include "world/HitReaction.h"
 #ifdef KESTROW_HAS_CLIENT
 #include "ui/UIHealthBars.h"
 #endif

@@ -13,7 +13,7 @@
 #include "app/DedicatedServer.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
-#include "items/StructureItem.h"
+#include "level/Structure.h"
 #include "network/CharacterCreateMsg.h"
 #include "network/CharacterSelectMsg.h"
 #include "network/NetworkAuthenticatorKestrow.h"
@@ -34,8 +34,8 @@
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
+#include "player/kinds/StructureItem.h"
 #include "support/Stepping.h"
-#include "world/Structure.h"
 
 namespace kestrow::testing {
 

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "LevelOneBuilders.h"
-#include "items/StructurePlacement.h"
 #include "platform/physics/LayerMask.h"
+#include "player/kinds/StructurePlacement.h"
 
 namespace kestrow::testing {
 namespace {

@@ -14,6 +14,7 @@
 
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
+#include "level/MonsterSession.h"
 #include "platform/animation/AnimationService.h"
 #include "platform/input/InputService.h"
 #include "platform/navigation/Navigation.h"
@@ -21,7 +22,6 @@
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
 #include "player/SurvivorSession.h"
-#include "world/MonsterSession.h"
 
 namespace kestrow::testing {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "campaign/zombieprosni.h"
-#include "world/MonsterSession.h"
+#include "level/MonsterSession.h"
 
 namespace kestrow::testing {
 namespace {

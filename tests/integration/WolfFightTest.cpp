@@ -10,13 +10,13 @@
 
 #include "LevelOneFight.h"
 #include "items/Projectile.h"
-#include "items/WeaponItem.h"
+#include "level/HitReaction.h"
+#include "level/WolfModel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/MeshShape.h"
+#include "player/kinds/WeaponItem.h"
 #include "vitals/Combat.h"
 #include "vitals/Health.h"
-#include "world/HitReaction.h"
-#include "world/WolfModel.h"
 
 namespace kestrow::testing {
 namespace {

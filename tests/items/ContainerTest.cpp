@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "TestContainers.h"
-#include "items/EquipmentItem.h"
 #include "platform/engine/LogCapture.h"
+#include "player/kinds/EquipmentItem.h"
 #include "vitals/IHealthBonus.h"
 
 using namespace kestrow;

@@ -8,16 +8,16 @@
 
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
-#include "items/StructureItem.h"
 #include "items/TestSlots.h"
+#include "level/Structure.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshShape.h"
 #include "player/PlayerConstruction.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
+#include "player/kinds/StructureItem.h"
 #include "support/KestrowSession.h"
-#include "world/Structure.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;

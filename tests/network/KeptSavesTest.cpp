@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "items/TestSlots.h"
+#include "level/Furnace.h"
+#include "level/Storage.h"
 #include "persistence/FileSizeLimit.h"
 #include "persistence/ItemTotals.h"
 #include "platform/input/InputService.h"
@@ -20,8 +22,6 @@
 #include "player/PlayerMovement.h"
 #include "player/PlayerStorageUsage.h"
 #include "support/KestrowSession.h"
-#include "world/Furnace.h"
-#include "world/Storage.h"
 
 namespace kestrow::testing {
 namespace {

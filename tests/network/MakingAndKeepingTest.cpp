@@ -15,6 +15,8 @@
 #include "items/SlotMoves.h"
 #include "items/TestRecipes.h"
 #include "items/TestSlots.h"
+#include "level/Furnace.h"
+#include "level/Storage.h"
 #include "platform/engine/Random.h"
 #include "platform/input/InputService.h"
 #include "platform/net/NetworkConnectionToClient.h"
@@ -25,8 +27,6 @@
 #include "player/PlayerLook.h"
 #include "player/PlayerStorageUsage.h"
 #include "support/KestrowSession.h"
-#include "world/Furnace.h"
-#include "world/Storage.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;

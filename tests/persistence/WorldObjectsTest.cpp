@@ -12,14 +12,14 @@
 #include "TempFolder.h"
 #include "core/Extensions.h"
 #include "items/TestSlots.h"
+#include "level/Furnace.h"
+#include "level/Storage.h"
+#include "level/Structure.h"
 #include "persistence/Database.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/engine/MathUtil.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetworkServer.h"
-#include "world/Furnace.h"
-#include "world/Storage.h"
-#include "world/Structure.h"
 
 using namespace kestrow;
 

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "InteractionSession.h"
+#include "level/ItemDrop.h"
+#include "level/WaterSource.h"
 #include "player/Interactable.h"
 #include "player/PlayerInteraction.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "vitals/Hydration.h"
-#include "world/ItemDrop.h"
-#include "world/WaterSource.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "FightingArena.h"
-#include "items/StructureItem.h"
-#include "items/StructurePlacement.h"
+#include "level/Structure.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerConstruction.h"
 #include "player/PlayerLook.h"
-#include "world/Structure.h"
+#include "player/kinds/StructureItem.h"
+#include "player/kinds/StructurePlacement.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;

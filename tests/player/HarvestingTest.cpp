@@ -7,11 +7,11 @@
 
 #include "FightingArena.h"
 #include "items/CraftingRecipe.h"
-#include "items/WeaponItem.h"
+#include "level/ItemDrop.h"
 #include "platform/engine/DataFolder.h"
 #include "player/PlayerHotbar.h"
+#include "player/kinds/WeaponItem.h"
 #include "vitals/Harvestable.h"
-#include "world/ItemDrop.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;
@@ -116,7 +116,7 @@ TEST_F(Harvesting, EachResourcesHintNamesAToolThatWorksItAndCanBeMade) {
         bool named = false;
         for (const auto& recipe : CraftingRecipe::dictCrafting().all()) {
             const auto* tool = dynamic_cast<const UsableItem*>(recipe->result);
-            if (tool && resource->TakesHitsFrom(tool) &&
+            if (tool && resource->TakesHitsFrom(tool->category) &&
                 Squeezed(resource->hint).find(tool->name()) != std::string::npos)
                 named = true;
         }

@@ -12,7 +12,7 @@
 #include "SurvivorSession.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
-#include "items/UsableItem.h"
+#include "player/kinds/UsableItem.h"
 #include "support/NetSession.h"
 
 using namespace kestrow;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SurvivorSession.h"
+#include "items/ItemDropContent.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
 #include "platform/engine/LogCapture.h"
@@ -17,7 +18,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "support/NetSession.h"
 #include "vitals/Health.h"
-#include "world/ItemDropContent.h"
 
 namespace kestrow::testing {
 

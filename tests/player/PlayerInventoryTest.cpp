@@ -5,10 +5,10 @@
 #include <array>
 
 #include "InventorySession.h"
-#include "items/EquipmentItem.h"
-#include "items/UsableItem.h"
 #include "platform/net/NetworkConnectionToClient.h"
 #include "player/PlayerRespawning.h"
+#include "player/kinds/EquipmentItem.h"
+#include "player/kinds/UsableItem.h"
 #include "vitals/Combat.h"
 #include "vitals/Nutrition.h"
 

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "FightingArena.h"
-#include "items/MeleeWeaponItem.h"
 #include "items/Projectile.h"
-#include "items/RangedWeaponItem.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/net/NetworkIdentity.h"
 #include "platform/net/NetworkTime.h"
 #include "platform/physics/CharacterController.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerReloading.h"
+#include "player/kinds/MeleeWeaponItem.h"
+#include "player/kinds/RangedWeaponItem.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;

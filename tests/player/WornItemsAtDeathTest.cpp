@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "InventorySession.h"
+#include "level/ItemDrop.h"
 #include "player/PlayerEquipment.h"
 #include "player/PlayerRespawning.h"
-#include "world/ItemDrop.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;

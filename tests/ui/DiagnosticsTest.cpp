@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "ClientWithScreens.h"
+#include "level/Monster.h"
 #include "platform/input/InputService.h"
 #include "ui/UILogConsole.h"
 #include "ui/UINavigationPaths.h"
-#include "world/Monster.h"
 
 namespace kestrow::testing {
 namespace {

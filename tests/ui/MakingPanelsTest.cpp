@@ -12,6 +12,8 @@
 #include "items/DefinitionFolder.h"
 #include "items/FurnaceRecipe.h"
 #include "items/TestRecipes.h"
+#include "level/Furnace.h"
+#include "level/Storage.h"
 #include "platform/ui/HeadlessUiDriver.h"
 #include "player/PlayerCrafting.h"
 #include "player/PlayerInteraction.h"
@@ -20,8 +22,6 @@
 #include "ui/UIFurnace.h"
 #include "ui/UIInventory.h"
 #include "ui/UIStorage.h"
-#include "world/Furnace.h"
-#include "world/Storage.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;

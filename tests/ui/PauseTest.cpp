@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ClientWithScreens.h"
-#include "campaign/ApplicationQuit.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/engine/ApplicationQuit.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/input/InputService.h"
 #include "player/Player.h"

@@ -4,12 +4,12 @@
 
 #include "app/BotBuilding.h"
 #include "items/ItemRegistry.h"
-#include "items/StructureItem.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "player/Player.h"
 #include "player/PlayerConstruction.h"
 #include "player/PlayerHotbar.h"
+#include "player/kinds/StructureItem.h"
 
 namespace kestrow {
 

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "campaign/ApplicationQuit.h"
 #include "campaign/CampaignWorld.h"
 #include "campaign/LevelProgress.h"
 #include "campaign/client/mainmenu.h"
+#include "platform/engine/ApplicationQuit.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/ui/HeadlessUiDriver.h"
 #include "ui/UIMenuButton.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Reaches a lower library that the items do not link.
+#include "platform/metrics/MetricBoard.h"
