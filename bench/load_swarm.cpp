@@ -22,7 +22,13 @@
 // default bounds and no shortcut: every player enters at the start, and the
 // bots walk away from it on their own. /1000 measures the crowd at the start
 // as soon as the last bot is in; /2000 measures once the bots had 40 s to
-// spread. Besides the figures above it reports the RSS of each bot process.
+// spread. KESTROW_BOT_NICE=N runs the bot processes at that niceness. Besides
+// the figures above it reports: the frames over 40 ms outside
+// the periodic save (the frame that hands the minute's save in is reported on its
+// own), the CPU of the server's whole process per frame (its workers too), how
+// long each bot took from its connection to the world (p50 and the longest), the
+// connections dropped before they logged in (refused or timed out), and each bot
+// process's RSS and the cores it used while the frames were measured.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -37,14 +43,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -98,6 +107,81 @@ bool PinToOneCore() {
     return sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
+// Per connection, from its TCP connect to its player in the world; and the
+// connections that closed before logging in (refused, or timed out).
+class LoginWatch {
+  public:
+    void Hook(NetworkServer& server, World& world) {
+        auto connected = server.onConnected;
+        server.onConnected = [this, &world, connected](NetworkConnectionToClient& connection) {
+            ++connects;
+            connectedAt_[connection.connectionId()] = world.time();
+            if (connected) connected(connection);
+        };
+        auto disconnected = server.onDisconnected;
+        server.onDisconnected = [this, disconnected](NetworkConnectionToClient& connection) {
+            ++disconnects;
+            if (!connection.isAuthenticated()) ++droppedBeforeLogin;
+            if (disconnected) disconnected(connection);
+        };
+    }
+    // Looks for players that came into the world since the last call.
+    void Arrivals(World& world) {
+        for (auto& [name, player] : Player::onlinePlayers(world)) {
+            if (!seen_.insert(name).second) continue;
+            NetworkConnectionToClient* connection = player->connectionToClient();
+            if (!connection) continue;
+            auto it = connectedAt_.find(connection->connectionId());
+            if (it != connectedAt_.end()) seconds_.push_back(world.time() - it->second);
+        }
+    }
+    double Percentile(double p) {
+        if (seconds_.empty()) return -1;
+        std::sort(seconds_.begin(), seconds_.end());
+        return seconds_[std::min(seconds_.size() - 1,
+                                 static_cast<size_t>(p * static_cast<double>(seconds_.size())))];
+    }
+    int connects = 0, disconnects = 0, droppedBeforeLogin = 0;
+
+  private:
+    std::unordered_map<int, double> connectedAt_;
+    std::unordered_set<std::string> seen_;
+    std::vector<double> seconds_;
+};
+
+// The measured frames: wall-clock times, the one that handed in the periodic
+// save apart (the save timer fires when the world's clock crosses a multiple of
+// the interval), the server thread's CPU and the whole process's.
+struct MeasuredFrames {
+    std::vector<double> ms;
+    double saveFrameMs = -1;
+    double threadCpu = 0, processCpu = 0;
+
+    void Step(World& world, float interval) {
+        const auto start = Clock::now();
+        const double threadBefore = ThreadSeconds(), processBefore = ProcessSeconds();
+        const bool saves = interval > 0 && std::floor((world.time() + kFrame) / interval) >
+                                               std::floor(world.time() / interval);
+        world.Step(kFrame);
+        threadCpu += ThreadSeconds() - threadBefore;
+        processCpu += ProcessSeconds() - processBefore;
+        const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (saves)
+            saveFrameMs = std::max(saveFrameMs, took);
+        else
+            ms.push_back(took);
+        Pace(start);
+    }
+    static double ProcessSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    long Over(double limit) const {
+        return std::count_if(ms.begin(), ms.end(), [limit](double m) { return m > limit; });
+    }
+};
+
 struct ServerRun {
     int count = 0;
     int processes = 1;
@@ -108,106 +192,105 @@ struct ServerRun {
     int settleFrames = 150;  // after the last login, before the measured frames
 };
 
-// The server process: "port P" at once, then one line of figures.
+// Each player goes to its place on the level a frame after it came in (the
+// in-process bots' shortcut), so the start position never holds a crowd that
+// sees itself whole (n copies each, n x n moves to send) while the rest log in.
+class Spreader {
+  public:
+    void Step(World& world) {
+        for (auto& [name, player] : Player::onlinePlayers(world)) {
+            if (spread_.contains(name)) continue;
+            if (!arrived_.insert(name).second) {
+                Random& random = world.random();
+                player->movement->Warp(
+                    {random.Range(-70.0f, 70.0f), 30, random.Range(-70.0f, 70.0f)});
+                spread_.insert(name);
+            }
+        }
+    }
+
+  private:
+    std::unordered_set<std::string> arrived_, spread_;
+};
+
+// The figures line of a server run.
+std::string Figures(MeasuredFrames& frames, LoginWatch& logins, double seconds, double sent,
+                    int inWorld, int measuredDisconnects, double loginSeconds, double saveMs) {
+    std::vector<double>& ms = frames.ms;
+    std::sort(ms.begin(), ms.end());
+    const double players = std::max(1, inWorld);
+    const double count = static_cast<double>(ms.size() + (frames.saveFrameMs >= 0 ? 1 : 0));
+    std::ostringstream line;
+    line << "p50 " << ms[ms.size() / 2] << " p99 " << ms[ms.size() * 99 / 100] << " max "
+         << ms.back() << " over20 " << frames.Over(20) << " over40 " << frames.Over(40)
+         << " saveFrameMs " << frames.saveFrameMs << " saveMs " << saveMs << " cpu "
+         << frames.threadCpu * 1000 / count << " processCpu " << frames.processCpu * 1000 / count
+         << " bytes " << sent / players / seconds << " rss " << RssMegabytes() / players
+         << " rssTotal " << RssMegabytes() << " inWorld " << inWorld << " connects "
+         << logins.connects << " disconnects " << logins.disconnects << " measuredDisconnects "
+         << measuredDisconnects << " droppedBeforeLogin " << logins.droppedBeforeLogin
+         << " loginSeconds " << loginSeconds << " loginP50 " << logins.Percentile(0.5)
+         << " loginMax " << logins.Percentile(1) << "\n";
+    return line.str();
+}
+
+// The server process: "port P" at once, "measuring" when the measured frames
+// begin, then one line of figures.
 [[noreturn]] void RunServer(const ServerRun& run, int out) {
-    const int count = run.count;
-    const bool oneCore = run.oneCore;
-    const int processes = run.processes;
-    if (oneCore && !PinToOneCore()) _exit(4);
+    if (run.oneCore && !PinToOneCore()) _exit(4);
     const auto data = Folder("server");
     World world(WorldOptions{.name = "server", .dataFolder = data});
     LaunchOptions options;
     options.port = 0;
-    if (oneCore) options.replayWorkers = 0;
+    if (run.oneCore) options.replayWorkers = 0;
     if (!DedicatedServer(options).Start(world)) _exit(2);
     NetworkManagerKestrow& manager = *NetworkManagerKestrow::Of(world);
     NetworkServer& server = manager.server();
     const uint16_t port = server.port();
     if (run.shortcuts) {
-        server.maxUnauthenticatedPerAddress =
-            std::max(server.maxUnauthenticatedPerAddress, kLoginWave * processes);
-        server.maxUnauthenticated = std::max(server.maxUnauthenticated, kLoginWave * processes);
+        const int waves = kLoginWave * run.processes;
+        server.maxUnauthenticatedPerAddress = std::max(server.maxUnauthenticatedPerAddress, waves);
+        server.maxUnauthenticated = std::max(server.maxUnauthenticated, waves);
     }
+    // An operator expecting this crowd raises the bound of connections (1000 by default).
+    server.maxConnections = std::max(server.maxConnections, run.count);
     WriteAll(out, "port " + std::to_string(port) + "\n");
-    int disconnects = 0;
-    auto previous = server.onDisconnected;
-    server.onDisconnected = [&](NetworkConnectionToClient& connection) {
-        ++disconnects;
-        if (previous) previous(connection);
+    LoginWatch logins;
+    logins.Hook(server, world);
+    Spreader spreader;
+    auto frame = [&] {
+        const auto start = Clock::now();
+        world.Step(kFrame);
+        logins.Arrivals(world);
+        if (run.shortcuts) spreader.Step(world);
+        Pace(start);
     };
-    int connects = 0;
-    auto previousConnect = server.onConnected;
-    server.onConnected = [&](NetworkConnectionToClient& connection) {
-        ++connects;
-        if (previousConnect) previousConnect(connection);
-    };
-
     const auto began = Clock::now();
     auto online = [&] { return static_cast<int>(Player::onlinePlayers(world).size()); };
-    // Each player goes to its place on the level a frame after it came in, so
-    // the start position never holds a crowd that sees itself whole (n copies
-    // each, n x n moves to send) while the rest log in.
-    Random& random = world.random();
-    std::unordered_set<std::string> arrived, spread;
-    auto spreadArrivals = [&] {
-        if (!run.shortcuts) return;
-        for (auto& [name, player] : Player::onlinePlayers(world)) {
-            if (spread.contains(name)) continue;
-            if (!arrived.insert(name).second) {
-                player->movement->Warp(
-                    {random.Range(-70.0f, 70.0f), 30, random.Range(-70.0f, 70.0f)});
-                spread.insert(name);
-            }
-        }
-    };
-    while (online() < count &&
-           std::chrono::duration<double>(Clock::now() - began).count() < kLoginTimeout) {
-        const auto start = Clock::now();
-        world.Step(kFrame);
-        spreadArrivals();
-        Pace(start);
-    }
+    while (online() < run.count &&
+           std::chrono::duration<double>(Clock::now() - began).count() < kLoginTimeout)
+        frame();
     const double loginSeconds = std::chrono::duration<double>(Clock::now() - began).count();
     const int inWorld = online();
-    for (int i = 0; i < run.settleFrames; ++i) {  // landing and the new neighbourhoods
-        const auto start = Clock::now();
-        world.Step(kFrame);
-        spreadArrivals();
-        Pace(start);
-    }
-    const int disconnectsBefore = disconnects;
-    std::vector<double> frames;
-    double cpu = 0;
+    for (int i = 0; i < run.settleFrames; ++i)  // landing and the new neighbourhoods
+        frame();
+    const int disconnectsBefore = logins.disconnects;
+    WriteAll(out, "measuring\n");
+    MeasuredFrames frames;
     const uint64_t sentBefore = ServerBytesSent(port);
     const auto measured = Clock::now();
-    for (int i = 0; i < kMeasuredFrames; ++i) {
-        const auto start = Clock::now();
-        const double cpuBefore = ThreadSeconds();
-        world.Step(kFrame);
-        cpu += ThreadSeconds() - cpuBefore;
-        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        Pace(start);
-    }
+    for (int i = 0; i < kMeasuredFrames; ++i)
+        frames.Step(world, manager.saveInterval);
     const double seconds = std::chrono::duration<double>(Clock::now() - measured).count();
     const double sent = static_cast<double>(ServerBytesSent(port) - sentBefore);
-    // The periodic save (every minute) runs inside a frame; one, timed alone,
-    // says how long that frame gets when it falls into the measured ones.
+    // The periodic save (every minute) is handed in inside a frame; one, timed
+    // alone, says what that frame gets on top when it falls into the measured ones.
     const auto saveStart = Clock::now();
     manager.Save();
     const double saveMs =
         std::chrono::duration<double, std::milli>(Clock::now() - saveStart).count();
-    std::sort(frames.begin(), frames.end());
-    const auto slow =
-        std::count_if(frames.begin(), frames.end(), [](double ms) { return ms > 20; });
-    const double players = std::max(1, inWorld);
-    std::ostringstream line;
-    line << "p50 " << frames[frames.size() / 2] << " p99 " << frames[frames.size() * 99 / 100]
-         << " max " << frames.back() << " over20 " << slow << " saveMs " << saveMs << " cpu "
-         << cpu * 1000 / kMeasuredFrames << " bytes " << sent / players / seconds << " rss "
-         << RssMegabytes() / players << " rssTotal " << RssMegabytes() << " inWorld " << inWorld
-         << " connects " << connects << " disconnects " << disconnects << " measuredDisconnects "
-         << disconnects - disconnectsBefore << " loginSeconds " << loginSeconds << "\n";
-    WriteAll(out, line.str());
+    WriteAll(out, Figures(frames, logins, seconds, sent, inWorld,
+                          logins.disconnects - disconnectsBefore, loginSeconds, saveMs));
     _exit(0);
 }
 
@@ -272,9 +355,9 @@ void LoadSwarm(benchmark::State& state, bool oneCore) {
         copies += Field(line, "copies") * n;
         botCount += n;
     }
-    for (const char* name :
-         {"p50", "p99", "max", "over20", "saveMs", "cpu", "bytes", "rss", "rssTotal", "inWorld",
-          "connects", "disconnects", "measuredDisconnects", "loginSeconds"})
+    for (const char* name : {"p50", "p99", "max", "over20", "over40", "saveMs", "cpu", "processCpu",
+                             "bytes", "rss", "rssTotal", "inWorld", "connects", "disconnects",
+                             "measuredDisconnects", "droppedBeforeLogin", "loginSeconds"})
         state.counters[name] = Field(figures, name);
     state.counters["bot copies"] = copies / std::max(1.0, botCount);
     state.counters["bot MB"] = botRss / std::max(1.0, botCount);
@@ -300,6 +383,10 @@ pid_t StartBotProcess(const std::string& binary, int first, int count, uint16_t 
     const std::string data = Folder("real-bots" + std::to_string(first)).string();
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    // KESTROW_BOT_NICE: the bots yield their shared cores to the server, as
+    // clients on machines of their own would.
+    if (const char* nice = std::getenv("KESTROW_BOT_NICE"); nice && *nice)
+        if (::nice(std::atoi(nice)) == -1) _exit(126);
     const int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, STDOUT_FILENO);
     dup2(quiet, STDERR_FILENO);
@@ -308,6 +395,27 @@ pid_t StartBotProcess(const std::string& binary, int first, int count, uint16_t 
     execl(binary.c_str(), binary.c_str(), "--bots", bots.c_str(), "--first", from.c_str(),
           "--connect", address.c_str(), "--data-dir", data.c_str(), static_cast<char*>(nullptr));
     _exit(127);
+}
+
+// The CPU seconds (user and system) a process has used so far.
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's name, which sits in parentheses: utime is the 14th.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i)
+        fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string ReadLine(int fd) {
+    std::string line;
+    for (char c = 0; ::read(fd, &c, 1) == 1 && c != '\n';)
+        line += c;
+    return line;
 }
 
 constexpr int kRealBotsPerProcess = 200;
@@ -332,8 +440,19 @@ void LoadSwarmRealClients(benchmark::State& state) {
         bots.push_back(
             StartBotProcess(binary, from, std::min(kRealBotsPerProcess, count - from + 1), port));
     std::string figures;
-    for (auto _ : state)
+    std::vector<double> cpuBefore(bots.size());
+    for (auto _ : state) {
+        ReadLine(serverPipe);  // "measuring"
+        for (size_t i = 0; i < bots.size(); ++i)
+            cpuBefore[i] = ProcessCpuSeconds(bots[i]);
+        const auto measuring = Clock::now();
         figures = ReadAll(serverPipe);
+        const double wall = std::chrono::duration<double>(Clock::now() - measuring).count();
+        double cores = 0;
+        for (size_t i = 0; i < bots.size(); ++i)
+            cores += (ProcessCpuSeconds(bots[i]) - cpuBefore[i]) / wall;
+        state.counters["bot process cores"] = cores / std::max<double>(1, bots.size());
+    }
     waitpid(server, nullptr, 0);
     double botRss = 0, mostRss = 0;
     for (pid_t pid : bots) {
@@ -344,8 +463,9 @@ void LoadSwarmRealClients(benchmark::State& state) {
         waitpid(pid, nullptr, 0);
     }
     for (const char* name :
-         {"p50", "p99", "max", "over20", "saveMs", "cpu", "bytes", "rssTotal", "inWorld",
-          "connects", "disconnects", "measuredDisconnects", "loginSeconds"})
+         {"p50", "p99", "max", "over20", "over40", "saveFrameMs", "saveMs", "cpu", "processCpu",
+          "rssTotal", "inWorld", "connects", "disconnects", "measuredDisconnects",
+          "droppedBeforeLogin", "loginSeconds", "loginP50", "loginMax"})
         state.counters[name] = Field(figures, name);
     state.counters["kB/player/s"] = Field(figures, "bytes") / 1000;
     state.counters["bot process MB"] = botRss / std::max<size_t>(1, bots.size());

@@ -24,6 +24,7 @@
 #include "platform/engine/LineReader.h"
 #include "platform/engine/World.h"
 #include "platform/navigation/Navigation.h"
+#include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkManager.h"
 #include "platform/net/NetworkServer.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -39,14 +40,13 @@ DedicatedServer::DedicatedServer(const LaunchOptions& options) : options_(option
 
 bool DedicatedServer::Start(World& world) {
     DataVersionCheck::Run(world.dataFolder(), kApplicationVersion, world.log());
-    // The services come first: the level's colliders and agents register with them.
-    PhysicsWorld::Of(world);
     const size_t workers = options_.replayWorkers < 0 ? ParallelReplay::DefaultWorkers()
                                                       : static_cast<size_t>(options_.replayWorkers);
-    world.AddService<ParallelReplay>(workers);
+    // The services come first: the level's colliders and agents register with them.
+    AddServices(world, workers);
     NetworkProximityGridChecker::grids(world).bounds.most[size_t(ObservedKind::Player)] =
         static_cast<uint32_t>(options_.observePlayers);
-    Navigation& navigation = Navigation::Of(world);
+    Navigation& navigation = *world.service<Navigation>();
     if (options_.navigationBudget > 0) navigation.settings.searchBudget = options_.navigationBudget;
     if (!StartOperating(world)) return false;
     if (!world.scenes().Load(options_.level) || !navigation.mesh()) {
@@ -71,8 +71,7 @@ bool DedicatedServer::Start(World& world) {
         manager->StopServer();
         return false;
     }
-    auto& operations =
-        world.AddService<ServerOperations>(world, options_.server, options_.frameRate);
+    ServerOperations& operations = *ServerOperations::Of(world);
     if (!operations.Attach()) {
         manager->StopServer();
         return false;
@@ -98,9 +97,10 @@ bool DedicatedServer::Start(World& world) {
     return true;
 }
 
-// What an operator runs beside the game: the backups, and the metrics when asked for
-// (or when a test added its own, with a clock of its own).
-bool DedicatedServer::StartOperating(World& world) {
+// In the order of the list in DedicatedServer.h, which is the order every phase runs
+// them in. The network manager of the level finds the network services here when it
+// wakes instead of adding its own after the level's.
+void DedicatedServer::AddServices(World& world, size_t workers) {
     BackupKeeper::Settings backups;
     backups.interval = options_.backupInterval;
     backups.keep = options_.backupKeep;
@@ -108,10 +108,22 @@ bool DedicatedServer::StartOperating(World& world) {
         keeper->SetSettings(backups);
     else
         world.AddService<BackupKeeper>(world, backups);
+    if (!ServerMetrics::Of(world) && !options_.metricsAddress.empty())
+        world.AddService<ServerMetrics>(world, 1.0 / options_.frameRate);
+    PhysicsWorld::Of(world);
+    if (!world.service<ParallelReplay>()) world.AddService<ParallelReplay>(workers);
+    Navigation::Of(world);
+    if (!world.service<NetworkServer>()) world.AddService<NetworkServer>(world);
+    if (!world.service<NetworkClient>()) world.AddService<NetworkClient>(world);
+    if (!ServerOperations::Of(world))
+        world.AddService<ServerOperations>(world, options_.server, options_.frameRate);
+}
+
+// What an operator runs beside the game: the metrics when asked for (or when a test
+// added its own, with a clock of its own).
+bool DedicatedServer::StartOperating(World& world) {
     ServerMetrics* metrics = ServerMetrics::Of(world);
-    if (!metrics && options_.metricsAddress.empty()) return true;
-    if (!metrics) metrics = &world.AddService<ServerMetrics>(world, 1.0 / options_.frameRate);
-    if (options_.metricsAddress.empty()) return true;
+    if (!metrics || options_.metricsAddress.empty()) return true;
     return metrics->Serve(options_.metricsAddress);
 }
 

@@ -20,7 +20,8 @@ namespace kestrow {
 class DefinitionLoader {
   public:
     // Loads every file, then validates every definition, so that validation may rely on
-    // the whole family being present.
+    // the whole family being present, and fills its cached values: what it returns is
+    // complete and read-only from then on.
     template <class Base>
     static std::vector<std::unique_ptr<Base>> LoadFolder(const std::filesystem::path& folder,
                                                          Logger& log) {
@@ -38,8 +39,11 @@ class DefinitionLoader {
             if (LoadFields(*definition, *json, file, log))
                 definitions.push_back(std::move(definition));
         }
-        for (auto& definition : definitions)
+        // Filled here, so that nothing is left to fill on a later (shared, read-only) read.
+        for (auto& definition : definitions) {
             definition->OnValidate();
+            definition->CacheName();
+        }
         return definitions;
     }
 

@@ -12,8 +12,11 @@ namespace kestrow {
 ScriptableObjectNonAlloc::~ScriptableObjectNonAlloc() = default;
 
 const std::string& ScriptableObjectNonAlloc::name() const {
+    return Extensions::IsNullOrWhiteSpace(cachedName) ? assetName_ : cachedName;
+}
+
+void ScriptableObjectNonAlloc::CacheName() {
     if (Extensions::IsNullOrWhiteSpace(cachedName)) cachedName = assetName_;
-    return cachedName;
 }
 
 void ScriptableObjectNonAlloc::Load(const nlohmann::json& json) {

@@ -1,6 +1,8 @@
 #pragma once
 // Base of every shipped definition (items, recipes). Definitions are loaded once from
-// their JSON files, then shared read-only for the rest of the run.
+// their JSON files and filled completely there (fields, validation, cached values), then
+// shared read-only for the rest of the run: the database writer and other workers read
+// them while the frame does, so no reader may write into one, not even a cache.
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -11,12 +13,15 @@ class ScriptableObjectNonAlloc {
   public:
     virtual ~ScriptableObjectNonAlloc() = 0;
 
-    // Filled from the asset name on the first call to name(); mutable because that first
-    // call happens on a definition that is otherwise read-only.
-    mutable std::string cachedName;
+    // The name shown and hashed; filled from the asset name at load (CacheName) when the
+    // file leaves it blank.
+    std::string cachedName;
 
-    // cachedName, or the asset name when cachedName is blank (read once, then cached).
+    // cachedName, or the asset name while cachedName is blank. Only reads.
     const std::string& name() const;
+    // Fills cachedName from the asset name when it is blank; the definition loader calls
+    // it once every definition of the family is loaded and validated.
+    void CacheName();
 
     // The definition's name as its file gives it: the "name" field, else the file's stem.
     const std::string& assetName() const { return assetName_; }

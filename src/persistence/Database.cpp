@@ -314,11 +314,11 @@ bool Database::CharacterSaveMany(const std::vector<CharacterSnapshot>& snapshots
         rows.push_back(Rows(snapshot, *names, world().log()));
         AddCharacterKeys(rows.back().row, keys);
     }
-    return Write(std::move(keys), [&](RowWrites& writes) {
-        return writes.CharacterSaveMany(rows, online, [&](size_t i) {
-            if (afterRows) afterRows(snapshots[i]);
-        });
-    });
+    // Without a callback the writes may batch their savepoints (RowWrites).
+    RowWrites::AfterRows after;
+    if (afterRows) after = [&](size_t i) { afterRows(snapshots[i]); };
+    return Write(std::move(keys),
+                 [&](RowWrites& writes) { return writes.CharacterSaveMany(rows, online, after); });
 }
 
 bool Database::Read(std::string_view label, const Keys& keys, const std::function<void()>& body) {

@@ -30,6 +30,9 @@ bool RecordStore::Open(const std::filesystem::path& file, int busyTimeoutMs) {
         db_->setBusyTimeout(busyTimeoutMs);
         db_->exec("PRAGMA journal_mode=WAL");
         db_->exec("PRAGMA synchronous=FULL");
+        // A savepoint's statement journal in memory: on a file it wrote every page a
+        // member of a group save touched, which cost the periodic save more than its rows.
+        db_->exec("PRAGMA temp_store=MEMORY");
         std::string mode = db_->execAndGet("PRAGMA journal_mode").getString();
         if (mode != "wal")
             log_.Warning("Database: " + file.string() + " keeps a " + mode +

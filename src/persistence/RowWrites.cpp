@@ -1,5 +1,7 @@
 #include "persistence/RowWrites.h"
 
+#include <algorithm>
+
 #include "persistence/DateTime.h"
 #include "persistence/RecordStore.h"
 #include "persistence/records/accounts.h"
@@ -67,13 +69,10 @@ bool RowWrites::Save(const std::string& label, bool useTransaction,
 
 // Inside a caller's transaction (a save of several groups together) the members keep
 // their savepoints and the caller commits.
-bool RowWrites::SaveGroup(const std::string& label, size_t count,
-                          const std::function<bool(size_t)>& saveMember) {
+bool RowWrites::SaveGroup(const std::string& label, size_t count, const MemberLabel& labelOf,
+                          const MemberWrite& write, bool batched) {
     size_t failed = 0;
-    auto members = [&] {
-        for (size_t i = 0; i < count; ++i)
-            if (!saveMember(i)) ++failed;
-    };
+    auto members = [&] { failed = WriteMembers(count, labelOf, write, batched); };
     bool ok = true;
     if (store_.inTransaction()) {
         members();
@@ -89,6 +88,47 @@ bool RowWrites::SaveGroup(const std::string& label, size_t count,
         log_.Error("Database: " + label + " kept " + std::to_string(count - failed) + " of " +
                    std::to_string(count));
     return ok && failed == 0;
+}
+
+size_t RowWrites::WriteMembers(size_t count, const MemberLabel& labelOf, const MemberWrite& write,
+                               bool batched) {
+    size_t failed = 0;
+    auto alone = [&](size_t i) {
+        if (!store_.Savepoint(labelOf(i), [&] { write(i); })) ++failed;
+    };
+    size_t next = 0;
+    for (; batched && next < count;) {
+        const size_t end = std::min(count, next + kBatch);
+        const std::optional<size_t> failedAt = WriteBatch(next, end, labelOf, write);
+        if (!failedAt) {
+            next = end;
+            continue;
+        }
+        // The batch went back: the members before the failed one are written again.
+        for (size_t i = next; i < *failedAt; ++i)
+            alone(i);
+        if (*failedAt < end) ++failed;
+        next = std::min(end, *failedAt + 1);
+        break;
+    }
+    for (; next < count; ++next)
+        alone(next);
+    return failed;
+}
+
+std::optional<size_t> RowWrites::WriteBatch(size_t from, size_t end, const MemberLabel& labelOf,
+                                            const MemberWrite& write) {
+    size_t failedAt = end;
+    // A member's failure dooms the savepoint, whose release then fails without a line.
+    const bool kept = store_.Savepoint(labelOf(from), [&] {
+        for (size_t i = from; i < end; ++i)
+            if (!store_.Guard(labelOf(i), [&] { write(i); })) {
+                failedAt = i;
+                return;
+            }
+    });
+    if (kept) return std::nullopt;
+    return failedAt;
 }
 
 bool RowWrites::Together(const std::string& label, bool allOrNothing,
@@ -121,9 +161,15 @@ void RowWrites::WriteCharacter(const CharacterRows& character, bool online) {
     store_.InsertOrReplace(character_hotbar_selection{row.name, character.hotbarSelection});
 }
 
+namespace {
+std::string CharacterLabel(const CharacterRows& character) {
+    return "CharacterSave " + character.row.name;
+}
+}  // namespace
+
 bool RowWrites::CharacterSave(const CharacterRows& character, bool online, bool useTransaction,
                               const AfterRows& afterRows, size_t index) {
-    return Save("CharacterSave " + character.row.name, useTransaction, [&] {
+    return Save(CharacterLabel(character), useTransaction, [&] {
         WriteCharacter(character, online);
         if (afterRows) afterRows(index);
     });
@@ -131,34 +177,45 @@ bool RowWrites::CharacterSave(const CharacterRows& character, bool online, bool 
 
 bool RowWrites::CharacterSaveMany(const std::vector<CharacterRows>& all, bool online,
                                   const AfterRows& afterRows) {
-    return SaveGroup("CharacterSaveMany", all.size(),
-                     [&](size_t i) { return CharacterSave(all[i], online, false, afterRows, i); });
+    return SaveGroup(
+        "CharacterSaveMany", all.size(), [&](size_t i) { return CharacterLabel(all[i]); },
+        [&](size_t i) {
+            WriteCharacter(all[i], online);
+            if (afterRows) afterRows(i);
+        },
+        !afterRows);
+}
+
+void RowWrites::WriteStorage(const StorageRows& storage) {
+    store_.Delete<storages>("WHERE storage = ?", storage.owner);
+    for (const storages& row : storage.rows)
+        store_.Insert(row);
 }
 
 bool RowWrites::SaveStorage(const StorageRows& storage, bool useTransaction) {
-    return Save("SaveStorage " + storage.owner, useTransaction, [&] {
-        store_.Delete<storages>("WHERE storage = ?", storage.owner);
-        for (const storages& row : storage.rows)
-            store_.Insert(row);
-    });
+    return Save("SaveStorage " + storage.owner, useTransaction, [&] { WriteStorage(storage); });
 }
 
 bool RowWrites::SaveStorages(const std::vector<StorageRows>& all) {
-    return SaveGroup("SaveStorages", all.size(),
-                     [&](size_t i) { return SaveStorage(all[i], false); });
+    return SaveGroup(
+        "SaveStorages", all.size(), [&](size_t i) { return "SaveStorage " + all[i].owner; },
+        [&](size_t i) { WriteStorage(all[i]); }, true);
+}
+
+void RowWrites::WriteFurnace(const FurnaceRows& furnace) {
+    store_.Delete<furnaces>("WHERE furnace = ?", furnace.owner);
+    for (const furnaces& row : furnace.rows)
+        store_.Insert(row);
 }
 
 bool RowWrites::SaveFurnace(const FurnaceRows& furnace, bool useTransaction) {
-    return Save("SaveFurnace " + furnace.owner, useTransaction, [&] {
-        store_.Delete<furnaces>("WHERE furnace = ?", furnace.owner);
-        for (const furnaces& row : furnace.rows)
-            store_.Insert(row);
-    });
+    return Save("SaveFurnace " + furnace.owner, useTransaction, [&] { WriteFurnace(furnace); });
 }
 
 bool RowWrites::SaveFurnaces(const std::vector<FurnaceRows>& all) {
-    return SaveGroup("SaveFurnaces", all.size(),
-                     [&](size_t i) { return SaveFurnace(all[i], false); });
+    return SaveGroup(
+        "SaveFurnaces", all.size(), [&](size_t i) { return "SaveFurnace " + all[i].owner; },
+        [&](size_t i) { WriteFurnace(all[i]); }, true);
 }
 
 bool RowWrites::SaveStructure(const structures& structure, bool useTransaction) {

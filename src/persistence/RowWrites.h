@@ -3,6 +3,17 @@
 // writer runs these on its own connection. Each save keeps the transaction rules of the
 // game: a character (a chest, a furnace) in one transaction, or in a savepoint of its own
 // inside its group's transaction; the structures as one unit.
+//
+// A savepoint copies every page its member touches into SQLite's statement journal,
+// which made the savepoints of a periodic save (one per player) the largest part of
+// what the mapper costs over bare statements. So a group whose saves run no callback
+// goes kBatch members to a savepoint, each member's writes guarded under its own
+// label. When one fails (its line is logged once, as before), the batch goes back
+// without a line of its own, the members before the failed one are written again,
+// each in a savepoint of its own, the failed one stays undone, and the rest of the
+// group goes one savepoint per member: the same rows and the same lines as one
+// savepoint each. A group with a callback inside each save (AfterRows) keeps one
+// savepoint per member throughout, as the callback must not run twice.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -50,11 +61,28 @@ class RowWrites {
     bool Together(const std::string& label, bool allOrNothing, const std::function<bool()>& body,
                   bool* committed = nullptr);
 
+    // Members of a group under one savepoint until one fails.
+    static constexpr size_t kBatch = 64;
+
   private:
+    // A member of a group: its label in the log lines, and its writes.
+    using MemberLabel = std::function<std::string(size_t index)>;
+    using MemberWrite = std::function<void(size_t index)>;
+
     bool Save(const std::string& label, bool useTransaction, const std::function<void()>& write);
-    bool SaveGroup(const std::string& label, size_t count,
-                   const std::function<bool(size_t)>& saveMember);
+    // `batched`: the members' writes may run twice (no callback inside them).
+    bool SaveGroup(const std::string& label, size_t count, const MemberLabel& labelOf,
+                   const MemberWrite& write, bool batched);
+    // Writes every member inside the open transaction; the number that failed.
+    size_t WriteMembers(size_t count, const MemberLabel& labelOf, const MemberWrite& write,
+                        bool batched);
+    // Members from..end-1 under one savepoint; the index of the one that failed, `end`
+    // when the savepoint itself failed, or nothing when all were kept.
+    std::optional<size_t> WriteBatch(size_t from, size_t end, const MemberLabel& labelOf,
+                                     const MemberWrite& write);
     void WriteCharacter(const CharacterRows& character, bool online);
+    void WriteStorage(const StorageRows& storage);
+    void WriteFurnace(const FurnaceRows& furnace);
 
     RecordStore& store_;
     const Logger& log_;

@@ -2,7 +2,7 @@
 // its pack, the wolves are spawned for the clients near it, once.
 #include <gtest/gtest.h>
 
-#include "campaign/zombieprosni.h"
+#include "campaign/WakeUpTrigger.h"
 #include "level/MonsterSession.h"
 
 namespace kestrow::testing {
@@ -26,14 +26,14 @@ TEST(WakeUp, EnteringTheDenWakesItsPackForTheClientsOnceAndForAll) {
     MonsterSession session(1, AddFloorAndDen);
     ASSERT_TRUE(session.Start());
     session.Place(0, {-20, 0, 0});
-    auto* den = session.serverWorld().Find("Den 5")->GetComponent<zombieprosni>();
+    auto* den = session.serverWorld().Find("Den 5")->GetComponent<WakeUpTrigger>();
     ASSERT_NE(den, nullptr);
     EXPECT_TRUE(den->woken().empty()) << "asleep until someone comes";
 
     session.Place(0, {20, 0, -2});
     session.StepFor(0.5);
     ASSERT_EQ(den->woken().size(), 2u);
-    EXPECT_TRUE(den->zliemobi->activeSelf());
+    EXPECT_TRUE(den->sleepers->activeSelf());
     GameObject* wolf = den->woken()[0].get();
     ASSERT_NE(wolf, nullptr);
     EXPECT_EQ(wolf->name(), "Wolf 5");
@@ -46,7 +46,7 @@ TEST(WakeUp, EnteringTheDenWakesItsPackForTheClientsOnceAndForAll) {
     session.Place(0, {-20, 0, 0});
     session.Place(0, {20, 0, -2});
     session.StepFor(0.5);
-    EXPECT_TRUE(den->zliemobi->activeSelf());
+    EXPECT_TRUE(den->sleepers->activeSelf());
     EXPECT_EQ(den->woken().size(), 2u);
     EXPECT_EQ(session.serverWorld().FindObjectsOfType<Monster>().size(), 2u);
 }

@@ -178,3 +178,23 @@ TEST(ItemRegistry, ShippedDefinitionsLoadWithoutProblems) {
         EXPECT_FALSE(definition->toolTip.empty()) << definition->name();
     EXPECT_EQ(capture.Lines().size(), 0u);
 }
+
+// Workers (the database writer, the replay) read definitions beside the frame, so a
+// definition must be complete when handed out: nothing may be filled on first read.
+TEST(ItemRegistry, HandsOutDefinitionsWhoseNamesAreFilledAtLoad) {
+    DefinitionFolder folder;
+    folder.Resource("Wood.json", "").Resource("food/meat.json", R"("name": "Raw Meat")");
+    const ItemRegistry& registry = folder.registry();
+    ASSERT_EQ(registry.size(), 2u);
+    for (const auto& [hash, definition] : registry.entries()) {
+        EXPECT_FALSE(definition->cachedName.empty()) << definition->assetName();
+        EXPECT_EQ(definition->cachedName, definition->assetName());
+        EXPECT_EQ(&definition->name(), &definition->cachedName);
+    }
+    // A definition made in code and never loaded answers with its asset name and
+    // writes nothing into itself.
+    ScriptableItem unloaded;
+    unloaded.SetAssetName("Pebble");
+    EXPECT_EQ(unloaded.name(), "Pebble");
+    EXPECT_TRUE(unloaded.cachedName.empty());
+}

@@ -8,8 +8,8 @@
 
 #include "../player/InventorySession.h"
 #include "items/ItemCodec.h"
+#include "level/ActivatingItemDrop.h"
 #include "level/ItemDrop.h"
-#include "level/ItemDrop1.h"
 #include "level/NetworkProximityGridChecker.h"
 #include "level/Storage.h"
 #include "platform/navigation/NavMesh.h"
@@ -210,8 +210,8 @@ TEST_F(Pickups, TakingTheLevelsKeyItemWakesItsSceneObject) {
         w->templates().Add("Key", key1);
     GameObject* object = server().Instantiate("Key", {1, 0, 1});
     ASSERT_NE(object, nullptr);
-    auto* key = object->GetComponent<ItemDrop1>();
-    key->zliemobi = wolves;
+    auto* key = object->GetComponent<ActivatingItemDrop>();
+    key->activates = wolves;
     ASSERT_TRUE(session.server->Spawn(*object));
     EXPECT_EQ(key->item.get(), Stack("Flint", 1).item) << "a placed drop makes its item on start";
     key->OnInteractServer(*alice);

@@ -9,6 +9,7 @@
 #include "core/Extensions.h"
 #include "items/TestSlots.h"
 #include "persistence/RecordStore.h"
+#include "persistence/RowWrites.h"
 
 using namespace kestrow;
 
@@ -200,4 +201,41 @@ TEST_F(Transactions, AnotherWriterHoldingTheFileFailsTheSaveWithoutWaiting) {
                                         "Database: CharacterSaveMany rolled back"}));
     EXPECT_TRUE(db->CharacterSaveMany({Character("Ann", 1)}, true));
     EXPECT_EQ(Count("SELECT count(*) FROM characters"), 1);
+}
+
+// A large group goes several members to a savepoint: wherever the failing member sits in
+// its batch (first, inside, last of the group), the lines and the kept rows are those of
+// one savepoint per member.
+TEST_F(Transactions, FailureInsideABatchOfMembersKeepsEveryOtherMemberAndLogsOnce) {
+    const size_t count = RowWrites::kBatch * 2 + 10;
+    for (size_t bad : {size_t{0}, RowWrites::kBatch, RowWrites::kBatch + 7, count - 1}) {
+        SCOPED_TRACE("the failing member is number " + std::to_string(bad));
+        Open().exec("DROP TRIGGER IF EXISTS fault");
+        for (const char* table : {"characters", "character_inventory", "character_hotbar",
+                                  "character_hotbar_selection"})
+            Open().exec(std::string("DELETE FROM ") + table);
+        std::vector<CharacterSnapshot> group;
+        for (size_t i = 0; i < count; ++i)
+            group.push_back(Character(i == bad ? "Bad" : "P" + std::to_string(i), 1));
+        ASSERT_TRUE(db->CharacterSaveMany(group, true));
+        FailInsertsOf("character_hotbar", "character");
+        for (CharacterSnapshot& s : group)
+            s.row.x = 2;
+        log.Clear();
+
+        EXPECT_FALSE(db->CharacterSaveMany(group, true));
+        EXPECT_EQ(log.Texts(LogLevel::Error),
+                  (std::vector<std::string>{"Database: CharacterSave Bad failed: disk on fire",
+                                            "Database: CharacterSaveMany kept " +
+                                                std::to_string(count - 1) + " of " +
+                                                std::to_string(count)}));
+        EXPECT_EQ(Count("SELECT count(*) FROM characters WHERE x = 2"),
+                  static_cast<int64_t>(count - 1));
+        EXPECT_EQ(Count("SELECT count(*) FROM characters WHERE name = 'Bad' AND x = 1"), 1)
+            << "the failing member keeps its last save";
+        EXPECT_EQ(Count("SELECT count(*) FROM character_inventory"), static_cast<int64_t>(count))
+            << "no member's rows are doubled or lost by the batch going back";
+        EXPECT_EQ(Count("SELECT count(*) FROM character_hotbar WHERE character = 'Bad'"), 1);
+        EXPECT_FALSE(db->store().inTransaction());
+    }
 }

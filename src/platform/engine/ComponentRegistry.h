@@ -233,8 +233,12 @@ struct ComponentRegistrar {
 
 }  // namespace kestrow
 
-#define KESTROW_COMPONENT(Type)                                                     \
+#define KESTROW_COMPONENT(Type) KESTROW_COMPONENT_NAMED(Type, #Type)
+
+// A component whose data name differs from its class name: a class renamed in
+// the code keeps the name that templates and stored scenes use.
+#define KESTROW_COMPONENT_NAMED(Type, Name)                                         \
     static void KestrowDescribe##Type(::kestrow::ComponentTypeBuilder<Type>& type); \
     static const ::kestrow::ComponentRegistrar<Type> kestrowRegistrar##Type(        \
-        #Type, &KestrowDescribe##Type);                                             \
+        Name, &KestrowDescribe##Type);                                              \
     static void KestrowDescribe##Type([[maybe_unused]] ::kestrow::ComponentTypeBuilder<Type>& type)

@@ -41,7 +41,10 @@ GameObject* TemplateInstantiator::BuildObject(const nlohmann::json& given, Trans
         world_.log().Error("object template " + templateName_ + ": an object is not a JSON object");
         return nullptr;
     }
-    nlohmann::json local = given;
+    // Fields are set at the end of the build, from definitions that must live until
+    // then: the caller's and the library's do. Only a merged one is made here, so a
+    // copy that a client builds for every object coming into view copies no JSON.
+    const nlohmann::json* definition = &given;
     if (given.contains("template") && given["template"].is_string()) {
         const nlohmann::json* base = world_.templates().Find(given["template"].get<std::string>());
         if (!base || depth >= kMaxDepth) {
@@ -49,13 +52,13 @@ GameObject* TemplateInstantiator::BuildObject(const nlohmann::json& given, Trans
                                given["template"].dump() + " cannot be built");
             return nullptr;
         }
-        local = *base;
+        nlohmann::json local = *base;
         for (auto& [key, value] : given.items())
             if (key != "template") local[key] = value;
+        keepAlive_.push_back(std::move(local));
+        definition = &keepAlive_.back();
     }
-    // The component definitions must outlive this call: fields are set at the end.
-    keepAlive_.push_back(std::move(local));
-    const nlohmann::json& d = keepAlive_.back();
+    const nlohmann::json& d = *definition;
     GameObject* object = world_.CreateObject(d.value("name", std::string("GameObject")), parent);
     ApplyObjectKeys(*object, d);
     AddComponents(*object, d);

@@ -31,7 +31,8 @@ class TemplateInstantiator {
   public:
     explicit TemplateInstantiator(World& world) : world_(world) {}
 
-    // A given position or rotation replaces the definition's own.
+    // A given position or rotation replaces the definition's own. The definition (and
+    // the templates it names) must not change until Build returns.
     GameObject* Build(const nlohmann::json& definition, const Vector3* position,
                       const Quaternion* rotation, Transform* parent);
 
@@ -50,7 +51,7 @@ class TemplateInstantiator {
     World& world_;
     std::string templateName_;
     std::vector<PendingFields> pending_;
-    std::deque<nlohmann::json> keepAlive_;  // definitions that pending_ points into
+    std::deque<nlohmann::json> keepAlive_;  // merged definitions that pending_ points into
 };
 
 }  // namespace kestrow

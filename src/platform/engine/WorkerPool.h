@@ -1,9 +1,15 @@
 #pragma once
-// A few threads for work that must not stall the frame (a slow hash, say). The
-// frame loop hands in a job and gets a future; it polls the future in a later
-// frame and applies the result itself, so game state is still touched on the
-// main thread only. Jobs must not touch the world: they get copies of what they
-// need and return a value.
+// A few threads for work that must not stall the frame. Two ways to use them:
+//   - Run: a job that outlives the frame (a slow hash, a backup). It gets
+//     copies of what it needs and returns a value; the frame polls the future
+//     in a later frame and applies the result itself. Such a job never touches
+//     the world.
+//   - RunInShares: one piece of the frame cut into shares while the frame
+//     thread takes part and waits for the rest (the move replays, the socket
+//     writes). A share may read the world, which nobody changes meanwhile, and
+//     write only what its indices own (a player's own transform, a
+//     connection's own queue); objects, colliders and physics writes stay with
+//     the frame thread (FrameThread checks it).
 //
 // Jobs start in the order they were handed in. Destroying the pool lets the
 // running jobs finish and drops the queued ones (their futures report a broken

@@ -57,6 +57,7 @@ StoredSettings& World::settings() {
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
+    KESTROW_ASSERT_FRAME_THREAD(frameThread_, "World::CreateObject");
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), NextInstanceId()));
     GameObject* object = objects_.back().get();
     if (parent) object->transform().SetParent(parent, false);
@@ -79,6 +80,7 @@ GameObject* World::InstantiateDefinition(const nlohmann::json& definition, Trans
 }
 
 void World::Destroy(GameObject* object, double delay) {
+    KESTROW_ASSERT_FRAME_THREAD(frameThread_, "World::Destroy");
     if (!object || object->destroying_) return;
     if (delay > 0) {
         After(delay, [this, weak = object->lifeToken(), object] {
@@ -94,6 +96,7 @@ void World::Destroy(GameObject* object, double delay) {
 }
 
 void World::Destroy(Component* component) {
+    KESTROW_ASSERT_FRAME_THREAD(frameThread_, "World::Destroy");
     if (!component || component->destroying_) return;
     component->destroying_ = true;
     componentDestroyQueue_.push_back(component);
@@ -137,6 +140,7 @@ TimerId World::Every(double firstDelay, double interval, std::function<void()> c
 }
 
 void World::Step(float dt) {
+    frameThread_.Enter();
     int steps = clock_.BeginFrame(dt);
     ForEachService(services_, [](WorldService& s) { s.EarlyUpdate(); });
     RunFixedSteps(steps);
@@ -215,6 +219,7 @@ void World::RunPhase(std::vector<Component*>& phase, uint8_t idleBit, Hook hook)
 }
 
 void World::OnComponentAdded(Component& c) {
+    KESTROW_ASSERT_FRAME_THREAD(frameThread_, "GameObject::AddComponent");
     components_.push_back(&c);
     fixedUpdaters_.push_back(&c);
     updaters_.push_back(&c);

@@ -5,14 +5,20 @@
 // side by side and step them in turn.
 //
 // One frame (Step) runs, in this order:
-//   1. services' EarlyUpdate (input, network receive)
+//   1. services' EarlyUpdate (input, network receive, console lines)
 //   2. per fixed step (0.02 s) that fits the frame: pending Starts, every
-//      FixedUpdate, then the services' FixedStep (physics step, triggers)
+//      FixedUpdate, then the services' AfterFixedUpdate (the work components
+//      handed in during FixedUpdate: the server's move replays on workers),
+//      then the services' FixedStep (physics step, triggers)
 //   3. pending Starts, every Update, then due timers and continuations
 //   4. every LateUpdate, then the services' PostLateUpdate (animation)
 //   5. services' NetworkSend
 //   6. services' Render
 //   7. deferred destruction: OnDisable and OnDestroy, then the objects go
+// Components run in the order they were created, services in the order they
+// were added. What each phase holds on the dedicated server, and which threads
+// run beside the frame, is written out in src/app/DedicatedServer.h. Step
+// records its thread as the world's frame thread (see FrameThread).
 // Many behaviours depend on this order; change it only here and say why.
 #include <filesystem>
 #include <functional>
@@ -26,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Clock.h"
+#include "platform/engine/FrameThread.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Random.h"
@@ -68,6 +75,8 @@ class World {
     TemplateLibrary& templates() { return templates_; }
     SceneManager& scenes() { return scenes_; }
     StoredSettings& settings();
+    // The thread that steps this world (see FrameThread).
+    const FrameThread& frameThread() const { return frameThread_; }
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
     const std::filesystem::path& contentFolder() const { return contentFolder_; }
 
@@ -151,6 +160,7 @@ class World {
     TemplateLibrary templates_;
     SceneManager scenes_;
     std::unique_ptr<StoredSettings> settings_;
+    FrameThread frameThread_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every component in order of creation

@@ -10,10 +10,10 @@ class WorldService {
   public:
     virtual ~WorldService() = default;
 
-    // 1. Input and network receive.
+    // 1. Input, network receive, console lines.
     virtual void EarlyUpdate() {}
     // 2a. After every component's FixedUpdate, before any service's FixedStep:
-    // work the components handed in during their FixedUpdate.
+    // work the components handed in during their FixedUpdate (the move replays).
     virtual void AfterFixedUpdate() {}
     // 2. After every component's FixedUpdate, once per fixed step: the physics step.
     virtual void FixedStep(float dt) {}

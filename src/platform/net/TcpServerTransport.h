@@ -1,9 +1,12 @@
 #pragma once
 // The server side of the TCP transport: a listening socket and the accepted
 // connections, numbered 1, 2, 3, ... in the order they arrive. Polled from the
-// frame loop (no threads): Poll accepts, reads and reports, Flush writes what
-// the frame queued. Every limit of TransportSettings is enforced here, with
-// the log lines the operators grep for.
+// frame loop: Poll accepts, reads and reports on the frame thread, Flush writes
+// what the frame queued. Flush alone may use threads (SetFlushWorkers): each
+// connection's queue is written by one of them, in shares with the calling
+// thread, the frame's shared buffer only read, and failures are logged after
+// they all return, in slot order. Every limit of TransportSettings is enforced
+// here, with the log lines the operators grep for.
 //
 // A connection lives in a slot of a vector; its user keeps the slot (SlotOf)
 // and sends through it, so the frame's thousands of sends look nothing up.

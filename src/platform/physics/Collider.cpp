@@ -130,6 +130,7 @@ void Collider::Refresh() {
 }
 
 PoseSync Collider::SyncPose() {
+    KESTROW_ASSERT_FRAME_THREAD(world().frameThread(), "Collider::SyncPose");
     if (!object_) return PoseSync::Unchanged;
     uint64_t version = transform().version();
     if (version == syncedVersion_) return PoseSync::Unchanged;
@@ -145,6 +146,7 @@ PoseSync Collider::SyncPose() {
 }
 
 void Collider::ReplaceShape() {
+    KESTROW_ASSERT_FRAME_THREAD(world().frameThread(), "Collider::ReplaceShape");
     if (!physics_) return;
     std::unique_ptr<btCollisionShape> fresh = MakeShape(scale());
     object_->setCollisionShape(fresh.get());
@@ -157,6 +159,7 @@ void Collider::ReplaceShape() {
 }
 
 void Collider::MoveTo(const Vector3& pivot) {
+    KESTROW_ASSERT_FRAME_THREAD(world().frameThread(), "Collider::MoveTo");
     transform().SetPosition(pivot);
     syncedVersion_ = transform().version();
     if (!physics_) return;

@@ -402,6 +402,7 @@ bool PhysicsWorld::ConvexSweep(const btCollisionShape& shape, const Vector3& fro
 
 std::vector<Collider*> PhysicsWorld::Overlap(const btCollisionShape& shape, const btTransform& pose,
                                              const QueryFilter& filter) const {
+    KESTROW_ASSERT_FRAME_THREAD(world_.frameThread(), "PhysicsWorld::Overlap");
     btCollisionObject probe;
     probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
     probe.setWorldTransform(pose);
@@ -427,6 +428,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 
 bool PhysicsWorld::CheckShape(const btCollisionShape& shape, const btTransform& pose,
                               const QueryFilter& filter, float tolerance) const {
+    KESTROW_ASSERT_FRAME_THREAD(world_.frameThread(), "PhysicsWorld::CheckShape");
     btCollisionObject probe;
     probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
     probe.setWorldTransform(pose);
@@ -455,6 +457,7 @@ Bounds PhysicsWorld::WorldBounds() const {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    KESTROW_ASSERT_FRAME_THREAD(world_.frameThread(), "PhysicsWorld::SyncTransforms");
     std::vector<Collider*> rescaled;
     for (Collider* c : colliders_) {
         PoseSync sync = c->SyncPose();
@@ -466,6 +469,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::FixedStep(float dt) {
+    KESTROW_ASSERT_FRAME_THREAD(world_.frameThread(), "PhysicsWorld::FixedStep");
     SyncTransforms();
     bullet_->dynamics.stepSimulation(dt, 0, dt);
     WriteBackBodies();
@@ -478,6 +482,7 @@ void PhysicsWorld::WriteBackBodies() {
 }
 
 void PhysicsWorld::Add(Collider& collider) {
+    KESTROW_ASSERT_FRAME_THREAD(world_.frameThread(), "PhysicsWorld::Add");
     colliders_.push_back(&collider);
     if (auto* terrain = dynamic_cast<const TerrainCollider*>(&collider))
         heightfields_.push_back(terrain);
@@ -492,6 +497,7 @@ void PhysicsWorld::Add(Collider& collider) {
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
+    KESTROW_ASSERT_FRAME_THREAD(world_.frameThread(), "PhysicsWorld::Remove");
     std::erase(colliders_, &collider);
     std::erase(heightfields_, &collider);
     triggers_->Forget(collider);

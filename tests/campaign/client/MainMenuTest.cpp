@@ -4,7 +4,7 @@
 
 #include "campaign/CampaignWorld.h"
 #include "campaign/LevelProgress.h"
-#include "campaign/client/mainmenu.h"
+#include "campaign/client/CampaignMenu.h"
 #include "platform/engine/ApplicationQuit.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/ui/HeadlessUiDriver.h"
@@ -19,14 +19,14 @@ namespace {
 struct MainMenu : ::testing::Test {
     CampaignWorld device;
     std::unique_ptr<HeadlessUiDriver> ui;
-    mainmenu* menu = nullptr;
+    CampaignMenu* menu = nullptr;
 
     void Open(int progress) {
         device.world().settings().SetInt(LevelProgress::kKey, progress);
         ui = std::make_unique<HeadlessUiDriver>(device.world());
         GameObject* canvas = device.world().Instantiate("MainMenu");
         ASSERT_NE(canvas, nullptr);
-        menu = canvas->GetComponent<mainmenu>();
+        menu = canvas->GetComponent<CampaignMenu>();
         ASSERT_NE(menu, nullptr);
         ui->Frames(2);
     }

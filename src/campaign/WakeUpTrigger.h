@@ -1,7 +1,8 @@
+// Registered as "zombieprosni", its old name, which the levels' scenes use.
 #pragma once
-// A wake-up trigger: anything that enters it switches on `zliemobi` (a group
-// waiting inactive). Every entry switches it on again; nothing here switches
-// it off.
+// A wake-up trigger: anything that enters it switches on `sleepers` (a group
+// waiting inactive; "zliemobi" in the scenes). Every entry switches it on
+// again; nothing here switches it off.
 //
 // Monsters are networked, so on a server the group's children are only the
 // places where they wake: with `spawnTemplate` set, the first wake-up makes
@@ -16,9 +17,9 @@
 
 namespace kestrow {
 
-class zombieprosni : public Component {
+class WakeUpTrigger : public Component {
   public:
-    GameObject* zliemobi = nullptr;
+    GameObject* sleepers = nullptr;
     std::string spawnTemplate;  // empty: the group itself is all there is
 
     void OnTriggerEnter(Collider& other) override;

@@ -1,4 +1,4 @@
-#include "campaign/zombieprosni.h"
+#include "campaign/WakeUpTrigger.h"
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
@@ -6,22 +6,22 @@
 
 namespace kestrow {
 
-KESTROW_COMPONENT(zombieprosni) {
-    type.Ref("zliemobi", &zombieprosni::zliemobi);
-    type.Field("spawnTemplate", &zombieprosni::spawnTemplate);
+KESTROW_COMPONENT_NAMED(WakeUpTrigger, "zombieprosni") {
+    type.Ref("zliemobi", &WakeUpTrigger::sleepers);
+    type.Field("spawnTemplate", &WakeUpTrigger::spawnTemplate);
 }
 
-void zombieprosni::OnTriggerEnter(Collider& other) {
-    if (!zliemobi) return;
-    zliemobi->SetActive(true);
+void WakeUpTrigger::OnTriggerEnter(Collider& other) {
+    if (!sleepers) return;
+    sleepers->SetActive(true);
     SpawnMonsters();
 }
 
-void zombieprosni::SpawnMonsters() {
+void WakeUpTrigger::SpawnMonsters() {
     NetworkServer* server = world().service<NetworkServer>();
     if (spawned_ || spawnTemplate.empty() || !server || !server->active()) return;
     spawned_ = true;
-    for (Transform* place : zliemobi->transform().children()) {
+    for (Transform* place : sleepers->transform().children()) {
         GameObject* monster =
             world().Instantiate(spawnTemplate, place->position(), place->rotation());
         if (!monster) continue;  // the library logged the unknown template

@@ -1,3 +1,4 @@
+// Registered as "mainmenu", its old name, which the menu's template uses.
 #pragma once
 // The main menu: the buttons of all five levels, of which the second to the
 // fifth open as the campaign progresses (see LevelProgress). A level button calls LoadTo
@@ -10,7 +11,7 @@ namespace kestrow {
 
 class UIMenuButton;
 
-class mainmenu : public Component {
+class CampaignMenu : public Component {
   public:
     UIMenuButton* Level2 = nullptr;
     UIMenuButton* Level3 = nullptr;

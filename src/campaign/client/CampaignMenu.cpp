@@ -1,4 +1,4 @@
-#include "campaign/client/mainmenu.h"
+#include "campaign/client/CampaignMenu.h"
 
 #include "campaign/LevelProgress.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -7,16 +7,16 @@
 
 namespace kestrow {
 
-KESTROW_COMPONENT(mainmenu) {
-    type.Ref("Level2", &mainmenu::Level2);
-    type.Ref("Level3", &mainmenu::Level3);
-    type.Ref("Level4", &mainmenu::Level4);
-    type.Ref("Level5", &mainmenu::Level5);
-    type.Method("LoadTo", &mainmenu::LoadTo);
-    type.Method("Reset", &mainmenu::Reset);
+KESTROW_COMPONENT_NAMED(CampaignMenu, "mainmenu") {
+    type.Ref("Level2", &CampaignMenu::Level2);
+    type.Ref("Level3", &CampaignMenu::Level3);
+    type.Ref("Level4", &CampaignMenu::Level4);
+    type.Ref("Level5", &CampaignMenu::Level5);
+    type.Method("LoadTo", &CampaignMenu::LoadTo);
+    type.Method("Reset", &CampaignMenu::Reset);
 }
 
-void mainmenu::Start() {
+void CampaignMenu::Start() {
     LevelComplete = LevelProgress::Stored(world());
     LevelProgress::Unlocks unlocks = LevelProgress::UnlocksFor(LevelComplete);
     if (Level2) Level2->interactable = unlocks.level2;
@@ -25,11 +25,11 @@ void mainmenu::Start() {
     if (Level5) Level5->interactable = unlocks.level5;
 }
 
-void mainmenu::LoadTo(int32_t level) {
+void CampaignMenu::LoadTo(int32_t level) {
     Invoke(0, [this, level] { world().scenes().Load(level); });
 }
 
-void mainmenu::Reset() {
+void CampaignMenu::Reset() {
     if (Level2) Level2->interactable = false;
 }
 
