@@ -61,11 +61,12 @@ inline std::vector<ItemSlot> FilledSlots(int count, int seed) {
     return slots;
 }
 
-// A server world with a connected Database on a file of its own.
+// A server world with a connected Database on a file of its own, or on `store`.
 struct SaveServer {
-    SaveServer(const std::string& prefix, const std::string& name)
+    SaveServer(const std::string& prefix, const std::string& name, const DatabaseUrl& store = {})
         : folder(SaveFolder(prefix, name)),
           world(WorldOptions{.name = name, .dataFolder = folder}) {
+        Database::UseStore(world, store);
         db = world.CreateObject("Database")->AddComponent<Database>();
         db->Connect();
     }

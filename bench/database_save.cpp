@@ -4,6 +4,9 @@
 //   record mapper) and, in the same run, through hand-written prepared SQLite statements
 //   doing the same writes on a file with the same settings. raw_ratio is the mapper's
 //   time divided by the hand-written one: the price of the mapper, whatever the disk.
+// - the same periodic save on a PostgreSQL server (KESTROW_BENCH_POSTGRES), through
+//   Database and through libpqxx's prepared statements in one transaction, side by side
+//   (BM_SaveManyRatioPostgres); skipped without the variable.
 // - one login check: argon2id at the server's cost, alone and inside TryLogin.
 //
 // Both files use WAL with synchronous=FULL, so every commit syncs once; run on the disk
@@ -20,6 +23,7 @@
 
 #include <unistd.h>
 
+#include "PostgresSaveBench.h"
 #include "SaveBench.h"
 #include "core/Extensions.h"
 #include "items/ItemRegistry.h"
@@ -65,7 +69,8 @@ std::vector<CharacterSnapshot> Players(int count) {
 }
 
 struct Server : bench::SaveServer {
-    explicit Server(const std::string& name) : SaveServer(kPrefix, name) {}
+    explicit Server(const std::string& name, const DatabaseUrl& store = {})
+        : SaveServer(kPrefix, name, store) {}
 };
 
 // The same writes as Database::CharacterSaveMany, by hand: one prepared statement per
@@ -158,6 +163,41 @@ void BM_SaveManyRatio(benchmark::State& state) {
                                   std::chrono::duration<double>(rawTime).count();
 }
 BENCHMARK(BM_SaveManyRatio)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The mapper and the raw statements on the same PostgreSQL server, each in a schema of
+// its own, in turn each iteration: raw_ratio as above.
+void BM_SaveManyRatioPostgres(benchmark::State& state) {
+    if (bench::BenchPostgres().empty()) {
+        state.SkipWithError("KESTROW_BENCH_POSTGRES is unset");
+        return;
+    }
+    Definitions definitions;
+    bench::BenchSchema mapperSchema("mapper"), rawSchema("raw");
+    Server mapper("pg-mapper", mapperSchema.databaseUrl());
+    Server schema("pg-raw", rawSchema.databaseUrl());  // makes the raw side's tables
+    schema.db->Close();
+    std::vector<CharacterSnapshot> players = Players(static_cast<int>(state.range(0)));
+    std::vector<std::string> names = SlotNames(players);
+    bench::RawPostgresSave raw(rawSchema.url());
+    Clock::duration mapperTime{}, rawTime{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(mapper.db->CharacterSaveMany(players, true));
+        auto middle = Clock::now();
+        raw.Save(players, names);
+        auto end = Clock::now();
+        mapperTime += middle - start;
+        rawTime += end - middle;
+    }
+    double iterations = static_cast<double>(state.iterations());
+    state.counters["mapper_ms"] =
+        std::chrono::duration<double, std::milli>(mapperTime).count() / iterations;
+    state.counters["raw_ms"] =
+        std::chrono::duration<double, std::milli>(rawTime).count() / iterations;
+    state.counters["raw_ratio"] = std::chrono::duration<double>(mapperTime).count() /
+                                  std::chrono::duration<double>(rawTime).count();
+}
+BENCHMARK(BM_SaveManyRatioPostgres)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 const std::string kClientHash = "32612308D23268C3102014F7754C72798A6A8AFD";
 

@@ -52,7 +52,7 @@ kestrow_layer(level kestrow_level kestrow_player kestrow_items kestrow_vitals ke
   kestrow_animation kestrow_render kestrow_navigation kestrow_physics)
 # The Player glue of the database loads and saves player objects.
 kestrow_layer(persistence kestrow_persistence kestrow_level kestrow_player kestrow_items
-  kestrow_core kestrow_metrics SQLiteCpp PkgConfig::SODIUM OpenSSL::Crypto)
+  kestrow_core kestrow_metrics SQLiteCpp PkgConfig::PQXX PkgConfig::SODIUM OpenSSL::Crypto)
 # The manager's lobby and handshake call the database.
 kestrow_layer(network kestrow_network kestrow_persistence kestrow_player kestrow_items
   kestrow_core kestrow_net)

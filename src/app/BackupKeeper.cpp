@@ -47,6 +47,8 @@ bool BackupKeeper::Request(std::string* why) {
     if (status_.running) return refuse("a backup is already running");
     Database* database = Database::singleton(world_);
     if (!database || !database->connected()) return refuse("the database is not connected");
+    if (database->onServer())
+        return refuse("the data is on a PostgreSQL server: back it up there (pg_dump)");
     status_.running = true;
     world_.log().Info("backup started");
     running_ = worker_->Run([source = database->path(), target = folder(), keep = settings_.keep,

@@ -48,7 +48,7 @@ bool DedicatedServer::Start(World& world) {
         static_cast<uint32_t>(options_.observePlayers);
     Navigation& navigation = *world.service<Navigation>();
     if (options_.navigationBudget > 0) navigation.settings.searchBudget = options_.navigationBudget;
-    if (!StartOperating(world)) return false;
+    if (!StartOperating(world) || !ChooseStore(world)) return false;
     if (!world.scenes().Load(options_.level) || !navigation.mesh()) {
         world.log().Error("server cannot start: level " + std::to_string(options_.level) +
                           " does not load");
@@ -150,13 +150,32 @@ void DedicatedServer::ApplySettings(NetworkManager& manager) {
     }
 }
 
+// Before the level loads: its Database connects as the server starts.
+bool DedicatedServer::ChooseStore(World& world) {
+    std::string error;
+    std::optional<DatabaseUrl> url = DatabaseUrl::Parse(options_.database, error);
+    if (url && !options_.databasePasswordFile.empty()) {
+        if (!url->isServer())
+            error = "--database-password-file needs a postgresql:// database";
+        else if (auto password =
+                     DatabaseUrl::ReadPasswordFile(options_.databasePasswordFile, error))
+            url->SetPassword(*password);
+    }
+    if (!url || !error.empty()) {
+        world.log().Error("server cannot start: --database: " + error);
+        return false;
+    }
+    Database::UseStore(world, std::move(*url));
+    return true;
+}
+
 // A server whose database takes no writes would accept logins and characters it
 // cannot keep; it had better not start at all.
 bool DedicatedServer::DatabaseWritable(World& world) {
     Database* database = Database::singleton(world);
     if (!database) return true;  // a level without a database keeps nothing anyway
     if (database->connected()) return true;
-    world.log().Error("server cannot start: the database " + database->path().string() +
+    world.log().Error("server cannot start: the database " + database->where() +
                       " cannot be written: " + database->connectProblem());
     return false;
 }

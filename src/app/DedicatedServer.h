@@ -124,6 +124,7 @@ class DedicatedServer {
     // Start is kept (with its own settings where it has some).
     void AddServices(World& world, size_t workers);
     bool DatabaseWritable(World& world);
+    bool ChooseStore(World& world);
     bool StartOperating(World& world);
     void ApplySettings(NetworkManager& manager);
 

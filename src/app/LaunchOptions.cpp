@@ -132,6 +132,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, LaunchOptions& out) {
     cli.add_option("--password-file", out.passwordFile,
                    "file whose first line is the password for --account")
         ->excludes(password);
+    cli.add_option("--database", out.database,
+                   "where the server keeps its data: sqlite:PATH (default: Database.sqlite in "
+                   "--data-dir) or postgresql://USER@HOST[:PORT]/DATABASE");
+    cli.add_option("--database-password-file", out.databasePasswordFile,
+                   "file whose first line is the password of --database's PostgreSQL user");
     cli.add_option("--config", out.configFile,
                    "dedicated server settings file (default: server.toml in --data-dir)");
     cli.add_option("--log-file", out.server.logFile,

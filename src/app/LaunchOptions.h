@@ -64,6 +64,11 @@ struct LaunchOptions {
     int navigationBudget = 0;  // 0: the navigation's own default
     // Dedicated server: other players one connection observes at most, nearest first.
     int observePlayers = 100;
+    // Dedicated server: where the data is kept (DatabaseUrl: empty or sqlite:PATH for a
+    // SQLite file, postgresql://... for a shared server), and a file whose first line is
+    // that server's password, so it need not stand in the URL.
+    std::string database;
+    std::string databasePasswordFile;
     // The dedicated server's settings file; empty: server.toml in the data folder.
     std::string configFile;
     // Where --account's password was read from (--password-file), so it need not stand

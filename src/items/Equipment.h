@@ -4,8 +4,8 @@
 // the worn items that are not broken; a broken helmet protects nobody. The
 // vitals and the combat component find it through the bonus interfaces.
 //
-// `health` is wired by the concrete equipment (the player's), which lives
-// where the vitals are known; this level only carries the reference.
+// `health` is wired by the concrete equipment (the player's); this class only
+// carries the reference.
 #include <cstdint>
 
 #include "items/ItemContainer.h"

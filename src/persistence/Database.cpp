@@ -29,6 +29,22 @@ Database* Database::singleton(World& world) {
     return world.registry<Singleton>().instance;
 }
 
+void Database::UseStore(World& world, DatabaseUrl url) {
+    world.registry<Store>().url = std::move(url);
+}
+
+const DatabaseUrl& Database::url() const {
+    return world().registry<Store>().url;
+}
+
+bool Database::onServer() const {
+    return url().isServer();
+}
+
+std::string Database::where() const {
+    return onServer() ? url().shown() : path().string();
+}
+
 void Database::Awake() {
     ClaimSingleton();
 }
@@ -76,7 +92,8 @@ bool Database::connected() const {
 }
 
 std::filesystem::path Database::path() const {
-    return world().dataFolder() / databaseFile;
+    const std::filesystem::path& file = url().file();
+    return world().dataFolder() / (file.empty() ? std::filesystem::path(databaseFile) : file);
 }
 
 void Database::Close() {
@@ -95,7 +112,7 @@ void Database::Close() {
             for (const std::string& label : unwritten_)
                 names += (names.empty() ? "" : ", ") + label;
             world().log().Error("Database: " + std::to_string(unwritten_.size()) +
-                                " save(s) could not be written to " + path().string() +
+                                " save(s) could not be written to " + where() +
                                 " and are lost: " + names);
         }
     }
@@ -116,33 +133,11 @@ void Database::Connect() {
         world().log().Error("Database: libsodium could not start, so no login can be checked");
         return;
     }
-    std::error_code ignored;  // a folder that cannot be made shows up as the open error
-    std::filesystem::create_directories(world().dataFolder(), ignored);
-    if (!store().Open(path(), busyTimeoutMs)) {
-        connectProblem_ = store().lastError();
-        return;
-    }
-    // One transaction, so a file is never left with half of a schema upgrade.
-    if (!store().Transaction("Connect", [this] { CreateTables(); })) {
-        connectProblem_ = store().lastError();
-        store().Close();
-        return;
-    }
-    // A file that opens but takes no writes would serve logins it cannot keep.
-    if (std::string problem = store().WriteProblem(); !problem.empty()) {
-        connectProblem_ = problem;
-        world().log().Error("Database: " + path().string() + " cannot be written: " + problem);
-        store().Close();
-        return;
-    }
-    // The frame's reads go through a connection of their own, so they never wait for the
-    // writer's transactions.
-    if (!reader().Open(path(), busyTimeoutMs)) {
-        connectProblem_ = reader().lastError();
-        store().Close();
-        return;
-    }
-    RememberFile();
+    if (!OpenConnections()) return;
+    if (onServer())
+        file_.reset();
+    else
+        RememberFile();
     writer().SetCheck([this] { return FileCheck(); });
     writer().Start();
     AttachWorldObjects();
@@ -150,7 +145,36 @@ void Database::Connect() {
     world().log().Info("connected to database");
 }
 
+// The writing connection first: it makes the schema. The frame's reads go through a
+// connection of their own, so they never wait for the writer's transactions.
+bool Database::OpenConnections() {
+    auto open = [this](RecordStore& store) {
+        if (onServer()) return store.OpenServer(url().connection(), url().shown());
+        std::error_code ignored;  // a folder that cannot be made shows up as the open error
+        std::filesystem::create_directories(path().parent_path(), ignored);
+        return store.Open(path(), busyTimeoutMs);
+    };
+    auto fail = [this](const std::string& problem) {
+        connectProblem_ = problem;
+        store().Close();
+        return false;
+    };
+    if (!open(store())) return fail(store().lastError());
+    // One transaction, so a store is never left with half of a schema upgrade.
+    if (!store().Transaction("Connect", [this] { CreateTables(); }))
+        return fail(store().lastError());
+    // A store that opens but takes no writes would serve logins it cannot keep.
+    if (std::string problem = store().WriteProblem(); !problem.empty()) {
+        world().log().Error("Database: " + where() + " cannot be written: " + problem);
+        return fail(problem);
+    }
+    if (!open(reader())) return fail(reader().lastError());
+    if (onServer()) world().log().Info("Database: using PostgreSQL at " + url().shown());
+    return true;
+}
+
 void Database::CreateTables() {
+    store_->PrepareSchema();
     store_->CreateTable<accounts>();
     store_->CreateTable<characters>();
     store_->CreateTable<character_inventory>();
@@ -252,10 +276,12 @@ bool Database::CharacterDelete(const std::string& characterName) {
 std::vector<std::string> Database::CharactersForAccount(const std::string& account, bool* failed) {
     std::vector<std::string> names;
     const bool read = Read("CharactersForAccount", {AccountCharactersKey(account)}, [&] {
-        // A save replaces the row, which gives it the next rowid: the last saved comes last.
-        // A row from before the deleted column existed holds null there and is live.
-        for (const characters& row : reader_->Query<characters>(
-                 "WHERE account = ? AND IFNULL(deleted, 0) = 0 ORDER BY rowid", account))
+        // Every save and every entry into the world stamps lastsaved: the last played comes
+        // last. A row from before the deleted column existed holds null there and is live.
+        for (const characters& row :
+             reader_->Query<characters>("WHERE account = ? AND COALESCE(deleted, 0) = 0 "
+                                        "ORDER BY COALESCE(lastsaved, 0), name",
+                                        account))
             names.push_back(row.name);
     });
     if (failed) *failed = !read;
@@ -266,8 +292,8 @@ std::optional<Database::characters> Database::CharacterRow(const std::string& ch
                                                            bool* failed) {
     std::optional<characters> found;
     const bool read = Read("CharacterLoad", {CharacterKey(characterName)}, [&] {
-        std::vector<characters> rows =
-            reader_->Query<characters>("WHERE name = ? AND IFNULL(deleted, 0) = 0", characterName);
+        std::vector<characters> rows = reader_->Query<characters>(
+            "WHERE name = ? AND COALESCE(deleted, 0) = 0", characterName);
         if (!rows.empty()) found = std::move(rows.front());
     });
     if (failed) *failed = !read;
@@ -276,6 +302,7 @@ std::optional<Database::characters> Database::CharacterRow(const std::string& ch
 
 // Nobody waits for it: a failure is logged, and the next save writes the flag again.
 void Database::CharacterSetOnline(const std::string& characterName) {
+    if (writer_ && writer_->full()) return;
     Queue(
         {CharacterKey(characterName)},
         [characterName](RowWrites& writes) { return writes.CharacterSetOnline(characterName); }, "",
@@ -330,6 +357,8 @@ bool Database::Read(std::string_view label, const Keys& keys, const std::functio
         return false;
     }
     if (reader().Guard(label, body)) return true;
+    // A server connection that broke since the last read is made anew for a second try.
+    if (reader_->lastErrorLostConnection() && reader_->Guard(label, body)) return true;
     lastError_ = reader_->lastError();
     return false;
 }

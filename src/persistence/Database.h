@@ -1,7 +1,8 @@
 #pragma once
-// The server's persistence component: one SQLite file ("Database.sqlite" in the world's
-// data folder) with the accounts, the characters and every item slot of every
-// character, the storages, the furnaces and the placed structures. Server side only.
+// The server's persistence component: one store, by default the SQLite file
+// ("Database.sqlite" in the world's data folder), or a PostgreSQL server that several
+// game servers share (UseStore, DatabaseUrl), with the accounts, the characters and every item slot
+// of every character, the storages, the furnaces and the placed structures. Server side only.
 //
 // Two connections: the frame reads on its own, and every write goes through the
 // DatabaseWriter, one thread with the writing connection that writes in the order the
@@ -37,6 +38,7 @@
 
 #include "items/ItemSlot.h"
 #include "persistence/CharacterSnapshot.h"
+#include "persistence/DatabaseUrl.h"
 #include "persistence/DatabaseWriter.h"
 #include "persistence/FileIdentity.h"
 #include "persistence/ItemNames.h"
@@ -96,6 +98,9 @@ class Database : public Component {
 
     // The world's database: the first Database that woke or connected.
     static Database* singleton(World& world);
+    // Where every Database of `world` keeps its data from its next Connect on; without
+    // it, the SQLite file `databaseFile` in the data folder.
+    static void UseStore(World& world, DatabaseUrl url);
 
     void Awake() override;
     // Schedules the retries of a save that could not be written, and the fresh copy of
@@ -126,7 +131,12 @@ class Database : public Component {
     bool acceptsLogins() const;
     // The reason of the last failed read or write, for the answers that pass it on.
     const std::string& lastError() const { return lastError_; }
+    // The SQLite file (meaningless on a server store).
     std::filesystem::path path() const;
+    // The store as the log names it: the file's path, or the server's URL with its
+    // password masked.
+    std::string where() const;
+    bool onServer() const;
 
     // Accounts. The first login of an unknown name creates the account with this
     // password; false for a blank account or password, a banned account or another
@@ -316,6 +326,11 @@ class Database : public Component {
     struct Singleton {
         Database* instance = nullptr;
     };
+    struct Store {
+        DatabaseUrl url;
+    };
+    const DatabaseUrl& url() const;
+    bool OpenConnections();
 
     void ClaimSingleton();
     void CreateTables();

@@ -24,7 +24,8 @@ DatabaseWriter::Health Database::writeHealth() const {
 }
 
 bool Database::acceptsLogins() const {
-    return connected() && !writeHealth().cannotWrite && FileCheck().empty();
+    return connected() && !writeHealth().cannotWrite && !(writer_ && writer_->full()) &&
+           FileCheck().empty();
 }
 
 void Database::RememberFile() {

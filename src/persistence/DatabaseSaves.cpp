@@ -27,6 +27,10 @@ std::string CountText(size_t count, const char* what) {
 
 void Database::QueueWorldSave(const std::vector<Player*>& players, bool online,
                               const std::string& when, bool periodic) {
+    if (periodic && writer_ && writer_->full()) {
+        world().log().Warning("Save skipped: the database writer's queue is at its bound");
+        return;
+    }
     World& w = world();
     std::vector<CharacterSnapshot> snapshots = SnapshotsOf(players);
     std::vector<OwnedSlots> storages = StoragesOf(w);

@@ -137,8 +137,33 @@ uint64_t DatabaseWriter::Push(Job job) {
     const uint64_t ticket = job.ticket;
     queue_.push_back(std::move(job));
     queued_.store(queue_.size(), std::memory_order_relaxed);
+    NoteSize();
     changed_.notify_all();
     return ticket;
+}
+
+// Called with the lock held, whenever the queue grew or shrank.
+void DatabaseWriter::NoteSize() {
+    if (!full_ && queue_.size() >= bound_) {
+        full_ = true;
+        if (log_)
+            log_->Error("Database: the writer's queue holds " + std::to_string(queue_.size()) +
+                        " writes, its bound; logins, periodic saves and online flags wait "
+                        "until it drains");
+    } else if (full_ && queue_.size() <= bound_ / 2) {
+        full_ = false;
+        if (log_) log_->Info("Database: the writer's queue drained below its bound");
+    }
+}
+
+void DatabaseWriter::SetBound(size_t bound) {
+    std::lock_guard lock(mutex_);
+    bound_ = std::max<size_t>(bound, 1);
+}
+
+bool DatabaseWriter::full() const {
+    std::lock_guard lock(mutex_);
+    return full_;
 }
 
 void DatabaseWriter::Work() {
@@ -178,6 +203,7 @@ void DatabaseWriter::Work() {
         }
         Finish(job);
         queue_.pop_front();
+        NoteSize();
         queued_.store(queue_.size(), std::memory_order_relaxed);
         changed_.notify_all();
     }
@@ -198,7 +224,7 @@ bool DatabaseWriter::WriteFront(const Job& job, std::string& reason, bool& fileP
         job.outcome->ok = ok;
         if (!ok) job.outcome->error = store_.lastError();
     }
-    if (ok || job.label.empty() || !RecordStore::IsWriteFault(store_.lastErrorCode())) return true;
+    if (ok || job.label.empty() || !store_.lastErrorWasWriteFault()) return true;
     reason = store_.lastError();
     return false;
 }

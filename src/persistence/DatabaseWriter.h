@@ -23,12 +23,18 @@
 // "Database: <label> failed: not connected" line.
 //
 // A queued save is never dropped. When it fails for the file's or the disk's sake (full,
-// an I/O error, the file gone: RecordStore::IsWriteFault, or the check run before each
+// an I/O error, the file gone, the server lost: SqlError::writeFault, or the check run before each
 // job), it stays at the front of the queue, keeping the order, and the writer parks:
 // it logs the failure and waits for Retry, which the database calls after a growing
 // delay (RetryDelay). While parked the writer "cannot write": waited writes fail at once,
 // a read of a key the stuck saves hold fails instead of waiting, and Flush returns. Stop
 // tries every job still queued once more and keeps the labels of those not written.
+//
+// The queue has a bound (SetBound, 4096 writes by default). Reaching it is logged once
+// ("Database: the writer's queue holds N writes, its bound; ..."); from then until it has
+// drained to half, full() is true: the database then takes no logins and skips the
+// periodic saves and the online flags (their state goes out with a later save), so while
+// a store is away the queue grows only by the saves of players who leave, which are kept.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -110,6 +116,9 @@ class DatabaseWriter {
     // Seconds to wait before the retry that follows `attempts` failed attempts: 1 s,
     // doubling, at most 60 s.
     static double RetryDelay(uint32_t attempts);
+    // The most writes queued before full() turns true; from the next Push on.
+    void SetBound(size_t bound);
+    bool full() const;
     // Wakes a parked writer to try the stuck save again.
     void Retry();
     // Runs `body` on the caller's thread while the writer is parked, so it may use the
@@ -150,6 +159,7 @@ class DatabaseWriter {
     bool WriteFront(const Job& job, std::string& reason, bool& fileProblem);
     void Park(const Job& job, const std::string& reason, bool fileProblem);
     void Finish(const Job& job);
+    void NoteSize();
     Outcome CannotWrite() const;
     bool Touches(const Keys& keys) const;
     Outcome RunHere(const Job& job);
@@ -173,7 +183,9 @@ class DatabaseWriter {
     bool parked_ = false;    // waits for Retry with the stuck save at the front
     bool retrying_ = false;  // Retry was called while parked
     bool borrowed_ = false;  // WhileParked runs: Retry waits for it
-    Health health_;          // guarded by the mutex; `waiting` filled on read
+    size_t bound_ = 4096;
+    bool full_ = false;  // reached the bound and not yet drained to half of it
+    Health health_;      // guarded by the mutex; `waiting` filled on read
     std::vector<std::string> unwritten_;
     std::thread thread_;
 };

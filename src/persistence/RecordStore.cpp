@@ -1,19 +1,19 @@
 #include "persistence/RecordStore.h"
 
-#include <sqlite3.h>
-
-#include <SQLiteCpp/Exception.h>
-
 #include <algorithm>
 #include <cctype>
 #include <exception>
+
+#include "persistence/PostgresConnection.h"
+#include "persistence/SqlError.h"
+#include "persistence/SqliteConnection.h"
 
 namespace kestrow {
 
 namespace {
 
 bool SameColumnName(std::string_view a, std::string_view b) {
-    // SQLite compares column names without regard to ASCII case.
+    // Both stores compare column names without regard to ASCII case.
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
@@ -23,73 +23,78 @@ bool SameColumnName(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool RecordStore::Open(const std::filesystem::path& file, int busyTimeoutMs) {
+    shown_ = file.string();
+    return Adopt(
+        [file, busyTimeoutMs, &log = log_] {
+            return std::make_unique<SqliteConnection>(file, busyTimeoutMs, log);
+        },
+        "open " + file.string());
+}
+
+bool RecordStore::OpenServer(const std::string& connection, const std::string& shown) {
+    shown_ = shown;
+    return Adopt([connection] { return std::make_unique<PostgresConnection>(connection); },
+                 "connect to " + shown);
+}
+
+bool RecordStore::Adopt(std::function<std::unique_ptr<SqlConnection>()> open,
+                        std::string_view what) {
     Close();
     try {
-        db_ =
-            std::make_unique<SQLite::Database>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db_->setBusyTimeout(busyTimeoutMs);
-        db_->exec("PRAGMA journal_mode=WAL");
-        db_->exec("PRAGMA synchronous=FULL");
-        // A savepoint's statement journal in memory: on a file it wrote every page a
-        // member of a group save touched, which cost the periodic save more than its rows.
-        db_->exec("PRAGMA temp_store=MEMORY");
-        std::string mode = db_->execAndGet("PRAGMA journal_mode").getString();
-        if (mode != "wal")
-            log_.Warning("Database: " + file.string() + " keeps a " + mode +
-                         " journal instead of WAL");
+        db_ = open();
+        dialect_ = db_->dialect();
+        open_ = std::move(open);
         return true;
     } catch (const std::exception& e) {
         lastError_ = e.what();
-        log_.Error("Database: could not open " + file.string() + ": " + lastError_);
+        lastWriteFault_ = true;
+        log_.Error("Database: could not " + std::string(what) + ": " + lastError_);
         db_.reset();
         return false;
     }
 }
 
+SQLite::Database* RecordStore::connection() const {
+    auto* file = dynamic_cast<SqliteConnection*>(db_.get());
+    return file ? &file->database() : nullptr;
+}
+
+bool RecordStore::Reconnect(std::string& reason) {
+    statements_.clear();  // they belonged to the broken connection
+    try {
+        db_ = open_();
+        log_.Info("Database: reconnected to " + shown_);
+        return true;
+    } catch (const std::exception& e) {
+        reason = std::string("the connection is lost and cannot be made again: ") + e.what();
+        return false;
+    }
+}
+
+// A broken connection is made anew between transactions; inside one, what the
+// transaction wrote is gone with the connection, so it fails and is retried whole.
+bool RecordStore::Usable(std::string& reason) {
+    if (!db_->broken()) return true;
+    if (!inTransaction()) return Reconnect(reason);
+    reason = "the connection to " + shown_ + " is lost";
+    return false;
+}
+
 std::string RecordStore::WriteProblem() {
     if (!db_) return "not connected";
-    if (sqlite3_db_readonly(db_->getHandle(), "main") == 1) return "the file is read-only";
     try {
-        db_->exec("BEGIN IMMEDIATE");  // takes the write lock without writing
-        db_->exec("ROLLBACK");
-        return {};
+        return db_->WriteProblem();
     } catch (const std::exception& e) {
-        if (!sqlite3_get_autocommit(db_->getHandle())) db_->tryExec("ROLLBACK");
         return e.what();
     }
 }
 
 bool RecordStore::Checkpoint() {
-    // A passive checkpoint never waits: pages a reader still needs stay in the WAL
-    // until the next one.
-    return Guard("Checkpoint", [this] {
-        SQLite::Statement checkpoint(*db_, "PRAGMA wal_checkpoint(PASSIVE)");
-        checkpoint.executeStep();
-    });
-}
-
-bool RecordStore::IsWriteFault(int code) {
-    switch (code & 0xff) {
-        case SQLITE_FULL:
-        case SQLITE_IOERR:
-        case SQLITE_CANTOPEN:
-        case SQLITE_READONLY:
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_PROTOCOL:
-            return true;
-        default:
-            return false;
-    }
+    return Guard("Checkpoint", [this] { db_->Checkpoint(); });
 }
 
 bool RecordStore::CopyTo(const std::filesystem::path& file) {
-    return Guard("CopyTo " + file.string(), [&] {
-        SQLite::Statement copy(*db_, "VACUUM INTO ?");
-        copy.bind(1, file.string());
-        copy.exec();
-    });
+    return Guard("CopyTo " + file.string(), [&] { db_->CopyTo(file); });
 }
 
 void RecordStore::Close() {
@@ -102,22 +107,25 @@ void RecordStore::Close() {
 bool RecordStore::Guard(std::string_view label, const std::function<void()>& body) {
     if (inTransaction() && doomed_) return false;
     std::string reason = "not connected";
-    int code = SQLITE_CANTOPEN;
-    if (db_) {
+    bool writeFault = true;
+    bool lost = false;
+    if (db_ && Usable(reason)) {
         try {
             body();
             return true;
-        } catch (const SQLite::Exception& e) {
+        } catch (const SqlError& e) {
             reason = e.what();
-            code = e.getErrorCode() & 0xff;
+            writeFault = e.writeFault();
+            lost = e.connectionLost();
         } catch (const std::exception& e) {
             reason = e.what();
-            code = SQLITE_ERROR;
+            writeFault = false;
         }
     }
     if (inTransaction()) doomed_ = true;
     lastError_ = reason;
-    lastErrorCode_ = code;
+    lastWriteFault_ = writeFault;
+    lastLost_ = lost;
     log_.Error("Database: " + std::string(label) + " failed: " + reason);
     return false;
 }
@@ -126,10 +134,10 @@ bool RecordStore::Transaction(std::string_view label, const std::function<void()
     assert(!inTransaction() &&
            "transactions do not nest: a group save passes useTransaction = false to its members");
     if (inTransaction()) return Guard(label, body);
-    if (!Guard(label, [this] { db_->exec("BEGIN"); })) return false;
+    if (!Guard(label, [this] { db_->Begin(); })) return false;
     depth_ = 1;
     doomed_ = false;
-    bool ok = Guard(label, body) && !doomed_ && Guard(label, [this] { db_->exec("COMMIT"); });
+    bool ok = Guard(label, body) && !doomed_ && Guard(label, [this] { db_->Commit(); });
     depth_ = 0;
     doomed_ = false;
     if (!ok) Rollback(label);
@@ -141,7 +149,7 @@ bool RecordStore::Savepoint(std::string_view label, const std::function<void()>&
     if (doomed_ || !Guard(label, [this] { Exec("SAVEPOINT member"); })) return false;
     if (Guard(label, body) && Guard(label, [this] { Exec("RELEASE member"); })) return true;
     // The member's failure dooms the transaction until its writes are undone. When even
-    // that fails (SQLite may have ended the whole transaction), the doom stays and the
+    // that fails (the store may have ended the whole transaction), the doom stays and the
     // group rolls back as a whole.
     try {
         Exec("ROLLBACK TO member");
@@ -155,9 +163,9 @@ bool RecordStore::Savepoint(std::string_view label, const std::function<void()>&
 
 void RecordStore::Rollback(std::string_view label) {
     // A failed COMMIT may already have ended the transaction; a failed step has not.
-    if (db_ && !sqlite3_get_autocommit(db_->getHandle())) {
+    if (db_ && !db_->broken() && db_->InTransaction()) {
         try {
-            db_->exec("ROLLBACK");
+            db_->Rollback();
         } catch (const std::exception& e) {
             log_.Error("Database: " + std::string(label) + " could not roll back: " + e.what());
         }
@@ -165,39 +173,36 @@ void RecordStore::Rollback(std::string_view label) {
     log_.Error("Database: " + std::string(label) + " rolled back");
 }
 
+void RecordStore::PrepareSchema() {
+    if (dialect_ != SqlDialect::Postgres) return;
+    Exec("SELECT pg_advisory_xact_lock(7419001)");
+    Exec(
+        "CREATE COLLATION IF NOT EXISTS kestrow_nocase (provider = icu, locale = "
+        "'und-u-ks-level2', deterministic = false)");
+}
+
 void RecordStore::CreateTable(const std::string& table, const std::string& createSql,
                               const std::vector<std::pair<std::string, std::string>>& columns,
                               const std::vector<std::string>& indexSql) {
-    bool exists = Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", table)
-                      ->executeStep();
-    if (!exists) {
-        db_->exec(createSql);
+    if (!db_->TableExists(table)) {
+        Exec(createSql);
     } else {
-        std::vector<std::string> existing = ExistingColumns(table);
+        std::vector<std::string> existing = db_->Columns(table);
         for (const auto& [name, definition] : columns) {
             const std::string& wanted = name;
             auto same = [&wanted](const std::string& e) { return SameColumnName(e, wanted); };
             if (std::any_of(existing.begin(), existing.end(), same)) continue;
-            db_->exec("ALTER TABLE " + QuoteIdentifier(table) + " ADD COLUMN " + definition);
+            Exec("ALTER TABLE " + QuoteIdentifier(table) + " ADD COLUMN " + definition);
             log_.Info("Database: added column " + name + " to " + table);
         }
     }
     for (const auto& sql : indexSql)
-        db_->exec(sql);
+        Exec(sql);
 }
 
-std::vector<std::string> RecordStore::ExistingColumns(const std::string& table) {
-    SQLite::Statement info(*db_, "PRAGMA table_info(" + QuoteIdentifier(table) + ")");
-    std::vector<std::string> names;
-    while (info.executeStep())
-        names.push_back(info.getColumn(1).getString());
-    return names;
-}
-
-SQLite::Statement& RecordStore::Cached(const std::string& sql) {
+SqlStatement& RecordStore::Cached(const std::string& sql) {
     auto it = statements_.find(sql);
-    if (it == statements_.end())
-        it = statements_.emplace(sql, std::make_unique<SQLite::Statement>(*db_, sql)).first;
+    if (it == statements_.end()) it = statements_.emplace(sql, db_->Prepare(sql)).first;
     return *it->second;
 }
 

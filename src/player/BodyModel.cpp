@@ -335,6 +335,7 @@ std::string BodyModel::heldModel() const {
     const ItemSlot& slot = hotbar->slots[selected];
     const ScriptableItem* item = slot.amount > 0 ? slot.item.TryData() : nullptr;
     if (!item) return "";
+    if (equipment && equipment->weaponMount && equipment->weaponMount->childCount() > 0) return "";
     return ItemModel::ModelName(item->modelPrefab.empty() ? item->name() : item->modelPrefab);
 }
 

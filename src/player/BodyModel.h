@@ -66,8 +66,11 @@ class BodyModel : public Component {
     Gait gait() const;
     const Joints& joints() const { return joints_; }
     float phase() const { return phase_; }
-    // The model shown in the right hand; blank for none.
+    // The model shown in the right hand; blank for none, or when the weapon
+    // mount's held model is in the hand instead (HeldItemMotion puts it there).
     std::string heldModel() const;
+    // The right hand's grip (null until the figure is built, or when it never is).
+    Transform* hand() const { return hand_; }
 
     // The joint angles for a motion at a point of its cycle (radians, 0..2 pi).
     static Joints Pose(const Motion& motion, float phase, float runSpeed);

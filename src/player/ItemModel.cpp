@@ -28,7 +28,8 @@ const glm::vec4 kWood{0.55f, 0.38f, 0.22f, 1}, kBark{0.36f, 0.25f, 0.15f, 1},
     kSteel{0.72f, 0.74f, 0.78f, 1}, kDark{0.16f, 0.16f, 0.18f, 1}, kLeather{0.42f, 0.26f, 0.14f, 1},
     kBerry{0.62f, 0.06f, 0.16f, 1}, kLeaf{0.2f, 0.45f, 0.16f, 1},
     kGlass{0.55f, 0.78f, 0.85f, 0.75f}, kCork{0.66f, 0.5f, 0.32f, 1},
-    kFeather{0.92f, 0.9f, 0.86f, 1}, kTwine{0.78f, 0.7f, 0.5f, 1};
+    kFeather{0.92f, 0.9f, 0.86f, 1}, kTwine{0.78f, 0.7f, 0.5f, 1}, kSkin{0.86f, 0.67f, 0.53f, 1},
+    kMeat{0.6f, 0.22f, 0.16f, 1}, kBone{0.9f, 0.87f, 0.78f, 1}, kCloth{0.93f, 0.92f, 0.88f, 1};
 
 glm::vec4 Shade(const glm::vec4& c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
@@ -83,6 +84,26 @@ const std::map<std::string, std::vector<Part>, std::less<>>& Catalogue() {
           {"cone", {0.03f, 0.03f, 0.39f}, {90, 4, 0}, {0.03f, 0.06f, 0.03f}, kStone, ""},
           {"box", {-0.03f, 0.03f, -0.3f}, {0, 0, 0}, {0.002f, 0.05f, 0.1f}, kFeather, ""},
           {"box", {0.03f, 0.03f, -0.28f}, {0, 4, 0}, {0.002f, 0.05f, 0.1f}, kFeather, ""}}},
+        // Stand-ins held in the first-person view by what has no held model,
+        // named unlike any item so that no item's icon changes with them.
+        {"fist",
+         {{"box", {0, 0, 0}, {0, 0, 0}, {0.085f, 0.095f, 0.1f}, kSkin, ""},
+          {"box", {-0.035f, 0.02f, 0.035f}, {0, 0, 20}, {0.03f, 0.05f, 0.03f}, kSkin, ""},
+          {"box",
+           {0.01f, 0.035f, 0.045f},
+           {0, 0, 0},
+           {0.08f, 0.025f, 0.02f},
+           Shade(kSkin, 0.9f),
+           ""}}},
+        {"meat",
+         {{"sphere", {0, 0.04f, 0}, {0, 0, 0}, {0.16f, 0.08f, 0.12f}, kMeat, "noise"},
+          {"cylinder", {0.1f, 0.04f, 0}, {0, 0, 90}, {0.025f, 0.08f, 0.025f}, kBone, ""}}},
+        {"bandageroll",
+         {{"cylinder", {0, 0, 0}, {0, 0, 0}, {0.09f, 0.07f, 0.09f}, kCloth, ""},
+          {"box", {0.05f, -0.05f, 0}, {0, 0, 15}, {0.06f, 0.1f, 0.004f}, kCloth, ""}}},
+        {"plank",
+         {{"box", {0, 0.12f, 0}, {0, 0, 0}, {0.12f, 0.34f, 0.025f}, kWood, "planks"},
+          {"box", {0, 0.02f, 0.016f}, {0, 0, 0}, {0.13f, 0.03f, 0.01f}, kBark, ""}}},
         {"bundle",
          {{"box", {0, 0.1f, 0}, {0, 15, 0}, {0.26f, 0.2f, 0.2f}, Shade(kTwine, 0.85f), "noise"},
           {"box", {0, 0.1f, 0}, {0, 15, 0}, {0.27f, 0.04f, 0.21f}, kLeather, ""}}},

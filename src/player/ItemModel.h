@@ -3,7 +3,9 @@
 // its own object: a log, a stone, berries, a bottle, an axe, a sword, a
 // pistol, a bow, arrows, and a neutral bundle for any item without a model of
 // its own. Used on the ground (a pickup's template names its model) and in a
-// player's hand (the body model picks the model of the held item).
+// player's hand (the body model picks the model of the held item). A few more
+// (a fist, meat, a bandage roll, a plank) only stand in, in the first-person
+// view, for what has no held model of its own (HeldItemMotion).
 //
 // Items name their model by `modelPrefab`; ModelName turns that into one of
 // the names here, so definitions added later ("StoneAxe", "WaterBottle") find

@@ -209,9 +209,13 @@ void PlayerHotbar::UseItem(int32_t index, Vector3 lookAt) {
 }
 
 void PlayerHotbar::UsedItem(int32_t itemNameHash, Vector3 lookAt) {
-    if (player && player->isNonHostLocalPlayer()) return;
     const auto* itemData =
         dynamic_cast<const UsableItem*>(ScriptableItem::dict().Find(itemNameHash));
+    if (itemData) {
+        ++confirmedUses_;
+        lastConfirmedUse_ = itemData;
+    }
+    if (player && player->isNonHostLocalPlayer()) return;
     if (itemData) OnUsedItem(*itemData, lookAt);
 }
 

@@ -92,6 +92,12 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
     void TryUseItem(const UsableItem& itemData, bool buttonWentDown);
     // Every observer but the predicting pure client: the use's effects.
     void OnUsedItem(const UsableItem& itemData, const Vector3& lookAt);
+    // Clients: how many uses the server has confirmed to this copy (its
+    // RpcUsedItem, which the predicting pure client otherwise ignores) and
+    // the last one's kind. What must follow the server's word, not the
+    // press (the held item's motion), counts these.
+    uint32_t confirmedUses() const { return confirmedUses_; }
+    const UsableItem* lastConfirmedUse() const { return lastConfirmedUse_; }
 
     // Bodies of the commands, on the server.
     void Select(int32_t index);
@@ -164,6 +170,9 @@ class PlayerHotbar : public ItemContainer, public ICombatBonus {
 
     // The held kind is asked for several times a frame (shoulders, zoom,
     // building, attacks); it is looked up again only when its key changes.
+    uint32_t confirmedUses_ = 0;
+    const UsableItem* lastConfirmedUse_ = nullptr;
+
     mutable HeldKey usableKey_{};
     mutable bool usableKnown_ = false;
     mutable const UsableItem* usable_ = nullptr;

@@ -21,11 +21,19 @@ inline bool BeginHudBox(const char* id, ImVec2 at, ImVec2 pivot, float backgroun
     return ImGui::Begin(id, nullptr, kFlags);
 }
 
+// A place on the screen: `share` of the screen's size from its top left corner, then
+// `offset` pixels of a 720-line screen further (at the skin's scale, so a box keeps its
+// distance from the edge on a bigger screen as its text grows).
+inline ImVec2 HudPoint(ImVec2 share, ImVec2 offset) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float scale = UISkin::Scale();
+    return ImVec2(display.x * share.x + offset.x * scale, display.y * share.y + offset.y * scale);
+}
+
 // The point `offset` pixels (at the skin's scale) below the middle of the screen: where
 // the lines about what the crosshair is on stand, one under the other.
 inline ImVec2 BelowCrosshair(float offset) {
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    return ImVec2(display.x * 0.5f, display.y * 0.5f + offset * UISkin::Scale());
+    return HudPoint(ImVec2(0.5f, 0.5f), ImVec2(0, offset));
 }
 
 }  // namespace kestrow

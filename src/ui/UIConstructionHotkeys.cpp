@@ -24,8 +24,8 @@ void UIConstructionHotkeys::OnGUI() {
     const Player* player = Player::localPlayer(world());
     std::string rotationText;
     if (!player || !Hint(*player, rotationText)) return;
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    if (BeginHudBox("##construction", ImVec2(display.x - 16, display.y - 96), ImVec2(1, 1), 0.45f))
+    if (BeginHudBox("##construction", HudPoint(ImVec2(1, 1), ImVec2(-16, -96)), ImVec2(1, 1),
+                    0.45f))
         ImGui::TextUnformatted(rotationText.c_str());
     ImGui::End();
 }

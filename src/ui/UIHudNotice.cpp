@@ -53,11 +53,10 @@ std::string UIHudNotice::Text(const std::string& key) const {
 void UIHudNotice::OnGUI() {
     Expire();
     if (lines_.empty()) return;
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
     // Just above the hotbar, where the eye goes after a pick-up.
     const double now = world().clock().time();
-    if (BeginHudBox("##notices", ImVec2(display.x / 2, display.y - kAboveBottom), ImVec2(0.5f, 1),
-                    0.35f)) {
+    if (BeginHudBox("##notices", HudPoint(ImVec2(0.5f, 1), ImVec2(0, -kAboveBottom)),
+                    ImVec2(0.5f, 1), 0.35f)) {
         for (const Line& line : lines_) {
             const float fade = static_cast<float>(std::clamp(line.until - now, 0.0, 1.0));
             ImGui::TextColored(

@@ -28,7 +28,7 @@ class UIHudNotice : public Component, public GuiPanel {
         double until = 0;  // world time at which it goes
     };
 
-    static constexpr float kAboveBottom = 96;  // pixels from the screen's bottom
+    static constexpr float kAboveBottom = 96;  // from the screen's bottom, at the skin's scale
 
     float duration = 3;  // seconds a line shows unless posted with its own
     int32_t maxLines = 5;

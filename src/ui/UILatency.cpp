@@ -9,6 +9,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/World.h"
 #include "platform/net/NetworkClient.h"
+#include "ui/HudBox.h"
 
 namespace kestrow {
 
@@ -32,8 +33,7 @@ void UILatency::OnGUI() {
     if (!client || !client->isConnected()) return;
     const double rtt = client->time().rtt();
     const glm::vec4 c = ColorFor(rtt);
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::GetForegroundDrawList()->AddText(ImVec2(display.x - 70, 8),
+    ImGui::GetForegroundDrawList()->AddText(HudPoint(ImVec2(1, 0), ImVec2(-70, 8)),
                                             ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a}),
                                             TextFor(rtt).c_str());
 }

@@ -2,6 +2,7 @@
 // the game's own templates and a real database file.
 #include <gtest/gtest.h>
 
+#include "persistence/TestStore.h"
 #include "platform/net/NetworkStartPosition.h"
 #include "player/PlayerEquipment.h"
 #include "player/PlayerHotbar.h"
@@ -16,10 +17,15 @@
 namespace kestrow::testing {
 namespace {
 
-// A session whose client 0 is logged in as "alice" and waits in the lobby.
-class Lobby : public ::testing::Test {
+// A session whose client 0 is logged in as "alice" and waits in the lobby, on either store.
+class Lobby : public ::testing::TestWithParam<StoreKind> {
   protected:
     void SetUp() override {
+        if (GetParam() == StoreKind::Postgres) {
+            std::string why;
+            if (!schema.Create(why)) GTEST_SKIP() << why;
+            session.UseStore(schema.databaseUrl());
+        }
         ASSERT_TRUE(session.StartServer());
         ASSERT_TRUE(session.LogIn(0, "alice"));
     }
@@ -43,8 +49,11 @@ class Lobby : public ::testing::Test {
     KestrowPeer& client() { return session.client(0); }
     KestrowPeer& server() { return session.server(); }
 
+    TestSchema schema;
     KestrowSession session{2};
 };
+
+INSTANTIATE_TEST_SUITE_P(Stores, Lobby, EveryStore(), StoreName);
 
 struct StoredSlot {
     int32_t slot;
@@ -63,18 +72,19 @@ std::vector<StoredSlot> Filled(const std::vector<ItemSlot>& slots) {
 
 std::vector<StoredSlot> Rows(KestrowSession& session, const std::string& table,
                              const std::string& character) {
-    SQLite::Database file = session.OpenFile();
-    SQLite::Statement query(
-        file, "SELECT slot, name, amount FROM " + table + " WHERE character = ? ORDER BY slot");
-    query.bind(1, character);
+    std::unique_ptr<SqlConnection> store = session.OpenStore();
+    auto query = store->Prepare("SELECT slot, name, amount FROM " + table +
+                                " WHERE character = ? ORDER BY slot");
+    query->BindText(1, character, true);
     std::vector<StoredSlot> rows;
-    while (query.executeStep())
-        rows.push_back({query.getColumn(0).getInt(), query.getColumn(1).getString(),
-                        query.getColumn(2).getInt()});
+    while (query->Step())
+        rows.push_back({static_cast<int32_t>(query->Column(0).integer),
+                        std::string(query->Column(1).text),
+                        static_cast<int32_t>(query->Column(2).integer)});
     return rows;
 }
 
-TEST_F(Lobby, NewCharacterIsListedAtOnceWithFullVitalsAndTheDefaultItems) {
+TEST_P(Lobby, NewCharacterIsListedAtOnceWithFullVitalsAndTheDefaultItems) {
     GameObject* spot = server().world->CreateObject("StartPosition");
     spot->transform().SetPosition({5, 1, 7});
     spot->AddComponent<NetworkStartPosition>();
@@ -96,26 +106,26 @@ TEST_F(Lobby, NewCharacterIsListedAtOnceWithFullVitalsAndTheDefaultItems) {
     EXPECT_EQ(Rows(session, "character_equipment", "Aragorn"),
               Filled(player->equipment->DefaultSlots()));
     EXPECT_EQ(Rows(session, "character_hotbar", "Aragorn"), Filled(player->hotbar->DefaultSlots()));
-    SQLite::Database file = session.OpenFile();
-    SQLite::Statement row(file,
-                          "SELECT account, classname, x, y, z, health, hydration, nutrition, "
-                          "temperature, endurance, online, deleted FROM characters");
-    ASSERT_TRUE(row.executeStep());
-    EXPECT_EQ(row.getColumn(0).getString(), "alice");
-    EXPECT_EQ(row.getColumn(1).getString(), "Survivor");
-    EXPECT_EQ(row.getColumn(2).getDouble(), 5);
-    EXPECT_EQ(row.getColumn(3).getDouble(), 1);
-    EXPECT_EQ(row.getColumn(4).getDouble(), 7);
+    std::unique_ptr<SqlConnection> store = session.OpenStore();
+    auto row = store->Prepare(
+        "SELECT account, classname, x, y, z, health, hydration, nutrition, "
+        "temperature, endurance, online, deleted FROM characters");
+    ASSERT_TRUE(row->Step());
+    EXPECT_EQ(row->Column(0).text, "alice");
+    EXPECT_EQ(row->Column(1).text, "Survivor");
+    EXPECT_EQ(row->Column(2).real, 5);
+    EXPECT_EQ(row->Column(3).real, 1);
+    EXPECT_EQ(row->Column(4).real, 7);
     const Energy* vitals[] = {player->health, player->hydration, player->nutrition,
                               player->temperature, player->endurance};
     for (int i = 0; i < 5; ++i) {
         ASSERT_NE(vitals[i], nullptr);
-        EXPECT_EQ(row.getColumn(5 + i).getInt(), vitals[i]->max()) << "vital " << i;
+        EXPECT_EQ(row->Column(5 + i).integer, vitals[i]->max()) << "vital " << i;
         EXPECT_GT(vitals[i]->max(), 0);
     }
-    EXPECT_EQ(row.getColumn(10).getInt(), 0);
-    EXPECT_EQ(row.getColumn(11).getInt(), 0);
-    EXPECT_FALSE(row.executeStep());
+    EXPECT_EQ(row->Column(10).integer, 0);
+    EXPECT_EQ(row->Column(11).integer, 0);
+    EXPECT_FALSE(row->Step());
     // The previews that built the list are gone again; nothing was spawned.
     server().world->Destroy(fresh);
     session.Step();
@@ -124,7 +134,7 @@ TEST_F(Lobby, NewCharacterIsListedAtOnceWithFullVitalsAndTheDefaultItems) {
     EXPECT_TRUE(client().world->FindObjectsOfType<Player>().empty());
 }
 
-TEST_F(Lobby, CharacterNamesAreOneToSixteenAsciiLettersDigitsOrUnderscores) {
+TEST_P(Lobby, CharacterNamesAreOneToSixteenAsciiLettersDigitsOrUnderscores) {
     for (const std::string name : {"a", "Abcdefghijklmno6", "_x_9"}) {
         ASSERT_TRUE(session.Create(0, name)) << name;
     }
@@ -135,7 +145,7 @@ TEST_F(Lobby, CharacterNamesAreOneToSixteenAsciiLettersDigitsOrUnderscores) {
     EXPECT_EQ(session.Count("SELECT COUNT(*) FROM characters"), 3);
 }
 
-TEST_F(Lobby, NameIsTakenInAnyCaseAndAfterItsCharacterWasDeleted) {
+TEST_P(Lobby, NameIsTakenInAnyCaseAndAfterItsCharacterWasDeleted) {
     ASSERT_TRUE(session.Create(0, "Aragorn"));
     ExpectRefused(CharacterCreateMsg{"aragorn", 0}, "name already exists", false);
     ASSERT_TRUE(session.Request(0, CharacterDeleteMsg{0}));
@@ -146,7 +156,7 @@ TEST_F(Lobby, NameIsTakenInAnyCaseAndAfterItsCharacterWasDeleted) {
     EXPECT_EQ(session.LastClientError(1), "name already exists");
 }
 
-TEST_F(Lobby, AccountHoldsFourLiveCharactersAndMayCreateAgainAfterADelete) {
+TEST_P(Lobby, AccountHoldsFourLiveCharactersAndMayCreateAgainAfterADelete) {
     for (const std::string name : {"One", "Two", "Three", "Four"})
         ASSERT_TRUE(session.Create(0, name)) << name;
     ExpectRefused(CharacterCreateMsg{"Five", 0}, "character limit reached", false);
@@ -158,7 +168,7 @@ TEST_F(Lobby, AccountHoldsFourLiveCharactersAndMayCreateAgainAfterADelete) {
     ASSERT_TRUE(session.Create(1, "Six"));
 }
 
-TEST_F(Lobby, ClassIndexMustNameOneOfTheServersPlayerClasses) {
+TEST_P(Lobby, ClassIndexMustNameOneOfTheServersPlayerClasses) {
     const int32_t classes = static_cast<int32_t>(server().manager->playerClasses.size());
     ASSERT_EQ(server().manager->playerClasses, std::vector<std::string>{"Survivor"});
     for (int32_t index : {-1, classes, 1 << 30})
@@ -166,7 +176,7 @@ TEST_F(Lobby, ClassIndexMustNameOneOfTheServersPlayerClasses) {
     EXPECT_EQ(session.Count("SELECT COUNT(*) FROM characters"), 0);
 }
 
-TEST_F(Lobby, DeleteOnlyMarksTheRowAndKeepsItsItems) {
+TEST_P(Lobby, DeleteOnlyMarksTheRowAndKeepsItsItems) {
     ASSERT_TRUE(session.Create(0, "Aragorn"));
     ASSERT_TRUE(session.Create(0, "Boromir"));
     const int64_t items = session.Count("SELECT COUNT(*) FROM character_inventory");
@@ -184,7 +194,7 @@ TEST_F(Lobby, DeleteOnlyMarksTheRowAndKeepsItsItems) {
     EXPECT_EQ(session.Count("SELECT COUNT(*) FROM characters WHERE deleted = 0"), 1);
 }
 
-TEST_F(Lobby, SelectBringsTheCharacterIntoTheWorldOnce) {
+TEST_P(Lobby, SelectBringsTheCharacterIntoTheWorldOnce) {
     ASSERT_TRUE(session.Create(0, "Aragorn"));
     ASSERT_TRUE(session.Create(0, "Boromir"));
     for (int32_t index : {2, -1})
@@ -206,7 +216,7 @@ TEST_F(Lobby, SelectBringsTheCharacterIntoTheWorldOnce) {
     EXPECT_EQ(server().world->FindObjectsOfType<Player>().size(), 1u);
 }
 
-TEST_F(Lobby, CreateAndDeleteFromTheWorldHangUpTheClient) {
+TEST_P(Lobby, CreateAndDeleteFromTheWorldHangUpTheClient) {
     ASSERT_TRUE(session.Create(0, "Aragorn"));
     ASSERT_TRUE(session.Select(0, 0));
     ExpectRefused(CharacterCreateMsg{"Boromir", 0}, "CharacterCreate: not in lobby", true);
@@ -219,7 +229,7 @@ TEST_F(Lobby, CreateAndDeleteFromTheWorldHangUpTheClient) {
     EXPECT_EQ(session.Count("SELECT COUNT(*) FROM characters WHERE deleted = 1"), 0);
 }
 
-TEST_F(Lobby, TheStandardPlayerRequestIsRefusedWithAWarning) {
+TEST_P(Lobby, TheStandardPlayerRequestIsRefusedWithAWarning) {
     ASSERT_TRUE(client().client().Ready());
     ASSERT_TRUE(client().client().AddPlayer());
     ASSERT_TRUE(session.StepUntil([&] {
@@ -231,10 +241,10 @@ TEST_F(Lobby, TheStandardPlayerRequestIsRefusedWithAWarning) {
 
 // A character whose class template is gone stays in the list under its stored class,
 // so the indices keep matching; selecting it is refused and it can still be deleted.
-TEST_F(Lobby, CharacterOfAVanishedClassIsListedButCannotEnterTheWorld) {
+TEST_P(Lobby, CharacterOfAVanishedClassIsListedButCannotEnterTheWorld) {
     ASSERT_TRUE(session.Create(0, "Aragorn"));
     ASSERT_TRUE(session.Create(0, "Boromir"));
-    session.OpenFile().exec("UPDATE characters SET classname = 'Ranger' WHERE name = 'Aragorn'");
+    session.OpenStore()->Exec("UPDATE characters SET classname = 'Ranger' WHERE name = 'Aragorn'");
     client().manager->StopClient();
     ASSERT_TRUE(session.StepUntil([&] { return server().manager->lobby.empty(); }));
     ASSERT_TRUE(session.LogIn(0, "alice"));
@@ -256,15 +266,15 @@ TEST_F(Lobby, CharacterOfAVanishedClassIsListedButCannotEnterTheWorld) {
 namespace kestrow::testing {
 namespace {
 
-TEST_F(Lobby, ANewCharacterEntersTheWorldFacingTheWayItsStartPointFaces) {
+TEST_P(Lobby, ANewCharacterEntersTheWorldFacingTheWayItsStartPointFaces) {
     GameObject* spot = server().world->CreateObject("StartPosition");
     spot->transform().SetPositionAndRotation({5, 0, 7}, math::Euler(0, 135, 0));
     spot->AddComponent<NetworkStartPosition>();
     ASSERT_TRUE(session.Create(0, "Aragorn"));
-    EXPECT_NEAR(session.OpenFile()
-                    .execAndGet("SELECT yrotation FROM characters WHERE name = 'Aragorn'")
-                    .getDouble(),
-                135, 0.01);
+    std::unique_ptr<SqlConnection> store = session.OpenStore();
+    auto heading = store->Prepare("SELECT yrotation FROM characters WHERE name = 'Aragorn'");
+    ASSERT_TRUE(heading->Step());
+    EXPECT_NEAR(heading->Column(0).real, 135, 0.01);
     ASSERT_TRUE(session.Select(0, 0));
     const float yaw = math::EulerAngles(client().localPlayer()->transform().rotation()).y;
     EXPECT_NEAR(yaw, 135, 0.5f) << "the owner, who steers from there";

@@ -17,31 +17,39 @@ const std::string kOtherHash = "2C1D11A1697ECD6D4E0D1E7C22D245123769A922";
 
 class Accounts : public DatabaseFixture {
   protected:
-    void SetUp() override { ASSERT_TRUE(Connected().connected()); }
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (!IsSkipped()) ASSERT_TRUE(Connected().connected());
+    }
 
     std::string Stored(const std::string& account) {
-        SQLite::Statement q(*db->store().connection(),
-                            "SELECT password FROM accounts WHERE name = ?");
-        q.bind(1, account);
-        return q.executeStep() ? q.getColumn(0).getString() : "";
+        std::unique_ptr<SqlConnection> other = Other();
+        auto q = other->Prepare("SELECT password FROM accounts WHERE name = ?");
+        q->BindText(1, account, true);
+        return q->Step() ? std::string(q->Column(0).text) : "";
     }
     void Set(const std::string& assignment, const std::string& account) {
-        SQLite::Database file = Open();
-        SQLite::Statement update(file, "UPDATE accounts SET " + assignment + " WHERE name = ?");
-        update.bind(1, account);
-        update.exec();
+        std::unique_ptr<SqlConnection> other = Other();
+        auto update = other->Prepare("UPDATE accounts SET " + assignment + " WHERE name = ?");
+        update->BindText(1, account, true);
+        update->Exec();
     }
     int64_t LastLogin(const std::string& account) {
-        SQLite::Statement q(*db->store().connection(),
-                            "SELECT lastlogin FROM accounts WHERE name = ?");
-        q.bind(1, account);
-        return q.executeStep() ? q.getColumn(0).getInt64() : -1;
+        std::unique_ptr<SqlConnection> other = Other();
+        auto q = other->Prepare("SELECT lastlogin FROM accounts WHERE name = ?");
+        q->BindText(1, account, true);
+        return q->Step() ? q->Column(0).integer : -1;
     }
 };
 
+// What only a file allows: any value in any column.
+class AccountsOnFile : public Accounts {};
+
 }  // namespace
 
-TEST_F(Accounts, BlankAccountOrPasswordIsRefusedWithoutCreatingAnything) {
+INSTANTIATE_TEST_SUITE_P(Stores, Accounts, EveryStore(), StoreName);
+
+TEST_P(Accounts, BlankAccountOrPasswordIsRefusedWithoutCreatingAnything) {
     const std::pair<std::string, std::string> cases[] = {
         {"", kAliceHash}, {"   ", kAliceHash}, {"\t\n", kAliceHash},
         {"alice", ""},    {"alice", "  "},     {"alice", "\r\n\t "},
@@ -53,7 +61,7 @@ TEST_F(Accounts, BlankAccountOrPasswordIsRefusedWithoutCreatingAnything) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
-TEST_F(Accounts, FirstLoginCreatesTheAccountWithAnArgon2idStringOfThePassword) {
+TEST_P(Accounts, FirstLoginCreatesTheAccountWithAnArgon2idStringOfThePassword) {
     DateTime before = DateTime::UtcNow();
     ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
     DateTime after = DateTime::UtcNow();
@@ -62,20 +70,18 @@ TEST_F(Accounts, FirstLoginCreatesTheAccountWithAnArgon2idStringOfThePassword) {
     EXPECT_NE(stored, kAliceHash);
     EXPECT_EQ(stored.find(kAliceHash), std::string::npos);
     EXPECT_TRUE(stored.starts_with("$argon2id$v=19$m=8192,t=1,p=1$")) << stored;
-    SQLite::Statement row(*db->store().connection(),
-                          "SELECT created, lastlogin, banned FROM accounts WHERE name = 'alice'");
-    ASSERT_TRUE(row.executeStep());
-    EXPECT_GE(row.getColumn(0).getInt64(), before.ticks);
-    EXPECT_LE(row.getColumn(0).getInt64(), after.ticks);
-    EXPECT_EQ(row.getColumn(1).getInt64(), row.getColumn(0).getInt64());
-    EXPECT_EQ(row.getColumn(2).getInt(), 0);
+    const int64_t created = Count("SELECT created FROM accounts WHERE name = 'alice'");
+    EXPECT_GE(created, before.ticks);
+    EXPECT_LE(created, after.ticks);
+    EXPECT_EQ(Count("SELECT lastlogin FROM accounts WHERE name = 'alice'"), created);
+    EXPECT_EQ(Count("SELECT count(*) FROM accounts WHERE name = 'alice' AND banned = 0"), 1);
     for (const LogLine& line : log.Lines()) {
         EXPECT_EQ(line.text.find(kAliceHash), std::string::npos) << line.text;
         EXPECT_EQ(line.text.find(stored), std::string::npos) << line.text;
     }
 }
 
-TEST_F(Accounts, LaterLoginsNeedTheSamePasswordAndRecordTheTimeOfAGoodOne) {
+TEST_P(Accounts, LaterLoginsNeedTheSamePasswordAndRecordTheTimeOfAGoodOne) {
     ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
     Set("lastlogin = 0", "alice");
 
@@ -88,7 +94,7 @@ TEST_F(Accounts, LaterLoginsNeedTheSamePasswordAndRecordTheTimeOfAGoodOne) {
 }
 
 // Someone with a copy of the file has the stored strings, never the clients' hashes.
-TEST_F(Accounts, StoredValueFromADumpedRowLogsNobodyIn) {
+TEST_P(Accounts, StoredValueFromADumpedRowLogsNobodyIn) {
     ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
     std::string dumped = Stored("alice");
 
@@ -100,13 +106,13 @@ TEST_F(Accounts, StoredValueFromADumpedRowLogsNobodyIn) {
     EXPECT_TRUE(db->TryLogin("mallory", kAliceHash));
 }
 
-TEST_F(Accounts, SamePasswordIsStoredDifferentlyForEveryAccount) {
+TEST_P(Accounts, SamePasswordIsStoredDifferentlyForEveryAccount) {
     ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
     ASSERT_TRUE(db->TryLogin("bob", kAliceHash));
     EXPECT_NE(Stored("alice"), Stored("bob"));
 }
 
-TEST_F(Accounts, BannedAccountIsRefusedEvenWithItsPassword) {
+TEST_P(Accounts, BannedAccountIsRefusedEvenWithItsPassword) {
     ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
     Set("banned = 1", "alice");
     EXPECT_FALSE(db->TryLogin("alice", kAliceHash));
@@ -114,7 +120,7 @@ TEST_F(Accounts, BannedAccountIsRefusedEvenWithItsPassword) {
     EXPECT_TRUE(db->TryLogin("alice", kAliceHash));
 }
 
-TEST_F(Accounts, NamesDifferingOnlyInCaseAreDifferentAccounts) {
+TEST_P(Accounts, NamesDifferingOnlyInCaseAreDifferentAccounts) {
     ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
     EXPECT_TRUE(db->TryLogin("Alice", kOtherHash));
     EXPECT_FALSE(db->TryLogin("Alice", kAliceHash));
@@ -123,7 +129,7 @@ TEST_F(Accounts, NamesDifferingOnlyInCaseAreDifferentAccounts) {
 
 // A string made at another cost (a cheaper build, or before the cost was raised) is
 // replaced by one at the current cost on the next good login.
-TEST_F(Accounts, GoodLoginUpgradesAStringOfAnotherCost) {
+TEST_P(Accounts, GoodLoginUpgradesAStringOfAnotherCost) {
     ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
     char older[crypto_pwhash_STRBYTES];
     ASSERT_EQ(crypto_pwhash_str(older, kAliceHash.data(), kAliceHash.size(), 2, 8192 * 1024), 0);
@@ -134,7 +140,7 @@ TEST_F(Accounts, GoodLoginUpgradesAStringOfAnotherCost) {
     EXPECT_TRUE(db->TryLogin("alice", kAliceHash));
 }
 
-TEST_F(Accounts, AccountRowThatCannotBeReadRefusesTheLoginWithoutReplacingIt) {
+TEST_F(AccountsOnFile, AccountRowThatCannotBeReadRefusesTheLoginWithoutReplacingIt) {
     ASSERT_TRUE(db->TryLogin("alice", kAliceHash));
     Set("created = 'long ago'", "alice");
 
@@ -149,7 +155,7 @@ TEST_F(Accounts, AccountRowThatCannotBeReadRefusesTheLoginWithoutReplacingIt) {
 // Files of other servers of this protocol, or edited by hand, hold the client's hash
 // itself. It logs its owner in (and nobody else), and the good login replaces it with
 // an argon2id string, after which the bare hash in a copy of the file is worth nothing.
-TEST_F(Accounts, StoredClientHashLogsItsOwnerInAndIsRewrittenAsArgon2id) {
+TEST_P(Accounts, StoredClientHashLogsItsOwnerInAndIsRewrittenAsArgon2id) {
     struct Case {
         std::string stored;
         std::string sent;
@@ -167,7 +173,7 @@ TEST_F(Accounts, StoredClientHashLogsItsOwnerInAndIsRewrittenAsArgon2id) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored + " / " + c.sent);
-        db->store().connection()->exec("DELETE FROM accounts");
+        Run("DELETE FROM accounts");
         ASSERT_TRUE(db->TryLogin("alice", kOtherHash + "x"));  // a row to edit
         Set("password = '" + c.stored + "', lastlogin = 0", "alice");
         EXPECT_EQ(db->TryLogin("alice", c.sent), c.accepted);

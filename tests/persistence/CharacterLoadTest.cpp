@@ -30,6 +30,8 @@ namespace {
 class CharacterLoad : public DatabaseFixture {
   protected:
     void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (IsSkipped()) return;
         items.Resource("Wood.json", R"("maxStack": 50)")
             .Resource("Hatchet.json", R"("maxDurability": 100)")
             .Write("Helmet.json",
@@ -78,7 +80,9 @@ std::vector<ItemSlot> SlotsOf(const ItemContainer* container) {
 
 }  // namespace
 
-TEST_F(CharacterLoad, RestoresTheStoredNamePoseSlotsSelectionAndVitals) {
+INSTANTIATE_TEST_SUITE_P(Stores, CharacterLoad, EveryStore(), StoreName);
+
+TEST_P(CharacterLoad, RestoresTheStoredNamePoseSlotsSelectionAndVitals) {
     ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
     Player* player = Load("BOB");  // names compare without case; the stored one wins
     ASSERT_NE(player, nullptr);
@@ -102,7 +106,7 @@ TEST_F(CharacterLoad, RestoresTheStoredNamePoseSlotsSelectionAndVitals) {
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
 }
 
-TEST_F(CharacterLoad, OnlyALoadIntoTheWorldMarksTheCharacterOnline) {
+TEST_P(CharacterLoad, OnlyALoadIntoTheWorldMarksTheCharacterOnline) {
     ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
     const DateTime saved = db->CharacterRow("Bob")->lastsaved;
     ASSERT_NE(Load("Bob", true), nullptr);
@@ -113,7 +117,7 @@ TEST_F(CharacterLoad, OnlyALoadIntoTheWorldMarksTheCharacterOnline) {
     EXPECT_GE(db->CharacterRow("Bob")->lastsaved, saved);
 }
 
-TEST_F(CharacterLoad, VitalAboveItsMaximumIsClampedToWhatTheWornEquipmentAllows) {
+TEST_P(CharacterLoad, VitalAboveItsMaximumIsClampedToWhatTheWornEquipmentAllows) {
     struct Case {
         bool helmet;
         int32_t stored;
@@ -131,7 +135,7 @@ TEST_F(CharacterLoad, VitalAboveItsMaximumIsClampedToWhatTheWornEquipmentAllows)
     }
 }
 
-TEST_F(CharacterLoad, LoadedVitalsAreNotFilledUpAgainWhenThePlayerSpawns) {
+TEST_P(CharacterLoad, LoadedVitalsAreNotFilledUpAgainWhenThePlayerSpawns) {
     ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
     Player* player = Load("Bob");
     ASSERT_NE(player, nullptr);
@@ -139,7 +143,7 @@ TEST_F(CharacterLoad, LoadedVitalsAreNotFilledUpAgainWhenThePlayerSpawns) {
         EXPECT_FALSE(energy->spawnFull);
 }
 
-TEST_F(CharacterLoad, MissingDeletedOrClasslessCharacterGivesNothing) {
+TEST_P(CharacterLoad, MissingDeletedOrClasslessCharacterGivesNothing) {
     EXPECT_EQ(Load("Nobody"), nullptr);
     ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
     db->CharacterDelete("Bob");
@@ -159,9 +163,9 @@ TEST_F(CharacterLoad, MissingDeletedOrClasslessCharacterGivesNothing) {
 }
 
 // An empty container loaded by mistake would wipe the character's rows at the next save.
-TEST_F(CharacterLoad, DatabaseFailureWhileLoadingTheSlotsGivesNoCharacterAtAll) {
+TEST_P(CharacterLoad, DatabaseFailureWhileLoadingTheSlotsGivesNoCharacterAtAll) {
     ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
-    Open().exec("DROP TABLE character_hotbar");
+    Run("DROP TABLE character_hotbar");
     EXPECT_EQ(Load("Bob"), nullptr);
     EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "Database: LoadHotbar failed"));
     world.Step(0.02f);
@@ -169,12 +173,12 @@ TEST_F(CharacterLoad, DatabaseFailureWhileLoadingTheSlotsGivesNoCharacterAtAll) 
     EXPECT_FALSE(db->CharacterRow("Bob")->online);
 }
 
-TEST_F(CharacterLoad, RowsThatDoNotFitTheClassAreSkippedWithTheirWarnings) {
+TEST_P(CharacterLoad, RowsThatDoNotFitTheClassAreSkippedWithTheirWarnings) {
     CharacterSnapshot bob = Bob();
     bob.inventory.push_back(NamedSlot("Wood", 3));  // slot 4 of a 4-slot inventory
     bob.hotbarSelection = 3;                        // of a 3-slot hotbar
     ASSERT_TRUE(db->CharacterSave(bob, false, true));
-    Open().exec("INSERT INTO character_equipment VALUES ('Bob', 1, 'Moonstone', 1, 0, 0)");
+    Run("INSERT INTO character_equipment VALUES ('Bob', 1, 'Moonstone', 1, 0, 0)");
     Player* player = Load("Bob");
     ASSERT_NE(player, nullptr);
     EXPECT_THAT(
@@ -194,7 +198,7 @@ TEST_F(CharacterLoad, RowsThatDoNotFitTheClassAreSkippedWithTheirWarnings) {
     EXPECT_EQ(Count("SELECT count(*) FROM character_equipment"), 0);
 }
 
-TEST_F(CharacterLoad, SaveWritesThePlayersPoseHeadingVitalsAndSlots) {
+TEST_P(CharacterLoad, SaveWritesThePlayersPoseHeadingVitalsAndSlots) {
     ASSERT_TRUE(db->CharacterSave(Bob(), false, true));
     Player* player = Load("Bob");
     ASSERT_NE(player, nullptr);
@@ -215,7 +219,7 @@ TEST_F(CharacterLoad, SaveWritesThePlayersPoseHeadingVitalsAndSlots) {
     EXPECT_EQ(db->LoadHotbarSelection("Bob"), 1);
 }
 
-TEST_F(CharacterLoad, EventsHearEveryLoadAndEverySaveInsideItsTransaction) {
+TEST_P(CharacterLoad, EventsHearEveryLoadAndEverySaveInsideItsTransaction) {
     std::vector<std::string> heard;
     db->onCharacterLoad.AddListener([&](Player* p) { heard.push_back("load " + p->name()); });
     db->onCharacterSave.AddListener([&](Player* p) {
@@ -238,7 +242,7 @@ TEST_F(CharacterLoad, EventsHearEveryLoadAndEverySaveInsideItsTransaction) {
 // A queued save is handed in by the frame and written later by the writer: it must store
 // the player as the frame saw them at the hand-in, whatever the game does to the player
 // in the same frame (or even if the player is gone before the write).
-TEST_F(CharacterLoad, AQueuedSaveStoresThePlayerAsTheFrameSawThemAtTheHandIn) {
+TEST_P(CharacterLoad, AQueuedSaveStoresThePlayerAsTheFrameSawThemAtTheHandIn) {
     struct Case {
         const char* what;
         std::function<void(Database&, Player&)> queue;

@@ -38,14 +38,19 @@ CharacterSnapshot Character(const std::string& name, const std::string& account 
 
 class Characters : public DatabaseFixture {
   protected:
-    void SetUp() override { ASSERT_TRUE(Connected().connected()); }
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (!IsSkipped()) ASSERT_TRUE(Connected().connected());
+    }
 
     ItemDefinitions items;
 };
 
 }  // namespace
 
-TEST_F(Characters, SavedCharacterReadsBackWithItsRowAndItsSlots) {
+INSTANTIATE_TEST_SUITE_P(Stores, Characters, EveryStore(), StoreName);
+
+TEST_P(Characters, SavedCharacterReadsBackWithItsRowAndItsSlots) {
     DateTime before = DateTime::UtcNow();
     ASSERT_TRUE(db->CharacterSave(Character("Bob"), true, true));
 
@@ -75,14 +80,14 @@ TEST_F(Characters, SavedCharacterReadsBackWithItsRowAndItsSlots) {
               1);
 }
 
-TEST_F(Characters, SaveWritesOnlineAsToldAndRevivesNothingElse) {
+TEST_P(Characters, SaveWritesOnlineAsToldAndRevivesNothingElse) {
     ASSERT_TRUE(db->CharacterSave(Character("Bob"), false, true));
     EXPECT_FALSE(db->CharacterRow("Bob")->online);
     db->CharacterSetOnline("Bob");
     EXPECT_TRUE(db->CharacterRow("Bob")->online);
 }
 
-TEST_F(Characters, SavingAgainRewritesTheContainersSoDroppedItemsLeaveNoRows) {
+TEST_P(Characters, SavingAgainRewritesTheContainersSoDroppedItemsLeaveNoRows) {
     ASSERT_TRUE(db->CharacterSave(Character("Bob"), true, true));
     CharacterSnapshot emptied = Character("Bob");
     emptied.inventory = std::vector<ItemSlot>(3);
@@ -96,7 +101,7 @@ TEST_F(Characters, SavingAgainRewritesTheContainersSoDroppedItemsLeaveNoRows) {
     EXPECT_EQ(Count("SELECT count(*) FROM character_hotbar_selection"), 1);
 }
 
-TEST_F(Characters, NamesAreOneNameWhateverTheirCase) {
+TEST_P(Characters, NamesAreOneNameWhateverTheirCase) {
     ASSERT_TRUE(db->CharacterSave(Character("Bob"), false, true));
 
     for (const char* name : {"Bob", "bob", "BOB", "bOb"})
@@ -109,14 +114,17 @@ TEST_F(Characters, NamesAreOneNameWhateverTheirCase) {
         db->store().Insert(other);
     }));
     EXPECT_TRUE(log.Contains(LogLevel::Error,
-                             "Database: test failed: UNIQUE constraint failed: characters.name"));
+                             onServer() ? "Database: test failed: duplicate key value violates "
+                                          "unique constraint \"characters_pkey\""
+                                        : "Database: test failed: UNIQUE constraint failed: "
+                                          "characters.name"));
     // ...and a save under another case replaces the one there is.
     ASSERT_TRUE(db->CharacterSave(Character("BOB"), false, true));
     EXPECT_EQ(Count("SELECT count(*) FROM characters"), 1);
     EXPECT_EQ(db->CharacterRow("bob")->name, "BOB");
 }
 
-TEST_F(Characters, DeletedCharacterLeavesTheListButKeepsItsNameAndItems) {
+TEST_P(Characters, DeletedCharacterLeavesTheListButKeepsItsNameAndItems) {
     ASSERT_TRUE(db->CharacterSave(Character("Bob"), false, true));
     ASSERT_TRUE(db->CharacterSave(Character("Eve"), false, true));
     db->CharacterDelete("BOB");
@@ -128,7 +136,7 @@ TEST_F(Characters, DeletedCharacterLeavesTheListButKeepsItsNameAndItems) {
     EXPECT_EQ(Count("SELECT count(*) FROM character_inventory WHERE character = 'Bob'"), 2);
 }
 
-TEST_F(Characters, ListHoldsTheAccountsLiveCharactersWithTheLastSavedAtTheEnd) {
+TEST_P(Characters, ListHoldsTheAccountsLiveCharactersWithTheLastSavedAtTheEnd) {
     for (const char* name : {"Ann", "Bob", "Cid"})
         ASSERT_TRUE(db->CharacterSave(Character(name), false, true));
     ASSERT_TRUE(db->CharacterSave(Character("Zed", "zoe"), false, true));
@@ -140,7 +148,7 @@ TEST_F(Characters, ListHoldsTheAccountsLiveCharactersWithTheLastSavedAtTheEnd) {
     EXPECT_THAT(db->CharactersForAccount("Alice"), ElementsAre());  // accounts keep their case
 }
 
-TEST_F(Characters, AfterRowsRunsInsideTheSaveForEveryCharacter) {
+TEST_P(Characters, AfterRowsRunsInsideTheSaveForEveryCharacter) {
     std::vector<std::string> seen;
     auto after = [&](const CharacterSnapshot& s) {
         EXPECT_TRUE(db->store().inTransaction());

@@ -91,7 +91,11 @@ const std::vector<GroupSave>& GroupSaves() {
 
 class Transactions : public DatabaseFixture {
   protected:
-    void SetUp() override { ASSERT_TRUE(Connected().connected()); }
+    void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(Connected().connected());
+    }
 
     // Every row of every table, as text: two dumps differ when anything was written.
     std::string Dump(const std::string& name = "Database.sqlite") {
@@ -130,16 +134,34 @@ class Transactions : public DatabaseFixture {
 
     void FailInsertsOf(const std::string& table, const std::string& ownerColumn,
                        const std::string& name = "Database.sqlite") {
+        if (onServer()) {
+            Run("CREATE OR REPLACE FUNCTION fault() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW." +
+                ownerColumn +
+                " = 'Bad' THEN RAISE EXCEPTION 'disk on fire'; END IF; RETURN NEW; END $$");
+            Run("CREATE TRIGGER fault BEFORE INSERT ON " + table +
+                " FOR EACH ROW EXECUTE FUNCTION fault()");
+            return;
+        }
         Open(name).exec("CREATE TRIGGER fault BEFORE INSERT ON " + table + " WHEN NEW." +
                         ownerColumn + " = 'Bad' BEGIN SELECT RAISE(ABORT, 'disk on fire'); END");
+    }
+
+    void ClearFault(const std::string& table) {
+        Run(onServer() ? "DROP TRIGGER IF EXISTS fault ON " + table
+                       : std::string("DROP TRIGGER IF EXISTS fault"));
     }
 
     ItemDefinitions items;
 };
 
+// A file's own: several files, a lock held by another program.
+class TransactionsOnFile : public Transactions {};
+
 }  // namespace
 
-TEST_F(Transactions, FailedSaveRollsBackOnlyItsOwnObjectLogsAndLeavesTheServerSaving) {
+INSTANTIATE_TEST_SUITE_P(Stores, Transactions, EveryStore(), StoreName);
+
+TEST_F(TransactionsOnFile, FailedSaveRollsBackOnlyItsOwnObjectLogsAndLeavesTheServerSaving) {
     int file = 0;
     for (const GroupSave& group : GroupSaves()) {
         SCOPED_TRACE(group.label);
@@ -173,7 +195,7 @@ TEST_F(Transactions, FailedSaveRollsBackOnlyItsOwnObjectLogsAndLeavesTheServerSa
     }
 }
 
-TEST_F(Transactions, MembersAfterTheFaultAreStillWritten) {
+TEST_P(Transactions, MembersAfterTheFaultAreStillWritten) {
     std::vector<std::string> written;
     auto after = [&](const CharacterSnapshot& s) { written.push_back(s.row.name); };
     FailInsertsOf("character_hotbar", "character");
@@ -189,7 +211,7 @@ TEST_F(Transactions, MembersAfterTheFaultAreStillWritten) {
 
 // An operator's tool holding the file's write lock: the save fails at once instead of
 // stalling the frame, and the next periodic save writes everything.
-TEST_F(Transactions, AnotherWriterHoldingTheFileFailsTheSaveWithoutWaiting) {
+TEST_F(TransactionsOnFile, AnotherWriterHoldingTheFileFailsTheSaveWithoutWaiting) {
     {
         SQLite::Database tool = Open();
         tool.exec("BEGIN IMMEDIATE");
@@ -206,14 +228,14 @@ TEST_F(Transactions, AnotherWriterHoldingTheFileFailsTheSaveWithoutWaiting) {
 // A large group goes several members to a savepoint: wherever the failing member sits in
 // its batch (first, inside, last of the group), the lines and the kept rows are those of
 // one savepoint per member.
-TEST_F(Transactions, FailureInsideABatchOfMembersKeepsEveryOtherMemberAndLogsOnce) {
+TEST_P(Transactions, FailureInsideABatchOfMembersKeepsEveryOtherMemberAndLogsOnce) {
     const size_t count = RowWrites::kBatch * 2 + 10;
     for (size_t bad : {size_t{0}, RowWrites::kBatch, RowWrites::kBatch + 7, count - 1}) {
         SCOPED_TRACE("the failing member is number " + std::to_string(bad));
-        Open().exec("DROP TRIGGER IF EXISTS fault");
+        ClearFault("character_hotbar");
         for (const char* table : {"characters", "character_inventory", "character_hotbar",
                                   "character_hotbar_selection"})
-            Open().exec(std::string("DELETE FROM ") + table);
+            Run(std::string("DELETE FROM ") + table);
         std::vector<CharacterSnapshot> group;
         for (size_t i = 0; i < count; ++i)
             group.push_back(Character(i == bad ? "Bad" : "P" + std::to_string(i), 1));

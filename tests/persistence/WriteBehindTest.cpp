@@ -23,6 +23,8 @@ CharacterSnapshot Character(const std::string& name) {
 class WriteBehind : public DatabaseFixture {
   protected:
     void SetUp() override {
+        DatabaseFixture::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(Connected().connected());
         for (const char* name : {"Bob", "Eve"})
             ASSERT_TRUE(db->CharacterSave(Character(name), false, true));
@@ -32,9 +34,38 @@ class WriteBehind : public DatabaseFixture {
     }
 };
 
+// What only a file does.
+class WriteBehindOnFile : public WriteBehind {};
+// What only a server does.
+class WriteBehindOnServer : public WriteBehind {};
+
 }  // namespace
 
-TEST_F(WriteBehind, AReadWaitsForTheQueuedWritesOfWhatItReadsAndForNothingElse) {
+INSTANTIATE_TEST_SUITE_P(Stores, WriteBehind, EveryStore(), StoreName);
+INSTANTIATE_TEST_SUITE_P(Server, WriteBehindOnServer, ::testing::Values(StoreKind::Postgres),
+                         StoreName);
+
+// The server restarted or the network broke: the save is kept, as for a locked file, and
+// the retry opens the connection anew and writes it; the frame's reads reconnect too.
+TEST_P(WriteBehindOnServer, ALostConnectionIsLoggedKeptAndWrittenOnceConnectedAgain) {
+    schema.CutConnections();
+    db->CharacterSetOnline("Bob");
+    EXPECT_FALSE(db->Flush()) << "the writer stops at the write it keeps";
+    EXPECT_TRUE(log.ContainsFragment(
+        LogLevel::Error, "Database: cannot write: online flag of Bob not written (attempt 1): "));
+    EXPECT_FALSE(db->acceptsLogins());
+    EXPECT_EQ(Online("Bob"), 0);
+    db->writer().Retry();
+    EXPECT_TRUE(db->Flush());
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Info, "Database: reconnected to postgresql://"));
+    EXPECT_FALSE(db->writeHealth().cannotWrite);
+    EXPECT_EQ(Online("Bob"), 1);
+    bool failed = true;
+    EXPECT_TRUE(db->CharacterRow("Bob", &failed)->online);
+    EXPECT_FALSE(failed);
+}
+
+TEST_P(WriteBehind, AReadWaitsForTheQueuedWritesOfWhatItReadsAndForNothingElse) {
     DatabaseWriter& writer = db->writer();
     writer.Hold();
     db->CharacterSetOnline("Bob");
@@ -52,7 +83,7 @@ TEST_F(WriteBehind, AReadWaitsForTheQueuedWritesOfWhatItReadsAndForNothingElse) 
     EXPECT_EQ(writer.pending(), 0u);
 }
 
-TEST_F(WriteBehind, CloseFinishesEveryQueuedWriteFirst) {
+TEST_P(WriteBehind, CloseFinishesEveryQueuedWriteFirst) {
     db->writer().Hold();
     db->CharacterSetOnline("Bob");
     db->CharacterSetOnline("Eve");
@@ -65,7 +96,7 @@ TEST_F(WriteBehind, CloseFinishesEveryQueuedWriteFirst) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Database: CharacterSave Cid failed: not connected"));
 }
 
-TEST_F(WriteBehind, ASecondConnectWritesWhatTheFirstQueuedBeforeItReopens) {
+TEST_P(WriteBehind, ASecondConnectWritesWhatTheFirstQueuedBeforeItReopens) {
     db->writer().Hold();
     db->CharacterSetOnline("Bob");
     db->Connect();
@@ -74,7 +105,7 @@ TEST_F(WriteBehind, ASecondConnectWritesWhatTheFirstQueuedBeforeItReopens) {
     EXPECT_TRUE(db->CharacterRow("Bob")->online);
 }
 
-TEST_F(WriteBehind, AWriteThatFailsOnTheWriterIsLoggedKeptAndWrittenOnceTheLockIsGone) {
+TEST_F(WriteBehindOnFile, AWriteThatFailsOnTheWriterIsLoggedKeptAndWrittenOnceTheLockIsGone) {
     db->Close();
     db->busyTimeoutMs = 1;  // the lock below is never let go while the write waits
     db->Connect();
@@ -105,7 +136,7 @@ TEST_F(WriteBehind, AWriteThatFailsOnTheWriterIsLoggedKeptAndWrittenOnceTheLockI
     EXPECT_EQ(Online("Bob"), 1);
 }
 
-TEST_F(WriteBehind, AReadOrAFlushInsideASaveDoesNotWaitForThatSave) {
+TEST_P(WriteBehind, AReadOrAFlushInsideASaveDoesNotWaitForThatSave) {
     bool seen = true;
     ASSERT_TRUE(db->CharacterSave(Character("Ann"), false, true, [&](const CharacterSnapshot&) {
         seen = db->CharacterExists("Ann");  // the frame's connection: not committed yet
@@ -113,4 +144,29 @@ TEST_F(WriteBehind, AReadOrAFlushInsideASaveDoesNotWaitForThatSave) {
     }));
     EXPECT_FALSE(seen);
     EXPECT_TRUE(db->CharacterExists("Ann"));
+}
+
+// A store away for long: the queue stops growing by what a later save writes anyway,
+// and the server takes nobody new into a world it cannot keep, until the queue drains.
+TEST_P(WriteBehind, TheQueueBoundIsLoggedOnceAndHoldsLoginsAndOnlineFlagsUntilItDrains) {
+    db->writer().SetBound(4);
+    db->writer().Hold();
+    for (int i = 0; i < 5; ++i)
+        db->QueueCharacterSaveMany(std::vector<CharacterSnapshot>{Character("Bob")}, true, "",
+                                   false);
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              std::vector<std::string>{"Database: the writer's queue holds 4 writes, its bound; "
+                                       "logins, periodic saves and online flags wait until it "
+                                       "drains"});
+    EXPECT_FALSE(db->acceptsLogins());
+    db->CharacterSetOnline("Eve");
+    EXPECT_EQ(db->writer().pending(), 5u) << "the flag is left to the next save";
+
+    db->writer().Release();
+    EXPECT_TRUE(db->Flush());
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Info, "Database: the writer's queue drained below its bound"));
+    EXPECT_TRUE(db->acceptsLogins());
+    EXPECT_EQ(Online("Bob"), 1);
+    EXPECT_EQ(Online("Eve"), 0);
 }

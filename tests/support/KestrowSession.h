@@ -17,6 +17,9 @@
 #include "network/CharacterCreateMsg.h"
 #include "network/CharacterSelectMsg.h"
 #include "persistence/Database.h"
+#include "persistence/DatabaseUrl.h"
+#include "persistence/PostgresConnection.h"
+#include "persistence/SqliteConnection.h"
 #include "persistence/TempFolder.h"
 #include "platform/net/NetworkConnectionToClient.h"
 
@@ -151,7 +154,28 @@ class KestrowSession : public Stepping {
         FlushServer();
         return SQLite::Database(serverFolder_.path() / "Database.sqlite", SQLite::OPEN_READWRITE);
     }
-    int64_t Count(const std::string& sql) const { return OpenFile().execAndGet(sql).getInt64(); }
+    // The one value of a query on a second connection to the server's store.
+    int64_t Count(const std::string& sql) const {
+        std::unique_ptr<SqlConnection> store = OpenStore();
+        std::unique_ptr<SqlStatement> query = store->Prepare(sql);
+        if (!query->Step()) return 0;
+        const SqlValue value = query->Column(0);
+        return value.kind == SqlValue::Kind::Float ? static_cast<int64_t>(value.real)
+                                                   : value.integer;
+    }
+    // The server keeps its data in `url` (a restarted server too), from its next start on.
+    void UseStore(const DatabaseUrl& url) {
+        store_ = url;
+        Database::UseStore(*server_->world, url);
+    }
+    // A second connection to the server's store, whichever it is, once the queued writes
+    // are done.
+    std::unique_ptr<SqlConnection> OpenStore() const {
+        FlushServer();
+        if (store_.isServer()) return std::make_unique<PostgresConnection>(store_.connection());
+        return std::make_unique<SqliteConnection>(serverFolder_.path() / "Database.sqlite", 0,
+                                                  server_->world->log());
+    }
     // Waits for the server's queued database writes, before a check of the file or of
     // the lines the writes log.
     void FlushServer() const {
@@ -161,9 +185,13 @@ class KestrowSession : public Stepping {
     }
 
   private:
-    void MakeServer() { server_ = std::make_unique<KestrowPeer>("server", serverFolder_.path()); }
+    void MakeServer() {
+        server_ = std::make_unique<KestrowPeer>("server", serverFolder_.path());
+        Database::UseStore(*server_->world, store_);
+    }
 
     TempFolder serverFolder_;
+    DatabaseUrl store_;
     std::unique_ptr<KestrowPeer> server_;
     std::vector<std::unique_ptr<TempFolder>> clientFolders_;
     std::vector<std::unique_ptr<KestrowPeer>> clients_;

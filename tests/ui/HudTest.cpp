@@ -7,9 +7,11 @@
 #include "platform/engine/World.h"
 #include "platform/net/NetworkTime.h"
 #include "platform/ui/HeadlessUiDriver.h"
+#include "platform/ui/UiService.h"
 #include "player/FightingSession.h"
 #include "player/PlayerReloading.h"
 #include "ui/HealthBasedVignette.h"
+#include "ui/HudBox.h"
 #include "ui/UIEquipment.h"
 #include "ui/UIHotbar.h"
 #include "ui/UIHud.h"
@@ -48,6 +50,31 @@ TEST(HudRules, LatencyIsGreenUpToItsThresholdThenYellowThenRed) {
         SCOPED_TRACE(c.rtt);
         EXPECT_EQ(latency.ColorFor(c.rtt), c.color);
         EXPECT_EQ(UILatency::TextFor(c.rtt), c.text);
+    }
+}
+
+// A box at the screen's edge keeps its distance from it in the skin's pixels, as its
+// text grows with a bigger screen: twice the lines, twice the gap.
+TEST(HudRules, ABoxKeepsItsDistanceFromTheEdgeAtTheSkinsScale) {
+    for (const Vector2 screen : {Vector2(1280, 720), Vector2(2560, 1440)}) {
+        SCOPED_TRACE(screen.y);
+        World world;
+        HeadlessUiDriver ui(world, screen);
+        ImVec2 corner{}, below{};
+        ui.Frame([&] {
+            if (BeginHudBox("##edge", HudPoint(ImVec2(1, 1), ImVec2(-16, -96)), ImVec2(1, 1))) {
+                ImGui::TextUnformatted("R - Rotate");
+                corner = ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowSize().x,
+                                ImGui::GetWindowPos().y + ImGui::GetWindowSize().y);
+            }
+            ImGui::End();
+            below = BelowCrosshair(40);
+        });
+        ui.Frame();
+        const float scale = UiService::ScaleFor(screen.y);
+        EXPECT_NEAR(screen.x - corner.x, 16 * scale, 0.5f);
+        EXPECT_NEAR(screen.y - corner.y, 96 * scale, 0.5f);
+        EXPECT_NEAR(below.y - screen.y / 2, 40 * scale, 0.5f);
     }
 }
 

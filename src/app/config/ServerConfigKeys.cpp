@@ -22,6 +22,13 @@ const std::vector<ConfigKey>& ServerConfigKeys() {
         Setting("server", "observe_players", &L::observePlayers,
                 "other players one connection observes at most, nearest first",
                 Range<int>{1, 100000}, "--observe-players"),
+        Setting("server", "database", &L::database,
+                "where the data is kept: sqlite:PATH, or postgresql://USER@HOST[:PORT]/DATABASE "
+                "shared by several servers; empty: Database.sqlite in the data folder",
+                "--database"),
+        Setting("server", "database_password_file", &L::databasePasswordFile,
+                "file whose first line is the PostgreSQL password (else PGPASSWORD or ~/.pgpass)",
+                "--database-password-file"),
         Setting("server", "max_players", &S::maxPlayers,
                 "players in the world at once; 0: no limit but max_connections",
                 Range<int>{0, 100000}),

@@ -50,6 +50,19 @@ KESTROW_COMPONENT(TestVitals) {
     type.Field("regenerates", &TestVitals::regenerates);
 }
 
+// A class renamed in the code that keeps the name its data uses.
+class TestRenamedPanel : public Component {
+  public:
+    GameObject* button = nullptr;
+    int flips = 0;
+    void Flip() { ++flips; }
+};
+
+KESTROW_COMPONENT_NAMED(TestRenamedPanel, "testpaneli") {
+    type.Ref("batton", &TestRenamedPanel::button);
+    type.Method("otmena", &TestRenamedPanel::Flip);
+}
+
 KESTROW_COMPONENT(TestListener) {
     type.Ref("pool", &TestListener::pool);
     type.Ref("head", &TestListener::head);
@@ -117,6 +130,26 @@ TEST_F(Templates, FieldsReferencesAndEventsAreSetBeforeAnyoneWakes) {
     EXPECT_EQ(head->GetComponent<TestListener>()->resets, 1) << "a listener without parameters";
 }
 
+TEST_F(Templates, ARenamedComponentLoadsByItsDataNameAndOnlyByIt) {
+    GameObject* o = Build(json::parse(R"({ "name": "Menu",
+      "components": [ { "type": "testpaneli", "batton": "@Play" },
+                      { "type": "TestPool", "onEmpty": ["@:testpaneli.otmena"] } ],
+      "children": [ { "name": "Play" } ] })"));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0u);
+    auto* panel = o->GetComponent<TestRenamedPanel>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(o->transform().Find("Play"), nullptr);
+    EXPECT_EQ(panel->button, &o->transform().Find("Play")->gameObject());
+    o->GetComponent<TestPool>()->onEmpty.Invoke(1);
+    EXPECT_EQ(panel->flips, 1) << "a listener named by the old type and method names";
+
+    const ComponentTypeInfo* info = ComponentRegistry::Instance().Find(typeid(TestRenamedPanel));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->name, "testpaneli");
+    EXPECT_EQ(ComponentRegistry::Instance().Find("TestRenamedPanel"), nullptr);
+}
+
 TEST_F(Templates, SetListenerKeepsTheTemplatesWiring) {
     GameObject* o = Build(kSurvivor);
     auto* vitals = o->GetComponent<TestVitals>();
@@ -156,8 +189,10 @@ TEST_F(Templates, MistakesAreLoggedAndTheRestStillBuilds) {
         {R"({"components": [ { "type": "TestPool", "max": "ten" } ]})",
          "TestPool.max: expected a number"},
         {R"({"components": [ { "type": "TestPool", "max": 1.5 } ]})", "expected a whole number"},
-        {R"({"components": [ { "type": "TestPool", "max": 5000000000 } ]})", "TestPool.max: number out of range"},
-        {R"({"components": [ { "type": "TestPool", "rate": 1e300 } ]})", "TestPool.rate: number out of range"},
+        {R"({"components": [ { "type": "TestPool", "max": 5000000000 } ]})",
+         "TestPool.max: number out of range"},
+        {R"({"components": [ { "type": "TestPool", "rate": 1e300 } ]})",
+         "TestPool.rate: number out of range"},
         {R"({"components": [ { "type": "TestListener", "pool": "@Missing" } ]})",
          "no object at \"@Missing\""},
         {R"({"components": [ { "type": "TestListener", "pool": "Head" } ]})",
