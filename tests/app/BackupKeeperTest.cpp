@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "FrameStep.h"
 #include "app/BackupKeeper.h"
 #include "app/Bot.h"
 #include "app/DedicatedServer.h"
@@ -22,6 +21,7 @@
 #include "platform/engine/World.h"
 #include "platform/net/NetworkServer.h"
 #include "player/Player.h"
+#include "support/Stepping.h"
 
 namespace kestrow::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/DedicatedServer.h"
-#include "network/KestrowSession.h"
 #include "persistence/FileSizeLimit.h"
+#include "support/KestrowSession.h"
 
 namespace kestrow::testing {
 namespace {
@@ -15,9 +15,7 @@ TEST(DedicatedServerStop, ExitsNonZeroNamingTheSavesItCouldNotWrite) {
         SCOPED_TRACE(diskFull ? "a full disk" : "space enough");
         KestrowSession session;
         ASSERT_TRUE(session.StartServer());
-        ASSERT_TRUE(session.LogIn(0, "alice"));
-        ASSERT_TRUE(session.Create(0, "Ann"));
-        ASSERT_TRUE(session.Select(0, 0));
+        ASSERT_TRUE(session.Play(0, "alice", "Ann"));
         std::optional<FileSizeLimit> full;
         if (diskFull) full.emplace();
         session.client(0).manager->StopClient();

@@ -77,7 +77,7 @@ TEST(LogFile, APasswordNeverShowsInTheLogTheConsoleOrThePlayersList) {
     const std::string sent =
         Utils::PBKDF2Hash(password, ops.session.client(0).authenticator->passwordSalt + "alice");
     std::vector<std::string> everything = answered;
-    for (testing::Peer* peer : {&ops.session.server(), &ops.session.client(0)})
+    for (testing::KestrowPeer* peer : {&ops.session.server(), &ops.session.client(0)})
         for (const LogLine& line : peer->log->Lines())
             everything.push_back(line.text);
     everything.push_back(FileText(file));

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "FrameStep.h"
 #include "app/Bot.h"
 #include "app/DedicatedServer.h"
 #include "app/ServerMetrics.h"
@@ -18,6 +17,7 @@
 #include "platform/metrics/PrometheusText.h"
 #include "platform/net/NetworkServer.h"
 #include "player/Player.h"
+#include "support/Stepping.h"
 
 namespace kestrow::testing {
 namespace {

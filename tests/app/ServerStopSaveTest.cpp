@@ -9,15 +9,15 @@
 
 #include "app/ServerStopSave.h"
 #include "campaign/LevelController.h"
-#include "network/KestrowSession.h"
 #include "player/PlayerMovement.h"
+#include "support/KestrowSession.h"
 
 namespace kestrow::testing {
 namespace {
 
 struct HostedGame {
     KestrowSession session{1};
-    Peer& host() { return session.server(); }
+    KestrowPeer& host() { return session.server(); }
 
     // The host plays "Aragorn", the remote client "Boromir".
     bool Start() {
@@ -32,7 +32,7 @@ struct HostedGame {
         host().client().Send(CharacterSelectMsg{0});
         if (!session.StepUntil([&] { return host().manager->state == NetworkState::World; }))
             return false;
-        return session.LogIn(0, "bob") && session.Create(0, "Boromir") && session.Select(0, 0);
+        return session.Play(0, "bob", "Boromir");
     }
     size_t ListedOnHost() {
         const auto& list = host().manager->charactersAvailableMsg;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "FrameStep.h"
 #include "app/BotCountReport.h"
 #include "app/BotSwarm.h"
 #include "app/DedicatedServer.h"
@@ -31,45 +30,24 @@
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerMovement.h"
+#include "support/BotSession.h"
 #include "vitals/Hydration.h"
 
 namespace kestrow::testing {
 namespace {
 
-struct Bots : ::testing::Test {
-    TempFolder serverData;
-    TempFolder botData;
-    World server{WorldOptions{.name = "server", .dataFolder = serverData.path()}};
-    NetworkManagerKestrow* serving = nullptr;
-    std::vector<std::unique_ptr<Bot>> bots;
+struct Bots : ::testing::Test, BotSession {
     double chatInterval = BotOptions{}.chatInterval;
 
     void SetUp() override {
         LaunchOptions options;
         options.level = 1;
-        options.port = 0;
-        ASSERT_TRUE(DedicatedServer(options).Start(server));
-        serving = NetworkManagerKestrow::Of(server);
+        ASSERT_TRUE(StartServer(options));
         BotOptions botOptions;
-        botOptions.port = serving->server().port();
-        botOptions.dataFolder = botData.path();
         botOptions.reconnectDelay = 0.5;
         botOptions.chatInterval = chatInterval;
-        for (int i = 1; i <= 3; ++i) {
-            bots.push_back(std::make_unique<Bot>(i, botOptions));
-            ASSERT_TRUE(bots.back()->Start());
-        }
-    }
-    void Step() {
-        server.Step(kFrame);
-        for (auto& bot : bots)
-            bot->Step(kFrame);
-    }
-    template <class Done>
-    bool StepUntil(Done done, int cap) {
-        for (int i = 0; i < cap && !done(); ++i)
-            Step();
-        return done();
+        for (int i = 1; i <= 3; ++i)
+            ASSERT_NE(AddBot(botOptions), nullptr);
     }
     bool AllInWorld() {
         for (auto& bot : bots)
@@ -154,17 +132,14 @@ TEST_F(ChattyBots, SayALineInLocalChatNowAndThenThatTheOthersNearbyRead) {
 }
 
 TEST(BotSwarm, LogsInEveryBotAtTheAddressGiven) {
-    TempFolder serverData, botData;
-    World server(WorldOptions{.name = "server", .dataFolder = serverData.path()});
-    LaunchOptions serving;
-    serving.port = 0;
-    ASSERT_TRUE(DedicatedServer(serving).Start(server));
+    BotSession session;
+    World& server = session.server;
+    ASSERT_TRUE(session.StartServer());
     LaunchOptions options;
     options.mode = LaunchMode::Bots;
     options.bots = 2;
-    options.dataDir = botData.path().string();
-    options.connectAddress =
-        "127.0.0.1:" + std::to_string(NetworkManagerKestrow::Of(server)->server().port());
+    options.dataDir = session.botData.path().string();
+    options.connectAddress = session.Address();
     BotSwarm swarm(options);
     ASSERT_TRUE(swarm.Start());
     EXPECT_EQ(swarm.inWorld(), 0);
@@ -180,19 +155,16 @@ TEST(BotSwarm, LogsInEveryBotAtTheAddressGiven) {
 // pass the server's bound on connections from an address that have not logged
 // in, and the server would close some. In waves below it, none is closed.
 TEST(BotSwarm, LogsInInWavesBelowTheServersBoundPerAddress) {
-    TempFolder serverData, botData;
-    World server(WorldOptions{.name = "server", .dataFolder = serverData.path()});
+    BotSession session;
+    World& server = session.server;
     LogCapture serverLog(server.log());
-    LaunchOptions serving;
-    serving.port = 0;
-    ASSERT_TRUE(DedicatedServer(serving).Start(server));
-    NetworkManagerKestrow::Of(server)->server().maxUnauthenticatedPerAddress = 2;
+    ASSERT_TRUE(session.StartServer());
+    session.serving->server().maxUnauthenticatedPerAddress = 2;
     LaunchOptions options;
     options.mode = LaunchMode::Bots;
     options.bots = 4;
-    options.dataDir = botData.path().string();
-    options.connectAddress =
-        "127.0.0.1:" + std::to_string(NetworkManagerKestrow::Of(server)->server().port());
+    options.dataDir = session.botData.path().string();
+    options.connectAddress = session.Address();
     BotSwarm swarm(options);
     swarm.loginWave = 2;
     ASSERT_TRUE(swarm.Start());
@@ -217,22 +189,20 @@ TEST(BotSwarm, LogsInInWavesBelowTheServersBoundPerAddress) {
 // too: each keeps to its own waves, and together they keep to the login slots
 // they share, so the server closes none of their logins.
 TEST(BotSwarm, SwarmsOfOneMachineShareTheBoundOfLoginsUnderWay) {
-    TempFolder serverData, botData, slotFolder;
-    World server(WorldOptions{.name = "server", .dataFolder = serverData.path()});
+    BotSession session;
+    World& server = session.server;
     LogCapture serverLog(server.log());
-    LaunchOptions serving;
-    serving.port = 0;
-    ASSERT_TRUE(DedicatedServer(serving).Start(server));
-    NetworkManagerKestrow::Of(server)->server().maxUnauthenticatedPerAddress = 3;
+    ASSERT_TRUE(session.StartServer());
+    TempFolder slotFolder;
+    session.serving->server().maxUnauthenticatedPerAddress = 3;
     std::vector<std::unique_ptr<BotSwarm>> swarms;
     for (int first : {1, 11}) {
         LaunchOptions options;
         options.mode = LaunchMode::Bots;
         options.bots = 3;
         options.firstBot = first;
-        options.dataDir = (botData.path() / std::to_string(first)).string();
-        options.connectAddress =
-            "127.0.0.1:" + std::to_string(NetworkManagerKestrow::Of(server)->server().port());
+        options.dataDir = (session.botData.path() / std::to_string(first)).string();
+        options.connectAddress = session.Address();
         auto swarm = std::make_unique<BotSwarm>(options);
         swarm->loginWave = 3;  // alone, each would stay below the bound
         swarm->loginSlots = 3;
@@ -255,14 +225,11 @@ TEST(BotSwarm, SwarmsOfOneMachineShareTheBoundOfLoginsUnderWay) {
 
 // Two bot processes share one server only when their accounts differ.
 TEST(BotSwarm, FirstNumbersTheAccountsFromK) {
-    TempFolder serverData, botData;
-    World server(WorldOptions{.name = "server", .dataFolder = serverData.path()});
-    LaunchOptions serving;
-    serving.port = 0;
-    ASSERT_TRUE(DedicatedServer(serving).Start(server));
-    const std::string address =
-        "127.0.0.1:" + std::to_string(NetworkManagerKestrow::Of(server)->server().port());
-    const std::string folder = botData.path().string();
+    BotSession session;
+    World& server = session.server;
+    ASSERT_TRUE(session.StartServer());
+    const std::string address = session.Address();
+    const std::string folder = session.botData.path().string();
     std::vector<std::string> words = {"kestrow",   "--bots", "2",          "--first", "7",
                                       "--connect", address,  "--data-dir", folder};
     std::vector<char*> argv;

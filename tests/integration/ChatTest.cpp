@@ -2,10 +2,10 @@
 // reach only the players near the speaker, the length limit and the pace limit.
 #include <gtest/gtest.h>
 
-#include "network/KestrowSession.h"
 #include "player/ChatLog.h"
 #include "player/PlayerChat.h"
 #include "player/PlayerMovement.h"
+#include "support/KestrowSession.h"
 
 namespace kestrow::testing {
 namespace {
@@ -17,9 +17,7 @@ struct Chat : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(session.StartServer());
         for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(session.LogIn(i, std::string("account") + names[i]));
-            ASSERT_TRUE(session.Create(i, names[i]));
-            ASSERT_TRUE(session.Select(i, 0));
+            ASSERT_TRUE(session.Play(i, std::string("account") + names[i], names[i]));
         }
         session.StepFor(1.5);
         // Only the whisper hint is there from the start: no invented player lines.

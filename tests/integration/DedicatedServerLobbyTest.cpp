@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/DedicatedServer.h"
-#include "network/KestrowSession.h"
+#include "support/KestrowSession.h"
+#include "support/WorldStepper.h"
 
 namespace kestrow::testing {
 namespace {
@@ -32,15 +33,9 @@ TEST(DedicatedServerLobby, ClientPlaysTheWholeLobbyOnTheDefaultLevel) {
     login->loginPassword = "secret";
     game->networkAddress = "127.0.0.1";
     game->port = serving->server().port();
-    auto stepUntil = [&](auto done) {
-        for (int i = 0; i < kFrameCap && !done(); ++i) {
-            server.Step(kFrame);
-            client.Step(kFrame);
-        }
-        return done();
-    };
+    WorldStepper worlds({&server, &client}, KestrowSession::kFrameCap);
     auto listed = [&](size_t count) {
-        return stepUntil([&] {
+        return worlds.StepUntil([&] {
             const auto& list = game->charactersAvailableMsg;
             return list && list->characters && list->characters->size() == count;
         });
@@ -56,7 +51,7 @@ TEST(DedicatedServerLobby, ClientPlaysTheWholeLobbyOnTheDefaultLevel) {
     EXPECT_EQ(game->charactersAvailableMsg->characters->front().name, "Boromir");
     ASSERT_TRUE(game->client().Ready());
     ASSERT_TRUE(game->client().Send(CharacterSelectMsg{0}));
-    ASSERT_TRUE(stepUntil([&] { return game->state == NetworkState::World; }));
+    ASSERT_TRUE(worlds.StepUntil([&] { return game->state == NetworkState::World; }));
 
     // The character entered the world at one of the level's start positions.
     Player* boromir = Player::onlinePlayers(server)["Boromir"];

@@ -23,7 +23,6 @@
 #define STB_IMAGE_STATIC
 #include <stb_image.h>
 
-#include "WindowedClient.h"
 #include "integration/ClientProcess.h"
 #include "platform/animation/Animator.h"
 #include "platform/engine/World.h"
@@ -39,6 +38,7 @@
 #include "player/ItemModel.h"
 #include "player/Player.h"
 #include "player/SurvivorSession.h"
+#include "support/WindowedClient.h"
 #include "ui/UINameTags.h"
 
 namespace kestrow::testing {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "FrameStep.h"
 #include "app/DedicatedServer.h"
 #include "core/Utils.h"
 #include "items/ItemRegistry.h"
@@ -31,6 +30,7 @@
 #include "player/PlayerMovement.h"
 #include "player/SurvivorSession.h"
 #include "player/kinds/WeaponItem.h"
+#include "support/Stepping.h"
 #include "vitals/Harvestable.h"
 #include "vitals/Health.h"
 

@@ -1,9 +1,9 @@
 // The heartbeat is heard only for one's own player, louder as its health falls.
 #include <gtest/gtest.h>
 
-#include "network/KestrowSession.h"
 #include "platform/audio/AudioSource.h"
 #include "player/PlayerHeartbeat.h"
+#include "support/KestrowSession.h"
 #include "vitals/Health.h"
 
 namespace kestrow::testing {
@@ -24,16 +24,12 @@ float Volume(GameObject& player) {
 
 TEST(Heartbeat, IsLoudestForOnesOwnPlayerAtLowHealthAndSilentForEveryoneElse) {
     KestrowSession session(2);
-    for (Peer* peer : {&session.server(), &session.client(0), &session.client(1)})
+    for (KestrowPeer* peer : {&session.server(), &session.client(0), &session.client(1)})
         AddHeartbeatClass(*peer->world);
     session.server().manager->playerClasses = {"Listener"};
     ASSERT_TRUE(session.StartServer());
-    ASSERT_TRUE(session.LogIn(0, "alice"));
-    ASSERT_TRUE(session.Create(0, "Aragorn"));
-    ASSERT_TRUE(session.Select(0, 0));
-    ASSERT_TRUE(session.LogIn(1, "bob"));
-    ASSERT_TRUE(session.Create(1, "Boromir"));
-    ASSERT_TRUE(session.Select(1, 0));
+    ASSERT_TRUE(session.Play(0, "alice", "Aragorn"));
+    ASSERT_TRUE(session.Play(1, "bob", "Boromir"));
     Player* aragorn = session.ServerPlayer("Aragorn");
     ASSERT_NE(aragorn, nullptr);
     aragorn->health->SetCurrent(aragorn->health->max() / 4);

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-#include "network/KestrowSession.h"
 #include "player/PlayerMovement.h"
+#include "support/KestrowSession.h"
+#include "support/WorldStepper.h"
 #include "vitals/Combat.h"
 #include "vitals/Health.h"
 
@@ -20,14 +21,16 @@ class LeavingAndSaving : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(session.StartServer());
         session.StepFor(6);
-        ASSERT_TRUE(session.LogIn(0, "alice"));
-        ASSERT_TRUE(session.Create(0, "Aragorn"));
-        ASSERT_TRUE(session.Select(0, 0));
+        ASSERT_TRUE(session.Play(0, "alice", "Aragorn"));
         player = session.ServerPlayer("Aragorn");
         ASSERT_NE(player, nullptr);
     }
 
-    Peer& server() { return session.server(); }
+    KestrowPeer& server() { return session.server(); }
+    // The server's frames without its clients'.
+    WorldStepper serverAlone() {
+        return WorldStepper({server().world.get()}, KestrowSession::kFrameCap);
+    }
     // Moves the server's player the way the game does: a warp, which the owner's
     // client follows, so the next moves it sends start from there.
     void MoveTo(const Vector3& position) { player->movement->Warp(position); }
@@ -41,10 +44,8 @@ class LeavingAndSaving : public ::testing::Test {
     }
     // Steps the server alone until it has seen client 0's connection drop.
     void AwaitDrop() {
-        for (int i = 0;
-             i < kFrameCap && !server().log->ContainsFragment(LogLevel::Info, "OnServerDisconnect");
-             ++i)
-            server().world->Step(kFrame);
+        serverAlone().StepUntil(
+            [&] { return server().log->ContainsFragment(LogLevel::Info, "OnServerDisconnect"); });
         ASSERT_TRUE(server().log->Contains(LogLevel::Info, "OnServerDisconnect connection(1)"));
     }
 
@@ -90,7 +91,7 @@ TEST_F(LeavingAndSaving, PlayerWithoutRecentCombatIsSavedAndRemovedOnTheNextFram
     session.client(0).manager->StopClient();
     AwaitDrop();
     EXPECT_EQ(session.ServerPlayer("Aragorn"), player);  // the frame of the drop
-    server().world->Step(kFrame);
+    serverAlone().Step();
     session.FlushServer();
     EXPECT_TRUE(server().log->Contains(LogLevel::Info, "saved:Aragorn"));
     EXPECT_EQ(session.ServerPlayer("Aragorn"), nullptr);
@@ -103,12 +104,10 @@ TEST_F(LeavingAndSaving, ConnectionDroppedInTheLobbyLeavesItOnTheNextFrameWithou
     ASSERT_EQ(server().manager->lobby.size(), 1u);
     const int64_t rows = session.Count("SELECT COUNT(*) FROM characters");
     session.client(1).manager->StopClient();
-    for (int i = 0; i < kFrameCap &&
-                    !server().log->Contains(LogLevel::Info, "OnServerDisconnect connection(2)");
-         ++i)
-        server().world->Step(kFrame);
+    serverAlone().StepUntil(
+        [&] { return server().log->Contains(LogLevel::Info, "OnServerDisconnect connection(2)"); });
     EXPECT_EQ(server().manager->lobby.size(), 1u);
-    server().world->Step(kFrame);
+    serverAlone().Step();
     EXPECT_TRUE(server().manager->lobby.empty());
     EXPECT_EQ(session.Count("SELECT COUNT(*) FROM characters"), rows);
     EXPECT_FALSE(server().log->ContainsFragment(LogLevel::Info, "saved"));
@@ -167,9 +166,7 @@ TEST_F(LeavingAndSaving, StoppingTheServerKeepsTheLastPeriodicSaveForTheNextStar
 // A deliberate shutdown (SIGINT or SIGTERM on the dedicated server) saves every
 // player in the world as offline, those waiting out their logout delay too.
 TEST_F(LeavingAndSaving, ShutdownSaveStoresEveryPlayerOffline) {
-    ASSERT_TRUE(session.LogIn(1, "bob"));
-    ASSERT_TRUE(session.Create(1, "Boromir"));
-    ASSERT_TRUE(session.Select(1, 0));
+    ASSERT_TRUE(session.Play(1, "bob", "Boromir"));
     Player* boromir = session.ServerPlayer("Boromir");
     boromir->combat->DealDamageAt(*boromir, 1, {}, {0, 1, 0}, nullptr);
     session.client(1).manager->StopClient();

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "FrameStep.h"
 #include "app/DedicatedServer.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
@@ -36,6 +35,7 @@
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
 #include "player/kinds/StructureItem.h"
+#include "support/Stepping.h"
 
 namespace kestrow::testing {
 
@@ -67,7 +67,9 @@ struct LevelOneClient {
     Player* own() const { return world ? Player::localPlayer(*world) : nullptr; }
 };
 
-struct LevelOneBuilders : ::testing::Test {
+struct LevelOneBuilders : ::testing::Test, Stepping {
+    LevelOneBuilders() : Stepping(1500) {}
+
     TempFolder serverData;
     World server{WorldOptions{.name = "server", .dataFolder = serverData.path()}};
     std::unique_ptr<LogCapture> serverLog;
@@ -99,20 +101,10 @@ struct LevelOneBuilders : ::testing::Test {
         return StepUntil([&] { return c.own() != nullptr && OnServer(c) != nullptr; });
     }
 
-    void Step() {
-        server.Step(kFrame);
+    void Step() override {
+        server.Step(frame());
         for (auto& c : clients)
-            c->world->Step(kFrame);
-    }
-    template <class Done>
-    bool StepUntil(Done done, int cap = 1500) {
-        for (int i = 0; i < cap && !done(); ++i)
-            Step();
-        return done();
-    }
-    void StepFor(double seconds) {
-        for (double t = 0; t < seconds - 1e-6; t += kFrame)
-            Step();
+            c->world->Step(frame());
     }
 
     Player* OnServer(const LevelOneClient& c) {

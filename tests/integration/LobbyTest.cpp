@@ -2,12 +2,12 @@
 // the game's own templates and a real database file.
 #include <gtest/gtest.h>
 
-#include "network/KestrowSession.h"
 #include "persistence/TestStore.h"
 #include "platform/net/NetworkStartPosition.h"
 #include "player/PlayerEquipment.h"
 #include "player/PlayerHotbar.h"
 #include "player/PlayerInventory.h"
+#include "support/KestrowSession.h"
 #include "vitals/Endurance.h"
 #include "vitals/Health.h"
 #include "vitals/Hydration.h"
@@ -46,8 +46,8 @@ class Lobby : public ::testing::TestWithParam<StoreKind> {
         EXPECT_NE(session.ConnectionOf("alice"), nullptr) << error;
     }
 
-    Peer& client() { return session.client(0); }
-    Peer& server() { return session.server(); }
+    KestrowPeer& client() { return session.client(0); }
+    KestrowPeer& server() { return session.server(); }
 
     TestSchema schema;
     KestrowSession session{2};
@@ -220,9 +220,7 @@ TEST_P(Lobby, CreateAndDeleteFromTheWorldHangUpTheClient) {
     ASSERT_TRUE(session.Create(0, "Aragorn"));
     ASSERT_TRUE(session.Select(0, 0));
     ExpectRefused(CharacterCreateMsg{"Boromir", 0}, "CharacterCreate: not in lobby", true);
-    ASSERT_TRUE(session.LogIn(1, "bob"));
-    ASSERT_TRUE(session.Create(1, "Gimli"));
-    ASSERT_TRUE(session.Select(1, 0));
+    ASSERT_TRUE(session.Play(1, "bob", "Gimli"));
     ASSERT_TRUE(session.Request(1, CharacterDeleteMsg{0}));
     EXPECT_EQ(session.LastClientError(1), "CharacterDelete: not in lobby");
     EXPECT_TRUE(session.AwaitOffline(1));

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TestContainers.h"
-#include "platform/net/NetSession.h"
+#include "support/NetSession.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;

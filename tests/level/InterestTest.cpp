@@ -13,6 +13,7 @@
 #include "platform/net/NetworkServer.h"
 #include "platform/render/MeshShape.h"
 #include "player/PlayerMovement.h"
+#include "support/WorldStepper.h"
 
 namespace kestrow::testing {
 namespace {
@@ -112,8 +113,8 @@ TEST(HostInterest, AnObjectOutOfTheHostPlayersSightIsHiddenFromDrawingAndShownWh
     MovementPeer host = MakeMovementPeer("host", AddNavigableFloor);
     host.manager->playerTemplate = "Survivor";
     ASSERT_TRUE(host.manager->StartHost());
-    for (int i = 0; i < 100 && !Player::localPlayer(*host.world); ++i)
-        host.world->Step(kStep);
+    WorldStepper alone{host.world.get()};
+    alone.StepUntil([&] { return Player::localPlayer(*host.world) != nullptr; }, 100);
     Player* own = Player::localPlayer(*host.world);
     ASSERT_NE(own, nullptr);
     auto drawn = [](GameObject& object) {
@@ -125,12 +126,11 @@ TEST(HostInterest, AnObjectOutOfTheHostPlayersSightIsHiddenFromDrawingAndShownWh
     GameObject* far = host.world->Instantiate("Wolf", {-60, 0, 60}, Quaternion(1, 0, 0, 0));
     NetworkServer& server = host.manager->server();
     ASSERT_TRUE(server.Spawn(*near) && server.Spawn(*far));
-    host.world->Step(kStep);
+    alone.Step();
     EXPECT_TRUE(drawn(*near));
     EXPECT_FALSE(drawn(*far)) << "two cells away";
     own->movement->Warp({-35, 0, 35});
-    for (int i = 0; i < 5; ++i)
-        host.world->Step(kStep);
+    alone.Steps(5);
     EXPECT_TRUE(drawn(*far));
     EXPECT_TRUE(drawn(*near)) << "still a neighbouring cell";
 }

@@ -60,12 +60,6 @@ class MonsterSession : public MovementSession {
             clients[static_cast<size_t>(i)].manager->client().FindSpawned(identity->netId());
         return copy ? copy->GetComponent<T>() : nullptr;
     }
-    double StepFor(double seconds) {
-        const double end = server.world->time() + seconds - 1e-6;
-        while (server.world->time() < end)
-            Step();
-        return server.world->time();
-    }
 };
 
 }  // namespace kestrow::testing

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "KestrowSession.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
 #include "items/TestSlots.h"
@@ -18,6 +17,7 @@
 #include "player/PlayerHotbar.h"
 #include "player/PlayerLook.h"
 #include "player/kinds/StructureItem.h"
+#include "support/KestrowSession.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;
@@ -39,9 +39,7 @@ class Building : public ::testing::Test {
         for (World* w : {session.server().world.get(), session.client(0).world.get()})
             AddGround(*w);
         ASSERT_TRUE(session.StartServer());
-        ASSERT_TRUE(session.LogIn(0, "carl"));
-        ASSERT_TRUE(session.Create(0, "Cy"));
-        ASSERT_TRUE(session.Select(0, 0));
+        ASSERT_TRUE(session.Play(0, "carl", "Cy"));
         cy = session.ServerPlayer("Cy");
         ASSERT_NE(cy, nullptr);
         mine = session.client(0).localPlayer()->gameObject().GetComponent<Player>();

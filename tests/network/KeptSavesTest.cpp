@@ -14,7 +14,6 @@
 #include "items/TestSlots.h"
 #include "level/Furnace.h"
 #include "level/Storage.h"
-#include "network/KestrowSession.h"
 #include "persistence/FileSizeLimit.h"
 #include "persistence/ItemTotals.h"
 #include "platform/input/InputService.h"
@@ -22,6 +21,7 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerMovement.h"
 #include "player/PlayerStorageUsage.h"
+#include "support/KestrowSession.h"
 
 namespace kestrow::testing {
 namespace {
@@ -61,8 +61,7 @@ class KeptSaves : public ::testing::Test {
 
     // Logs client i in with a new character and waits for its player on the server.
     Player* Enter(int i, const std::string& account, const std::string& character) {
-        if (!session.LogIn(i, account) || !session.Create(i, character) || !session.Select(i, 0))
-            return nullptr;
+        if (!session.Play(i, account, character)) return nullptr;
         return session.ServerPlayer(character);
     }
     World& server() { return *session.server().world; }
@@ -158,7 +157,8 @@ TEST_F(KeptSaves, ALogoutSaveOnAFullDiskIsRetriedUntilWrittenAndNoItemIsDuplicat
         return database().writeHealth();
     };
     for (uint32_t attempt = 2; attempt <= 4; ++attempt) {
-        ASSERT_TRUE(session.StepUntil([&] { return settled().attempts == attempt; }, kFrameCap * 2))
+        ASSERT_TRUE(session.StepUntil([&] { return settled().attempts == attempt; },
+                                      KestrowSession::kFrameCap * 2))
             << attempt;
     }
     EXPECT_EQ(Lines(LogLevel::Error, "Database: cannot write: logout save of Ann"), 4u);
@@ -172,7 +172,8 @@ TEST_F(KeptSaves, ALogoutSaveOnAFullDiskIsRetriedUntilWrittenAndNoItemIsDuplicat
     EXPECT_FALSE(serverLog().Contains(LogLevel::Info, "saved:Ann"));
 
     full.Lift();  // space again
-    ASSERT_TRUE(session.StepUntil([&] { return !settled().cannotWrite; }, kFrameCap * 2));
+    ASSERT_TRUE(
+        session.StepUntil([&] { return !settled().cannotWrite; }, KestrowSession::kFrameCap * 2));
     ASSERT_TRUE(database().Flush());
     EXPECT_TRUE(serverLog().Contains(LogLevel::Info, "saved:Ann"));
     EXPECT_TRUE(serverLog().ContainsFragment(LogLevel::Info, "Database: written again: logout"));

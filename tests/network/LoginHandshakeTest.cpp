@@ -2,8 +2,9 @@
 // the server's real database file.
 #include <gtest/gtest.h>
 
-#include "KestrowSession.h"
 #include "core/Utils.h"
+#include "support/KestrowSession.h"
+#include "support/WorldStepper.h"
 
 namespace kestrow::testing {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 TEST(LoginHandshake, RunsFromConnectToTheCharacterListInOrder) {
     KestrowSession session;
     ASSERT_TRUE(session.StartServer());
-    Peer& client = session.client(0);
+    KestrowPeer& client = session.client(0);
     EXPECT_EQ(client.manager->state, NetworkState::Offline);
     ASSERT_TRUE(session.StartClient(0, "alice", "secret"));
     EXPECT_EQ(client.manager->state, NetworkState::Offline);  // not before the connection is up
@@ -28,7 +29,7 @@ TEST(LoginHandshake, RunsFromConnectToTheCharacterListInOrder) {
     EXPECT_EQ(client.manager->charactersAvailableMsg->characters,
               std::vector<CharactersAvailableMsg::CharacterPreview>{});
 
-    Peer& server = session.server();
+    KestrowPeer& server = session.server();
     EXPECT_TRUE(server.log->Contains(LogLevel::Info, "login successful: alice"));
     NetworkConnectionToClient* connection = session.ConnectionOf("alice");
     ASSERT_NE(connection, nullptr);
@@ -42,7 +43,7 @@ TEST(LoginHandshake, RunsFromConnectToTheCharacterListInOrder) {
     EXPECT_EQ(stored.rfind("$argon2id$", 0), 0u) << stored;
     EXPECT_EQ(stored.find(clientHash), std::string::npos);
     // No secret reaches a log line on either side.
-    for (Peer* peer : {&server, &client})
+    for (KestrowPeer* peer : {&server, &client})
         for (const LogLine& line : peer->log->Lines()) {
             EXPECT_EQ(line.text.find("secret"), std::string::npos) << line.text;
             EXPECT_EQ(line.text.find(clientHash), std::string::npos) << line.text;
@@ -73,7 +74,7 @@ TEST_P(LoginRefusal, EndsWithTheErrorAndTheClientHangingUp) {
     ASSERT_TRUE(session.StepUntil([&] { return session.server().manager->lobby.size() == 1; }));
     if (refusal.banBob)
         session.OpenFile().exec("UPDATE accounts SET banned = 1 WHERE name = 'bob'");
-    Peer& client = session.client(1);
+    KestrowPeer& client = session.client(1);
     client.popups.clear();
     if (refusal.outdated) client.authenticator->applicationVersion += ".1";
     const std::string& expected = refusal.error;
@@ -131,7 +132,7 @@ TEST(LoginHandshake, ServerHearsOneLoginPerConnection) {
     KestrowSession session;
     ASSERT_TRUE(session.StartServer());
     ASSERT_TRUE(session.LogIn(0, "alice"));
-    Peer& client = session.client(0);
+    KestrowPeer& client = session.client(0);
     const std::string hash = Utils::PBKDF2Hash("secret", "mokra_sol_spice2bob");
     ASSERT_TRUE(
         client.client().Send(LoginMsg{"bob", hash, client.authenticator->applicationVersion}));
@@ -148,19 +149,19 @@ TEST(LoginHandshake, BurstOfLoginsIsCheckedAFewPerFrame) {
     constexpr int kClients = 5;
     KestrowSession session(kClients);
     ASSERT_TRUE(session.StartServer());
-    Peer& server = session.server();
+    KestrowPeer& server = session.server();
     // Every login is on its way before the server reads any of them.
     for (int i = 0; i < kClients; ++i) {
         ASSERT_TRUE(session.StartClient(i, "player" + std::to_string(i), "secret"));
-        Peer& client = session.client(i);
-        for (int frame = 0; frame < kFrameCap && client.manager->state != NetworkState::Handshake;
-             ++frame)
-            client.world->Step(kFrame);
+        KestrowPeer& client = session.client(i);
+        WorldStepper({client.world.get()}, KestrowSession::kFrameCap).StepUntil([&] {
+            return client.manager->state == NetworkState::Handshake;
+        });
         ASSERT_EQ(client.manager->state, NetworkState::Handshake);
     }
     size_t admitted = 0;
     size_t mostWaiting = 0;
-    for (int frame = 0; frame < kFrameCap && admitted < kClients; ++frame) {
+    for (int frame = 0; frame < KestrowSession::kFrameCap && admitted < kClients; ++frame) {
         server.world->Step(kFrame);
         const size_t now = server.manager->lobby.size();
         EXPECT_LE(now - admitted, static_cast<size_t>(server.authenticator->loginChecksPerFrame))
@@ -184,22 +185,18 @@ TEST(LoginHandshake, ConnectionWithoutALoginIsClosedAfterTheTimeLimit) {
     World silentWorld(WorldOptions{.name = "silent"});
     NetworkClient& silent = silentWorld.AddService<NetworkClient>(silentWorld);
     ASSERT_TRUE(silent.Connect("127.0.0.1", session.server().server().port()));
-    auto stepAll = [&] {
-        session.Step();
-        silentWorld.Step(kFrame);
-    };
-    for (int frame = 0; frame < kFrameCap && session.server().server().connections().size() < 2;
-         ++frame)
-        stepAll();
+    // The session's worlds in their order, then the silent one.
+    WorldStepper all({session.server().world.get(), session.client(0).world.get(), &silentWorld},
+                     KestrowSession::kFrameCap);
+    all.StepUntil([&] { return session.server().server().connections().size() >= 2; });
     ASSERT_EQ(session.server().server().connections().size(), 2u);
     const double connected = session.server().world->time();
     while (session.server().world->time() < connected + 9.9)
-        stepAll();
+        all.Step();
     EXPECT_TRUE(silent.isConnected());
     while (session.server().world->time() < connected + 10.1)
-        stepAll();
-    for (int frame = 0; frame < kFrameCap && silent.active(); ++frame)
-        stepAll();
+        all.Step();
+    all.StepUntil([&] { return !silent.active(); });
     EXPECT_FALSE(silent.active());
     EXPECT_TRUE(session.server().log->ContainsFragment(LogLevel::Info, "no login within 10 s"));
     EXPECT_EQ(session.server().server().connections().size(), 1u);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "KestrowSession.h"
 #include "items/CraftingRecipe.h"
 #include "items/DefinitionFolder.h"
 #include "items/FurnaceRecipe.h"
@@ -27,6 +26,7 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerStorageUsage.h"
+#include "support/KestrowSession.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;
@@ -47,9 +47,7 @@ class MakingAndKeeping : public ::testing::Test {
         // The aim (what the drag messages act on) is found only where input is read.
         session.client(0).world->AddService<InputService>(*session.client(0).world);
         ASSERT_TRUE(session.StartServer());
-        ASSERT_TRUE(session.LogIn(0, "alice"));
-        ASSERT_TRUE(session.Create(0, "Ann"));
-        ASSERT_TRUE(session.Select(0, 0));
+        ASSERT_TRUE(session.Play(0, "alice", "Ann"));
         ann = session.ServerPlayer("Ann");
         ASSERT_NE(ann, nullptr);
         mine = session.client(0).localPlayer()->gameObject().GetComponent<Player>();

@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "HostilePeer.h"
-#include "KestrowSession.h"
 #include "core/ApplicationVersion.h"
 #include "core/Utils.h"
 #include "persistence/DateTime.h"
 #include "persistence/RecordStore.h"
 #include "platform/net/messages/PingMsg.h"
+#include "support/KestrowSession.h"
 
 namespace kestrow::testing {
 namespace {
@@ -43,7 +43,7 @@ void LogOut(KestrowSession& session, int i, const std::string& account) {
 // than the login limit.
 TEST(ServerUnderAttack, WrongLoginsMakeTheNextCheckOfTheirAddressAndAccountWaitLonger) {
     KestrowSession session(2);
-    Peer& server = session.server();
+    KestrowPeer& server = session.server();
     server.authenticator->loginFailureDelay = 1;
     server.authenticator->loginFailureDelayMax = 4;
     server.authenticator->loginTimeout = 2;
@@ -86,7 +86,7 @@ TEST(ServerUnderAttack, WrongLoginsMakeTheNextCheckOfTheirAddressAndAccountWaitL
 // A wrong login whose client hung up before the answer still counts.
 TEST(ServerUnderAttack, HangingUpBeforeTheAnswerDoesNotDodgeTheWait) {
     KestrowSession session(1);
-    Peer& server = session.server();
+    KestrowPeer& server = session.server();
     ASSERT_TRUE(session.StartServer());
     ASSERT_TRUE(session.LogIn(0, "alice"));
     LogOut(session, 0, "alice");
@@ -124,7 +124,7 @@ TEST(ServerUnderAttack, IdleConnectionMakesRoomForANewcomer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KestrowSession session(1);
-        Peer& server = session.server();
+        KestrowPeer& server = session.server();
         server.manager->maxUnauthenticatedPerAddress = c.perAddress;
         server.manager->maxUnauthenticated = c.total;
         ASSERT_TRUE(session.StartServer());
@@ -154,7 +154,7 @@ TEST(ServerUnderAttack, IdleConnectionMakesRoomForANewcomer) {
 // before one that sent nothing, and never a newcomer whose login may be on its way.
 TEST(ServerUnderAttack, ARefusedLoginMakesRoomBeforeASilentOneAndANewcomerIsKept) {
     KestrowSession session(1);
-    Peer& server = session.server();
+    KestrowPeer& server = session.server();
     server.manager->maxUnauthenticatedPerAddress = 3;
     ASSERT_TRUE(session.StartServer());
     ASSERT_TRUE(session.LogIn(0, "victim"));
@@ -187,7 +187,7 @@ TEST(ServerUnderAttack, ARefusedLoginMakesRoomBeforeASilentOneAndANewcomerIsKept
 TEST(ServerUnderAttack, NoHonestLoginIsClosedUnderAThousandWrongOnesFromAHundredAddresses) {
     constexpr int kHonest = 4;
     KestrowSession session(kHonest);
-    Peer& server = session.server();
+    KestrowPeer& server = session.server();
     ASSERT_TRUE(session.StartServer());
     ASSERT_TRUE(session.LogIn(0, "victim"));
     LogOut(session, 0, "victim");
@@ -246,7 +246,7 @@ TEST(ServerUnderAttack, OutOfPlaceMessageClosesAConnectionThatHasNotLoggedIn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KestrowSession session(0);
-        Peer& server = session.server();
+        KestrowPeer& server = session.server();
         ASSERT_TRUE(session.StartServer());
         HostilePeer peer(kAttacker, server.server().port());
         ASSERT_TRUE(c.send(peer));
@@ -270,7 +270,7 @@ TEST(ServerUnderAttack, OutOfPlaceMessageClosesAConnectionThatHasNotLoggedIn) {
 // a few lines a second, then a count of the lines left out.
 TEST(ServerUnderAttack, LogLinesOfOneConnectionAreCappedPerSecondWithACountOfTheRest) {
     KestrowSession session(1);
-    Peer& server = session.server();
+    KestrowPeer& server = session.server();
     server.manager->maxLogLinesPerConnection = 10;
     ASSERT_TRUE(session.StartServer());
     ASSERT_TRUE(session.LogIn(0, "alice"));
@@ -311,7 +311,7 @@ TEST(ServerUnderAttack, LogLinesOfOneConnectionAreCappedPerSecondWithACountOfThe
 // about them, and a count of the rest; another address's lines are written as before.
 TEST(ServerUnderAttack, ConnectionLinesOfOneAddressAreCappedPerSecondWithACountOfTheRest) {
     KestrowSession session(1);
-    Peer& server = session.server();
+    KestrowPeer& server = session.server();
     server.manager->maxLogLinesPerAddress = 10;
     ASSERT_TRUE(session.StartServer());
     ASSERT_TRUE(session.LogIn(0, "alice"));
@@ -361,7 +361,7 @@ TEST(ServerUnderAttack, DatabaseFaultIsAnsweredAsSuchAndTheServerStaysUp) {
             SCOPED_TRACE(std::string(fault.what) + " / request " +
                          std::to_string(static_cast<int>(request)));
             KestrowSession session(2);
-            Peer& server = session.server();
+            KestrowPeer& server = session.server();
             server.database->busyTimeoutMs = 20;
             ASSERT_TRUE(session.StartServer());
             ASSERT_TRUE(session.LogIn(0, "alice"));
@@ -443,7 +443,7 @@ TEST(ServerUnderAttack, ReadFaultIsAnsweredAsSuchAndNothingIsLost) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.request)) + " / " + c.table);
         KestrowSession session(1);
-        Peer& server = session.server();
+        KestrowPeer& server = session.server();
         ASSERT_TRUE(session.StartServer());
         ASSERT_TRUE(session.LogIn(0, "alice"));
         ASSERT_TRUE(session.Create(0, "Hero"));
@@ -518,11 +518,9 @@ TEST(ServerUnderAttack, AccountRowHoldingTheClientHashLogsInAndIsRewritten) {
 // After a periodic save a copy of the database file alone (without its WAL) holds it.
 TEST(ServerUnderAttack, CopyOfTheFileAloneHoldsThePeriodicSave) {
     KestrowSession session(1);
-    Peer& server = session.server();
+    KestrowPeer& server = session.server();
     ASSERT_TRUE(session.StartServer());
-    ASSERT_TRUE(session.LogIn(0, "alice"));
-    ASSERT_TRUE(session.Create(0, "Hero"));
-    ASSERT_TRUE(session.Select(0, 0));
+    ASSERT_TRUE(session.Play(0, "alice", "Hero"));
     const int64_t before = DateTime::UtcNow().ticks;
     server.manager->Save();
     session.FlushServer();

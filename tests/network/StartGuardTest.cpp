@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "KestrowSession.h"
 #include "core/Extensions.h"
 #include "items/DefinitionFolder.h"
+#include "support/KestrowSession.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;

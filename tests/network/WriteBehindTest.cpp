@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "network/KestrowSession.h"
 #include "player/PlayerMovement.h"
+#include "support/KestrowSession.h"
 
 namespace kestrow::testing {
 namespace {
@@ -20,13 +20,11 @@ class WriteBehind : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(session.StartServer());
         session.StepFor(6);  // past the first combat logout delay
-        ASSERT_TRUE(session.LogIn(0, "alice"));
-        ASSERT_TRUE(session.Create(0, "Hero"));
-        ASSERT_TRUE(session.Select(0, 0));
+        ASSERT_TRUE(session.Play(0, "alice", "Hero"));
         ASSERT_NE(Hero(), nullptr);
     }
 
-    Peer& server() { return session.server(); }
+    KestrowPeer& server() { return session.server(); }
     DatabaseWriter& writer() { return server().database->writer(); }
     // Holds the writer with nothing of its own still being written, so what it holds is
     // exactly what the test hands in next.

@@ -30,12 +30,12 @@ struct FightingPeer {
     InputService& input() { return *peer.input; }
 };
 
-class FightingSession {
+class FightingSession : public Stepping {
   public:
     DefinitionFolder definitions;
 
     // `clientCount` pure clients of a dedicated server, or a host alone.
-    explicit FightingSession(int clientCount, bool host = false) {
+    explicit FightingSession(int clientCount, bool host = false) : Stepping(1000) {
         CopyShippedItems(definitions);
         definitions
             .Write("test/TestPistol.json",
@@ -96,20 +96,10 @@ class FightingSession {
         return players;
     }
 
-    void Step() {
-        server_.world().Step(kStep);
+    void Step() override {
+        server_.world().Step(frame());
         for (FightingPeer& client : clients_)
-            client.world().Step(kStep);
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i)
-            Step();
-    }
-    template <class Done>
-    bool StepUntil(Done done, int cap = 1000) {
-        for (int i = 0; i < cap && !done(); ++i)
-            Step();
-        return done();
+            client.world().Step(frame());
     }
 
   private:

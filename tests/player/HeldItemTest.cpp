@@ -12,8 +12,8 @@
 #include "SurvivorSession.h"
 #include "items/ItemRegistry.h"
 #include "items/ScriptableItem.h"
-#include "platform/net/NetSession.h"
 #include "player/kinds/UsableItem.h"
+#include "support/NetSession.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;

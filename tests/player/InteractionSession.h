@@ -14,8 +14,8 @@
 #include "SurvivorSession.h"
 #include "platform/engine/Transform.h"
 #include "platform/input/InputService.h"
-#include "platform/net/NetSession.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "support/NetSession.h"
 
 namespace kestrow::testing {
 
@@ -30,11 +30,12 @@ inline GameObject* AddSolidBox(World& world, const std::string& name, Vector3 ce
     return box;
 }
 
-class InteractionSession {
+class InteractionSession : public Stepping {
   public:
     using Level = std::function<void(World&)>;
 
-    explicit InteractionSession(int clientCount = 1, Level level = {}) : net(clientCount) {
+    explicit InteractionSession(int clientCount = 1, Level level = {})
+        : Stepping(200), net(clientCount) {
         Prepare(net.serverWorld(), level);
         for (int i = 0; i < clientCount; ++i) {
             Prepare(net.clientWorld(i), level);
@@ -54,15 +55,7 @@ class InteractionSession {
     Player& onServer(int i) { return *servers.at(static_cast<size_t>(i)); }
     Player& own(int i) { return *owns.at(static_cast<size_t>(i)); }
 
-    void Step() { net.Step(); }
-    void Steps(int n) {
-        for (int k = 0; k < n; ++k)
-            net.Step();
-    }
-    template <class Done>
-    bool StepUntil(Done done, int cap = 200) {
-        return net.StepUntil(done, cap);
-    }
+    void Step() override { net.Step(); }
 
     // Stands player i at `feet` facing `yaw` on both sides, and lets it settle.
     void Place(int i, Vector3 feet, float yaw = 0) {
@@ -88,11 +81,9 @@ class InteractionSession {
     bool Start(int clientCount) {
         if (!net.StartAll()) return false;
         for (int i = 0; i < clientCount; ++i) {
-            Player* player = CreateSurvivor(serverWorld(), "Player" + std::to_string(i + 1));
+            Player* player = JoinSurvivor(net, i, "Player" + std::to_string(i + 1),
+                                          Vector3{static_cast<float>(i) * 10.0f, 0, 0});
             if (!player) return false;
-            player->transform().SetPosition({static_cast<float>(i) * 10.0f, 0, 0});
-            if (!net.server->AddPlayerForConnection(net.connectionOf(i), player->gameObject()))
-                return false;
             servers.push_back(player);
             Player* copy = net.AwaitOnClient<Player>(i, player->netId());
             if (!copy) return false;

@@ -15,8 +15,8 @@
 #include "platform/engine/LogCapture.h"
 #include "platform/input/InputService.h"
 #include "platform/navigation/Navigation.h"
-#include "platform/net/NetSession.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "support/NetSession.h"
 #include "vitals/Health.h"
 
 namespace kestrow::testing {
@@ -72,11 +72,8 @@ struct InventorySession : ::testing::Test {
         ASSERT_NE(session.AwaitOnClient<Player>(1, bob->netId()), nullptr);
     }
     Player* Join(int client, const std::string& name) {
-        Player* player = CreateSurvivor(session.serverWorld(), name);
+        Player* player = JoinSurvivor(session, client, name, Vector3{client * 4.0f, 0, 0});
         EXPECT_NE(player, nullptr);
-        player->transform().SetPosition({client * 4.0f, 0, 0});
-        EXPECT_TRUE(session.server->AddPlayerForConnection(session.connectionOf(client),
-                                                           player->gameObject()));
         return player;
     }
     World& server() { return session.serverWorld(); }

@@ -234,7 +234,9 @@ TEST_F(Replication, ARemoteClientSeesTheOwnersMovesAndTheCombatEffectOfAHardLand
 namespace {
 
 // A host that plays, and a remote client that watches.
-struct HostAndRemote : ::testing::Test {
+struct HostAndRemote : ::testing::Test, Stepping {
+    HostAndRemote() : Stepping(500) {}
+
     MovementPeer host = MakeMovementPeer("host", AddFloor);
     MovementPeer remote = MakeMovementPeer("remote", AddFloor);
     void SetUp() override {
@@ -246,15 +248,9 @@ struct HostAndRemote : ::testing::Test {
                    remote.manager->client().objects().spawned().size() == 2;
         }));
     }
-    void Step() {
-        host.world->Step(kStep);
-        remote.world->Step(kStep);
-    }
-    template <class Done>
-    bool StepUntil(Done done, int cap = 500) {
-        for (int i = 0; i < cap && !done(); ++i)
-            Step();
-        return done();
+    void Step() override {
+        host.world->Step(frame());
+        remote.world->Step(frame());
     }
 };
 

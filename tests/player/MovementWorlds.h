@@ -2,7 +2,9 @@
 // Worlds for movement tests: a player template with everything the movement
 // needs (controller, vitals, look, sounds), small levels made of boxes, and
 // peers that run it as a host, a dedicated server or clients over real
-// loopback sockets, stepped in turn on their virtual clocks.
+// loopback sockets, stepped in turn on their virtual clocks. Each peer has the
+// engine's plain NetworkManager: a client is given its player on joining, with
+// no login.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,12 +25,13 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "player/PlayerLook.h"
 #include "player/PlayerMovement.h"
+#include "support/Stepping.h"
 #include "vitals/Endurance.h"
 #include "vitals/Health.h"
 
 namespace kestrow::testing {
 
-constexpr float kStep = 0.02f;  // one frame is one physics step in these tests
+constexpr float kStep = kFrame;  // one frame is one physics step in these tests
 
 // A capsule 1.8 m tall with a 0.35 m radius, feet at the pivot, like the
 // shipped class, with the movement's defaults; dying starts the respawn.
@@ -130,10 +133,10 @@ inline MovementPeer MakeMovementPeer(const std::string& name, const Level& level
 
 // A dedicated server and client worlds; each client logs in the plain way
 // (ready, add player) and gets a Mover.
-class MovementSession {
+class MovementSession : public Stepping {
   public:
     MovementSession(int clientCount, const Level& serverLevel, const Level& clientLevel)
-        : server(MakeMovementPeer("server", serverLevel)) {
+        : Stepping(1000), server(MakeMovementPeer("server", serverLevel)) {
         for (int i = 0; i < clientCount; ++i)
             clients.push_back(MakeMovementPeer("client" + std::to_string(i + 1), clientLevel));
     }
@@ -158,20 +161,10 @@ class MovementSession {
             return true;
         });
     }
-    void Step() {
-        server.world->Step(kStep);
+    void Step() override {
+        server.world->Step(frame());
         for (MovementPeer& client : clients)
-            client.world->Step(kStep);
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i)
-            Step();
-    }
-    template <class Done>
-    bool StepUntil(Done done, int cap = 1000) {
-        for (int i = 0; i < cap && !done(); ++i)
-            Step();
-        return done();
+            client.world->Step(frame());
     }
 
     PlayerMovement* own(int i) { return clients[static_cast<size_t>(i)].localPlayer(); }
@@ -182,7 +175,9 @@ class MovementSession {
 };
 
 // One host world: its own player is the local player on the server.
-struct HostScene : ::testing::Test {
+struct HostScene : ::testing::Test, Stepping {
+    HostScene() : Stepping(500) {}
+
     MovementPeer host;
     PlayerMovement* movement = nullptr;
     CharacterController* cc = nullptr;
@@ -194,8 +189,7 @@ struct HostScene : ::testing::Test {
     void SetUp() override {
         host = MakeMovementPeer("host", [this](World& world) { Build(world); });
         ASSERT_TRUE(host.manager->StartHost());
-        for (int i = 0; i < 100 && !host.localPlayer(); ++i)
-            host.world->Step(kStep);
+        StepUntil([&] { return host.localPlayer() != nullptr; }, 100);
         movement = host.localPlayer();
         ASSERT_NE(movement, nullptr);
         cc = movement->controller;
@@ -207,16 +201,7 @@ struct HostScene : ::testing::Test {
     Vector3 position() const { return movement->transform().position(); }
     MoveState state() const { return movement->state; }
 
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i)
-            host.world->Step(kStep);
-    }
-    template <class Done>
-    bool StepUntil(Done done, int cap = 500) {
-        for (int i = 0; i < cap && !done(); ++i)
-            host.world->Step(kStep);
-        return done();
-    }
+    void Step() override { host.world->Step(frame()); }
     // Puts the player down there, facing `yaw`, and lets it land.
     void Place(Vector3 at, float yaw = 0) {
         movement->transform().SetPositionAndRotation(at, math::Euler(0, yaw, 0));

@@ -7,13 +7,14 @@
 #include "core/Extensions.h"
 #include "items/ScriptableItem.h"
 #include "platform/animation/Animator.h"
-#include "platform/net/NetSession.h"
 #include "platform/net/RecordingManager.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshShape.h"
 #include "player/CombatLogoutDelay.h"
 #include "player/PlayerLook.h"
+#include "support/NetSession.h"
+#include "support/WorldStepper.h"
 #include "vitals/Combat.h"
 #include "vitals/Endurance.h"
 #include "vitals/Health.h"
@@ -52,10 +53,8 @@ struct Players : ::testing::Test {
         ASSERT_TRUE(alicesOwn && bobSeenByAlice);
     }
     Player* Join(int client, const std::string& name) {
-        Player* player = CreateSurvivor(session.serverWorld(), name);
+        Player* player = JoinSurvivor(session, client, name);
         EXPECT_NE(player, nullptr);
-        EXPECT_TRUE(session.server->AddPlayerForConnection(session.connectionOf(client),
-                                                           player->gameObject()));
         return player;
     }
     World& aliceWorld() { return session.clientWorld(0); }
@@ -229,21 +228,16 @@ TEST_F(Players, ClientsAnimateEveryControllerOfThePlayerAndTheServerDoesNot) {
 }
 
 TEST(PlayerOnAHost, CooldownsAreReplicatedNotPredictedAndRemoteObserversSeeThem) {
-    Side host = MakeWorld("host");
-    Side remote = MakeWorld("remote");
+    LoggedWorld host = LoggedWorld::Make("host");
+    LoggedWorld remote = LoggedWorld::Make("remote");
     auto* hostManager = AddManager(*host.world, "Survivor");
     ASSERT_TRUE(hostManager->StartHost());
     auto* remoteManager = AddManager(*remote.world, "Survivor");
     remoteManager->port = hostManager->server().port();
     ASSERT_TRUE(remoteManager->StartClient());
-    auto step = [&](auto done) {
-        for (int i = 0; i < kFrameCap && !done(); ++i) {
-            host.world->Step(kFrame);
-            remote.world->Step(kFrame);
-        }
-        return done();
-    };
-    ASSERT_TRUE(step([&] { return remoteManager->client().objects().spawned().size() == 2; }));
+    WorldStepper worlds{host.world.get(), remote.world.get()};
+    ASSERT_TRUE(
+        worlds.StepUntil([&] { return remoteManager->client().objects().spawned().size() == 2; }));
     Player* hostPlayer = Player::localPlayer(*host.world);
     ASSERT_NE(hostPlayer, nullptr);
     EXPECT_FALSE(hostPlayer->isNonHostLocalPlayer());
@@ -255,7 +249,7 @@ TEST(PlayerOnAHost, CooldownsAreReplicatedNotPredictedAndRemoteObserversSeeThem)
     ASSERT_NE(copy, nullptr);
     Player* seenRemotely = copy->GetComponent<Player>();
     const int32_t key = Extensions::GetStableHashCode("Potion");
-    ASSERT_TRUE(step([&] { return seenRemotely->itemCooldowns.Contains(key); }));
+    ASSERT_TRUE(worlds.StepUntil([&] { return seenRemotely->itemCooldowns.Contains(key); }));
     EXPECT_GT(seenRemotely->GetItemCooldown("Potion"), 4.0f);
 }
 
@@ -268,9 +262,8 @@ TEST(FirstPersonBody, TheOwnHeadIsNeverDrawnInFirstPersonAndIsSeenInThirdPerson)
     GameObject* main = session.clientWorld(0).CreateObject("Main Camera");
     main->SetTag(Camera::kMainCameraTag);
     Camera* camera = main->AddComponent<Camera>();
-    Player* player = CreateSurvivor(session.serverWorld(), "Alice");
-    ASSERT_TRUE(
-        session.server->AddPlayerForConnection(session.connectionOf(0), player->gameObject()));
+    Player* player = JoinSurvivor(session, 0, "Alice");
+    ASSERT_NE(player, nullptr);
     Player* own = session.AwaitOnClient<Player>(0, player->netId());
     ASSERT_NE(own, nullptr);
     auto* look = own->GetComponent<PlayerLook>();

@@ -6,32 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "ClientWithScreens.h"
 #include "level/Monster.h"
-#include "network/KestrowSession.h"
 #include "platform/input/InputService.h"
-#include "platform/ui/HeadlessUiDriver.h"
 #include "ui/UILogConsole.h"
 #include "ui/UINavigationPaths.h"
 
 namespace kestrow::testing {
 namespace {
 
-struct Diagnostics : ::testing::Test {
-    KestrowSession session{1};
-    Peer& user = session.client(0);
-    HeadlessUiDriver ui{*user.world};
-    GameObject* screens = user.world->Instantiate("ClientScreens");
+struct Diagnostics : ClientWithScreens {
     UILogConsole* console = user.world->FindObjectOfType<UILogConsole>();
     UINavigationPaths* paths = user.world->FindObjectOfType<UINavigationPaths>();
 
     void SetUp() override {
         ASSERT_TRUE(screens && console && paths);
-        ASSERT_TRUE(session.StartServer());
-        ASSERT_TRUE(session.LogIn(0, "alice"));
-        ASSERT_TRUE(session.Create(0, "Aragorn"));
-        ASSERT_TRUE(session.Select(0, 0));
-        ASSERT_TRUE(session.StepUntil([&] { return user.manager->state == NetworkState::World; }));
-        ui.Frames(2);
+        EnterWorld();
     }
     InputService& input() { return *user.world->service<InputService>(); }
     void Press(KeyCode key) {

@@ -2,9 +2,8 @@
 // over loopback, driven the way a user drives them.
 #include <gtest/gtest.h>
 
-#include "network/KestrowSession.h"
+#include "ClientWithScreens.h"
 #include "platform/engine/StoredSettings.h"
-#include "platform/ui/HeadlessUiDriver.h"
 #include "ui/ServerAddress.h"
 #include "ui/UICharacterCreation.h"
 #include "ui/UICharacterSelection.h"
@@ -15,11 +14,9 @@
 namespace kestrow::testing {
 namespace {
 
-struct LobbyScreens : ::testing::Test {
-    KestrowSession session{2};
-    Peer& user = session.client(0);
-    HeadlessUiDriver ui{*user.world};
-    GameObject* screens = user.world->Instantiate("ClientScreens");
+struct LobbyScreens : ClientWithScreens {
+    LobbyScreens() : ClientWithScreens(2) {}
+
     UILogin* login = user.world->FindObjectOfType<UILogin>();
     UICharacterSelection* selection = user.world->FindObjectOfType<UICharacterSelection>();
     UICharacterCreation* creation = user.world->FindObjectOfType<UICharacterCreation>();

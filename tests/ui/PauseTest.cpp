@@ -5,12 +5,11 @@
 
 #include <string>
 
-#include "network/KestrowSession.h"
+#include "ClientWithScreens.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/ApplicationQuit.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/input/InputService.h"
-#include "platform/ui/HeadlessUiDriver.h"
 #include "player/Player.h"
 #include "player/PlayerLook.h"
 #include "ui/UIMenuButton.h"
@@ -20,21 +19,12 @@
 namespace kestrow::testing {
 namespace {
 
-struct Pause : ::testing::Test {
-    KestrowSession session{1};
-    Peer& user = session.client(0);
-    HeadlessUiDriver ui{*user.world};
-    GameObject* screens = user.world->Instantiate("ClientScreens");
+struct Pause : ClientWithScreens {
     UIPause* pause = user.world->FindObjectOfType<UIPause>();
 
     void SetUp() override {
         ASSERT_TRUE(screens && pause);
-        ASSERT_TRUE(session.StartServer());
-        ASSERT_TRUE(session.LogIn(0, "alice"));
-        ASSERT_TRUE(session.Create(0, "Aragorn"));
-        ASSERT_TRUE(session.Select(0, 0));
-        ASSERT_TRUE(session.StepUntil([&] { return user.manager->state == NetworkState::World; }));
-        ui.Frames(2);
+        EnterWorld();
     }
     InputService& input() { return *user.world->service<InputService>(); }
     void PressEscape() {

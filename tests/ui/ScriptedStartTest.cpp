@@ -1,8 +1,8 @@
 // Scripted starts play the real screens against a real server.
 #include <gtest/gtest.h>
 
-#include "network/KestrowSession.h"
 #include "platform/ui/HeadlessUiDriver.h"
+#include "support/KestrowSession.h"
 #include "ui/ScriptedStart.h"
 #include "ui/UILogin.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 struct ScriptedStarts : ::testing::Test {
     KestrowSession session{1};
-    Peer& user = session.client(0);
+    KestrowPeer& user = session.client(0);
     HeadlessUiDriver ui{*user.world};
 
     void SetUp() override { ASSERT_TRUE(session.StartServer()); }

@@ -12,7 +12,6 @@
 
 #include <unistd.h>
 
-#include "network/KestrowSession.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/engine/World.h"
@@ -23,6 +22,7 @@
 #include "player/PlayerInteraction.h"
 #include "player/PlayerMovement.h"
 #include "player/Zoom.h"
+#include "support/KestrowSession.h"
 #include "ui/GameSettings.h"
 #include "ui/KeyBindings.h"
 #include "ui/SettingsApplier.h"
@@ -231,13 +231,11 @@ TEST_F(Machine, VolumesWindowAndMouseSettingsApplyAtOnce) {
 // view, follow the settings on a client in the world of a real server.
 TEST(SettingsInTheWorld, ReboundKeysAndTheFieldOfViewReachTheLocalPlayer) {
     KestrowSession session{1};
-    Peer& user = session.client(0);
+    KestrowPeer& user = session.client(0);
     GameObject* screens = user.world->Instantiate("ClientScreens");
     ASSERT_TRUE(screens && screens->GetComponent<SettingsApplier>());
     ASSERT_TRUE(session.StartServer());
-    ASSERT_TRUE(session.LogIn(0, "alice"));
-    ASSERT_TRUE(session.Create(0, "Aragorn"));
-    ASSERT_TRUE(session.Select(0, 0));
+    ASSERT_TRUE(session.Play(0, "alice", "Aragorn"));
     ASSERT_TRUE(session.StepUntil([&] { return Player::localPlayer(*user.world) != nullptr; }));
     StoredSettings& stored = user.world->settings();
     KeyBindings::Rebind(stored, "Run", KeyCode::LeftControl);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/operators/ServerOperations.h"
-#include "network/KestrowSession.h"
 #include "player/ChatLog.h"
 #include "player/PlayerChat.h"
+#include "support/KestrowSession.h"
 
 namespace kestrow::testing {
 
@@ -51,7 +51,7 @@ class OperatorSession {
     }
     // Logs client i in as `account` and plays `character`.
     bool Play(int i, const std::string& account, const std::string& character) {
-        return session.LogIn(i, account) && session.Create(i, character) && session.Select(i, 0);
+        return session.Play(i, account, character);
     }
 
     // Writes the line into the console's pipe and steps until the server has run it;

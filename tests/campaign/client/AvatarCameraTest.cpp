@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "campaign/AvatarCamera.h"
-#include "network/KestrowSession.h"
 #include "platform/render/Camera.h"
+#include "support/KestrowSession.h"
 
 namespace kestrow::testing {
 namespace {
@@ -21,9 +21,7 @@ Camera* AddAvatarCamera(Player& player) {
 TEST(AvatarCamera, OnlyTheOwningClientsCopyKeepsItsCameraOn) {
     KestrowSession session(1);
     ASSERT_TRUE(session.StartServer());
-    ASSERT_TRUE(session.LogIn(0, "alice"));
-    ASSERT_TRUE(session.Create(0, "Aragorn"));
-    ASSERT_TRUE(session.Select(0, 0));
+    ASSERT_TRUE(session.Play(0, "alice", "Aragorn"));
     Player* own = Player::localPlayer(*session.client(0).world);
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(AddAvatarCamera(*own)->enabled());

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "NetSession.h"
+#include "NetTestSession.h"
 #include "RecordingManager.h"
+#include "support/WorldStepper.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;
@@ -9,24 +10,16 @@ using namespace kestrow::testing;
 namespace {
 
 struct HostMode : ::testing::Test {
-    Side host = MakeWorld("host");
+    LoggedWorld host = MakeWorld("host");
+    WorldStepper alone{host.world.get()};
     RecordingManager* manager = nullptr;
     NetTestCreature* player = nullptr;
 
     void SetUp() override {
         manager = AddManager(*host.world);
         ASSERT_TRUE(manager->StartHost());
-        ASSERT_TRUE(StepUntil([&] { return manager->client().localPlayer() != nullptr; }));
+        ASSERT_TRUE(alone.StepUntil([&] { return manager->client().localPlayer() != nullptr; }));
         player = manager->client().localPlayer()->GetComponent<NetTestCreature>();
-    }
-    template <class Done>
-    bool StepUntil(Done done, std::vector<World*> others = {}) {
-        for (int i = 0; i < kFrameCap && !done(); ++i) {
-            host.world->Step(kFrame);
-            for (World* other : others)
-                other->Step(kFrame);
-        }
-        return done();
     }
 };
 
@@ -61,39 +54,39 @@ TEST_F(HostMode, NotificationsCommandsAndCallsAllRunOnTheHost) {
     player->CmdHit(10);
     player->RpcShout("all");
     player->TargetWhisper(5);
-    ASSERT_TRUE(StepUntil([&] { return !player->whispers.empty(); }));
+    ASSERT_TRUE(alone.StepUntil([&] { return !player->whispers.empty(); }));
     EXPECT_EQ(player->health.get(), 50);
     EXPECT_EQ(player->shouts, std::vector<std::string>{"all"});
     EXPECT_EQ(player->whispers, std::vector<int32_t>{5});
 }
 
 TEST_F(HostMode, ARemoteClientPlaysWithTheHost) {
-    Side remote = MakeWorld("remote");
+    LoggedWorld remote = MakeWorld("remote");
+    WorldStepper withRemote{host.world.get(), remote.world.get()};
     auto* remoteManager = AddManager(*remote.world);
     remoteManager->port = manager->server().port();
     ASSERT_TRUE(remoteManager->StartClient());
     EXPECT_TRUE(remoteManager->client().isConnecting());
-    ASSERT_TRUE(StepUntil([&] { return remoteManager->client().localPlayer() != nullptr; },
-                          {remote.world.get()}));
+    ASSERT_TRUE(
+        withRemote.StepUntil([&] { return remoteManager->client().localPlayer() != nullptr; }));
     auto* mine = remoteManager->client().localPlayer()->GetComponent<NetTestCreature>();
-    ASSERT_TRUE(StepUntil([&] { return remoteManager->client().objects().spawned().size() == 2; },
-                          {remote.world.get()}));
+    ASSERT_TRUE(withRemote.StepUntil(
+        [&] { return remoteManager->client().objects().spawned().size() == 2; }));
     auto* hostsOnServer =
         manager->server().FindSpawned(mine->netId())->GetComponent<NetTestCreature>();
     EXPECT_TRUE(hostsOnServer->isClient()) << "the host's client sees the remote player too";
     EXPECT_FALSE(hostsOnServer->isOwned());
 
     mine->CmdHit(25);
-    ASSERT_TRUE(StepUntil([&] { return hostsOnServer->health.get() == 75; }, {remote.world.get()}));
+    ASSERT_TRUE(withRemote.StepUntil([&] { return hostsOnServer->health.get() == 75; }));
     EXPECT_EQ(hostsOnServer->healthChanges.back(), (std::pair<int32_t, int32_t>{100, 75}));
-    ASSERT_TRUE(StepUntil([&] { return mine->health.get() == 75; }, {remote.world.get()}));
+    ASSERT_TRUE(withRemote.StepUntil([&] { return mine->health.get() == 75; }));
 
     manager->StopHost();
     EXPECT_EQ(manager->mode(), NetworkManagerMode::Offline);
-    ASSERT_TRUE(StepUntil([&] { return !remoteManager->client().active(); }, {remote.world.get()}));
+    ASSERT_TRUE(withRemote.StepUntil([&] { return !remoteManager->client().active(); }));
     EXPECT_TRUE(remoteManager->Saw("OnClientDisconnect"));
-    host.world->Step(kFrame);
-    remote.world->Step(kFrame);
+    withRemote.Step();
     EXPECT_TRUE(host.world->FindObjectsOfType<NetTestCreature>().empty());
     EXPECT_TRUE(remote.world->FindObjectsOfType<NetTestCreature>().empty());
 }
@@ -107,7 +100,8 @@ TEST_F(HostMode, ObjectsTheHostDoesNotObserveAreHiddenNotDestroyed) {
     visibility->forceHidden = false;
     ghost->GetComponent<NetworkIdentity>()->RebuildObservers();
     EXPECT_EQ(visibility->hostVisibility, (std::vector<bool>{false, true}));
-    ASSERT_TRUE(StepUntil([&] { return ghost->GetComponent<NetworkIdentity>()->isClient(); }));
+    ASSERT_TRUE(
+        alone.StepUntil([&] { return ghost->GetComponent<NetworkIdentity>()->isClient(); }));
     visibility->forceHidden = true;
     ghost->GetComponent<NetworkIdentity>()->RebuildObservers();
     EXPECT_EQ(visibility->hostVisibility.back(), false);

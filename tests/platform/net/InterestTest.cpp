@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "NetSession.h"
+#include "NetTestSession.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;
@@ -8,7 +8,7 @@ using namespace kestrow::testing;
 namespace {
 
 struct Interest : ::testing::Test {
-    NetSession session{3};
+    NetTestSession session{3};
     void SetUp() override {
         ASSERT_TRUE(session.Listen());
         for (int i = 0; i < 2; ++i)
@@ -71,7 +71,7 @@ TEST_F(Interest, AConnectionThatIsNotReadyObservesNothing) {
 }
 
 TEST(SceneObjectInterest, AHiddenSceneObjectWaitsInactiveAndReturnsWithItsState) {
-    NetSession session(1);
+    NetTestSession session(1);
     for (World* world : {&session.serverWorld(), &session.clientWorld(0)})
         world->InstantiateDefinition({{"name", "Shrine"},
                                       {"components",

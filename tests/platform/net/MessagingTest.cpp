@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "NetSession.h"
+#include "NetTestSession.h"
 #include "RawPeer.h"
 
 using namespace kestrow;
@@ -33,7 +33,7 @@ Bytes Encoded(const GreetMsg& message) {
 }
 
 struct Messaging : ::testing::Test {
-    NetSession session{1};
+    NetTestSession session{1};
     std::vector<std::string> heard;
     void SetUp() override {
         ASSERT_TRUE(session.Listen());
@@ -169,7 +169,7 @@ TEST_F(Messaging, ADroppedConnectionIsReportedOnceAndStaysUsableAsAValue) {
 }
 
 TEST(WrongSide, ServerAndClientOperationsWarnAndDoNothing) {
-    NetSession session(1);
+    NetTestSession session(1);
     World& clientWorld = session.clientWorld(0);
     LogCapture& clientLog = session.clientLog(0);
     EXPECT_EQ(NetworkServer::Active(clientWorld, "Spawn"), nullptr);

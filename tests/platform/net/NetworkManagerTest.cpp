@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "NetSession.h"
+#include "NetTestSession.h"
 #include "RecordingManager.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/net/NetworkAuthenticator.h"
 #include "platform/net/NetworkStartPosition.h"
+#include "support/WorldStepper.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;
@@ -52,21 +53,17 @@ class PasswordAuthenticator : public NetworkAuthenticator {
 };
 
 // A server world and a client world, each with a recording manager.
-struct Managed : ::testing::Test {
-    Side serverSide = MakeWorld("server");
-    Side clientSide = MakeWorld("client");
+struct Managed : ::testing::Test, Stepping {
+    Managed() : Stepping(NetSession::kFrameCap) {}
+
+    LoggedWorld serverSide = MakeWorld("server");
+    LoggedWorld clientSide = MakeWorld("client");
     RecordingManager* server = AddManager(*serverSide.world);
     RecordingManager* client = AddManager(*clientSide.world);
 
-    void Step() {
-        serverSide.world->Step(kFrame);
-        clientSide.world->Step(kFrame);
-    }
-    template <class Done>
-    bool StepUntil(Done done) {
-        for (int i = 0; i < kFrameCap && !done(); ++i)
-            Step();
-        return done();
+    void Step() override {
+        serverSide.world->Step(frame());
+        clientSide.world->Step(frame());
     }
     bool StartBoth() {
         if (!server->StartServer()) return false;
@@ -205,21 +202,16 @@ TEST(SceneChange, ClientsFollowTheServerToTheNewScene) {
     ASSERT_TRUE(server->StartServer());
     client->port = server->server().port();
     ASSERT_TRUE(client->StartClient());
-    auto step = [&](auto done) {
-        for (int i = 0; i < kFrameCap && !done(); ++i) {
-            serverWorld.Step(kFrame);
-            clientWorld.Step(kFrame);
-        }
-        return done();
-    };
+    WorldStepper worlds{&serverWorld, &clientWorld};
     auto has = [&](const char* name) {
         GameObject* object = clientWorld.Find(name);
         return object && object->GetComponent<NetworkIdentity>()->isClient();
     };
-    ASSERT_TRUE(step([&] { return has("Well") && client->client().localPlayer(); }));
+    ASSERT_TRUE(worlds.StepUntil([&] { return has("Well") && client->client().localPlayer(); }));
 
     server->ServerChangeScene("Cave");
-    ASSERT_TRUE(step([&] { return has("Stalactite") && client->client().localPlayer(); }));
+    ASSERT_TRUE(
+        worlds.StepUntil([&] { return has("Stalactite") && client->client().localPlayer(); }));
     EXPECT_TRUE(client->Saw("OnClientSceneChanged"));
     EXPECT_EQ(clientWorld.scenes().active()->name, "Cave");
     EXPECT_EQ(clientWorld.Find("Well"), nullptr);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "NetSession.h"
+#include "NetTestSession.h"
 #include "platform/net/NetworkTime.h"
 
 using namespace kestrow;
@@ -23,7 +23,7 @@ TEST(NetworkTimeEstimate, TakesTheFirstPongAndSmoothsTheRest) {
 }
 
 TEST(NetworkTimeEstimate, AClientFollowsTheServersClock) {
-    NetSession session(1);
+    NetTestSession session(1);
     session.serverWorld().Advance(5.0);  // the server has been up for a while
     session.clients[0]->pingInterval = 0.5f;
     ASSERT_TRUE(session.StartAll());

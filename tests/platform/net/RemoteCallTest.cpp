@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "NetSession.h"
+#include "NetTestSession.h"
 #include "platform/engine/StableHash.h"
 #include "platform/net/messages/CommandMsg.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 // Client 0 owns a player; client 1 watches it.
 struct RemoteCalls : ::testing::Test {
-    NetSession session{2};
+    NetTestSession session{2};
     NetTestCreature* player = nullptr;
     void SetUp() override {
         ASSERT_TRUE(session.StartAll());
@@ -121,7 +121,7 @@ TEST_F(RemoteCalls, CallsMadeOnTheWrongSideWarnAndDoNothing) {
 }
 
 TEST(ObserverCalls, DoNotReachAConnectionThatDoesNotObserveTheObject) {
-    NetSession session(2);
+    NetTestSession session(2);
     ASSERT_TRUE(session.StartAll());
     GameObject* ghost = session.serverWorld().Instantiate("Ghost");
     ghost->GetComponent<NetTestVisibility>()->only = {1};

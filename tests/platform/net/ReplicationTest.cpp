@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "NetSession.h"
+#include "NetTestSession.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;
@@ -103,7 +103,7 @@ TEST_F(ReplicationPass, RefusesStateThatDoesNotDecode) {
 namespace {
 
 struct Replication : ::testing::Test {
-    NetSession session{2};
+    NetTestSession session{2};
     GameObject* object = nullptr;
     NetTestCreature* creature = nullptr;
     void SetUp() override {
@@ -186,7 +186,7 @@ TEST_F(Replication, ChangesAreSentAtMostOncePerSyncInterval) {
 }
 
 TEST(OwnStateRecord, IsWrittenOnceAndTheSameBytesReachEveryObserver) {
-    NetSession session(2);
+    NetTestSession session(2);
     ASSERT_TRUE(session.StartAll());
     GameObject* object = session.SpawnOnServer("Mover");
     auto* mover = session.OnServer<NetTestMover>(object);

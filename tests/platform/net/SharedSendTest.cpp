@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "NetSession.h"
+#include "NetTestSession.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/engine/Logger.h"
 #include "platform/net/MessageFrame.h"
@@ -170,7 +170,7 @@ TEST_F(SharedTransport, RefusesATooBigSharedMessageAndSendsToTheRightSlotAfterRe
 // object that three connections observe. Every one receives the same bytes, and
 // they are the messages framed one by one.
 TEST(SharedReplication, EveryObserverReceivesTheSameBytesAsFramedAlone) {
-    Side side = MakeWorld("server");
+    LoggedWorld side = MakeWorld("server");
     World& world = *side.world;
     NetworkServer& server = world.AddService<NetworkServer>(world);
     ASSERT_TRUE(server.Listen(0));

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "NetSession.h"
+#include "NetTestSession.h"
 
 using namespace kestrow;
 using namespace kestrow::testing;
@@ -17,7 +17,7 @@ constexpr size_t kLimit = 64 * 1024;
 
 // One client with a player at the origin, one creature near it and one far away.
 struct SlowReader : ::testing::Test {
-    NetSession session{1};
+    NetTestSession session{1};
     GameObject* player = nullptr;
     NetTestCreature* near = nullptr;
     NetTestCreature* far = nullptr;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "NetSession.h"
+#include "NetTestSession.h"
 #include "platform/net/SceneIds.h"
 
 using namespace kestrow;
@@ -9,7 +9,7 @@ using namespace kestrow::testing;
 namespace {
 
 struct Spawning : ::testing::Test {
-    NetSession session{2};
+    NetTestSession session{2};
     void SetUp() override { ASSERT_TRUE(session.StartAll()); }
 };
 
@@ -51,7 +51,7 @@ TEST_F(Spawning, EveryReadyClientGetsTheObjectWithItsFullState) {
 }
 
 TEST(LateObserver, GetsTheCurrentStateAndNoChangeTwice) {
-    NetSession session(2);
+    NetTestSession session(2);
     ASSERT_TRUE(session.Listen());
     ASSERT_TRUE(session.Connect(0) && session.Ready(0));
     GameObject* object = session.SpawnOnServer("Creature");
@@ -192,7 +192,7 @@ TEST_F(Spawning, ADisconnectDestroysThePlayerEverywhereAndCleansTheClient) {
 }
 
 TEST(SceneObjects, AreSpawnedByTheServerAndMatchedByTheirSceneId) {
-    NetSession session(1);
+    NetTestSession session(1);
     auto place = [](World& world) {
         for (const char* name : {"Chest", "Door", "Chest"})
             world.InstantiateDefinition(
@@ -223,7 +223,7 @@ TEST(SceneObjects, AreSpawnedByTheServerAndMatchedByTheirSceneId) {
 }
 
 TEST(SceneObjects, ThatTheServerDoesNotHaveWaitInactiveOnTheClient) {
-    NetSession session(1);
+    NetTestSession session(1);
     session.clientWorld(0).InstantiateDefinition(
         {{"name", "Stray"}, {"components", {{{"type", "NetworkIdentity"}}}}});
     ASSERT_TRUE(session.StartAll());

@@ -7,7 +7,6 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "WindowedClient.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -18,6 +17,7 @@
 #include "platform/render/client/Window.h"
 #include "platform/render/client/WindowService.h"
 #include "platform/ui/UiService.h"
+#include "support/WindowedClient.h"
 
 using namespace kestrow;
 using nlohmann::json;

@@ -2,8 +2,8 @@
 // A server world and client worlds, each built from the game's NetworkManager
 // template (manager, handshake and database), joined over real loopback sockets and
 // stepped in turn on their virtual clocks. The server's database lies in a folder of
-// its own that outlives a server restart. Conditions are polled frame by frame up
-// to a cap; nothing waits in real time.
+// its own that outlives a server restart. A client goes through the login and the
+// lobby as a player does, request by request or the whole way into the world.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,72 +12,34 @@
 
 #include <SQLiteCpp/Database.h>
 
-#include "FrameStep.h"
-#include "network/NetworkAuthenticatorKestrow.h"
-#include "network/NetworkManagerKestrow.h"
+#include "KestrowPeer.h"
+#include "Stepping.h"
+#include "network/CharacterCreateMsg.h"
+#include "network/CharacterSelectMsg.h"
 #include "persistence/Database.h"
 #include "persistence/DatabaseUrl.h"
 #include "persistence/PostgresConnection.h"
 #include "persistence/SqliteConnection.h"
 #include "persistence/TempFolder.h"
-#include "platform/engine/LogCapture.h"
-#include "platform/engine/World.h"
-#include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkConnectionToClient.h"
-#include "platform/net/NetworkIdentity.h"
-#include "platform/net/NetworkServer.h"
-#include "player/Player.h"
 
 namespace kestrow::testing {
 
-constexpr int kFrameCap = 600;
-
-// One process of the test: its world, its log and its network manager object.
-struct Peer {
-    Peer(const std::string& name, const std::filesystem::path& dataFolder)
-        : world(std::make_unique<World>(WorldOptions{.name = name, .dataFolder = dataFolder})),
-          log(std::make_unique<LogCapture>(world->log())) {
-        GameObject* object = world->Instantiate("NetworkManager");
-        EXPECT_NE(object, nullptr);
-        manager = object->GetComponent<NetworkManagerKestrow>();
-        authenticator = object->GetComponent<NetworkAuthenticatorKestrow>();
-        database = object->GetComponent<Database>();
-        manager->port = 0;
-        manager->networkAddress = "127.0.0.1";
-        manager->uiPopup.AddListener([this](const std::string& text) { popups.push_back(text); });
-    }
-    // The world goes first: its shutdown still reaches the popup texts.
-    ~Peer() { world->Shutdown(); }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    NetworkServer& server() const { return manager->server(); }
-    NetworkClient& client() const { return manager->client(); }
-    std::map<std::string, Player*>& onlinePlayers() const { return Player::onlinePlayers(*world); }
-    // The client's own player object, or null.
-    NetworkIdentity* localPlayer() const { return client().localPlayer(); }
-
-    std::unique_ptr<World> world;
-    std::unique_ptr<LogCapture> log;
-    NetworkManagerKestrow* manager = nullptr;
-    NetworkAuthenticatorKestrow* authenticator = nullptr;
-    Database* database = nullptr;
-    std::vector<std::string> popups;
-};
-
-class KestrowSession {
+class KestrowSession : public Stepping {
   public:
-    explicit KestrowSession(int clientCount = 1) {
+    static constexpr int kFrameCap = 600;
+
+    explicit KestrowSession(int clientCount = 1) : Stepping(kFrameCap) {
         MakeServer();
         for (int i = 0; i < clientCount; ++i) {
             clientFolders_.push_back(std::make_unique<TempFolder>());
-            clients_.push_back(std::make_unique<Peer>("client" + std::to_string(i + 1),
-                                                      clientFolders_.back()->path()));
+            clients_.push_back(std::make_unique<KestrowPeer>("client" + std::to_string(i + 1),
+                                                             clientFolders_.back()->path()));
         }
     }
 
-    Peer& server() { return *server_; }
-    Peer& client(int i) { return *clients_[static_cast<size_t>(i)]; }
+    KestrowPeer& server() { return *server_; }
+    KestrowPeer& client(int i) { return *clients_[static_cast<size_t>(i)]; }
     const std::filesystem::path& serverFolder() const { return serverFolder_.path(); }
 
     bool StartServer() { return server_->manager->StartServer(); }
@@ -94,7 +56,7 @@ class KestrowSession {
 
     // Client i connects and sends its login; the answer arrives while stepping.
     bool StartClient(int i, const std::string& account, const std::string& password) {
-        Peer& c = client(i);
+        KestrowPeer& c = client(i);
         c.authenticator->loginAccount = account;
         c.authenticator->loginPassword = password;
         c.manager->port = server_->server().port();
@@ -116,7 +78,7 @@ class KestrowSession {
     // Client i sends a lobby request and waits for the next character list or error.
     template <class M>
     bool Request(int i, const M& message) {
-        Peer& c = client(i);
+        KestrowPeer& c = client(i);
         c.manager->charactersAvailableMsg.reset();
         const size_t errors = ClientErrors(i).size();
         if (!c.client().Send(message)) return false;
@@ -154,6 +116,16 @@ class KestrowSession {
         if ((!c.ready() && !c.Ready()) || !c.Send(CharacterSelectMsg{index})) return false;
         return StepUntil([&] { return client(i).localPlayer() != nullptr; });
     }
+    // The whole way of a new player into the world: client i logs in as `account`,
+    // makes `character` and selects it, until it holds its player.
+    bool Play(int i, const std::string& account, const std::string& character) {
+        return LogIn(i, account) && Create(i, character) && Select(i, 0);
+    }
+    // As Play, and on until the client's screens show the world.
+    bool EnterWorld(int i, const std::string& account, const std::string& character) {
+        return Play(i, account, character) &&
+               StepUntil([&] { return client(i).manager->state == NetworkState::World; });
+    }
 
     // The server's connection of the account: its lobby entry or its player's owner.
     NetworkConnectionToClient* ConnectionOf(const std::string& account) {
@@ -170,23 +142,10 @@ class KestrowSession {
     }
 
     // One frame of every world: the server first, then each client.
-    void Step() {
-        server_->world->Step(kFrame);
+    void Step() override {
+        server_->world->Step(frame());
         for (auto& c : clients_)
-            c->world->Step(kFrame);
-    }
-    template <class Done>
-    bool StepUntil(Done done, int cap = kFrameCap) {
-        for (int i = 0; i < cap; ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
-    }
-    void StepFor(double seconds) {
-        const double end = server_->world->time() + seconds - 1e-6;
-        while (server_->world->time() < end)
-            Step();
+            c->world->Step(frame());
     }
 
     // The database file as an operator's tool would open it, once the server's queued
@@ -227,15 +186,15 @@ class KestrowSession {
 
   private:
     void MakeServer() {
-        server_ = std::make_unique<Peer>("server", serverFolder_.path());
+        server_ = std::make_unique<KestrowPeer>("server", serverFolder_.path());
         Database::UseStore(*server_->world, store_);
     }
 
     TempFolder serverFolder_;
     DatabaseUrl store_;
-    std::unique_ptr<Peer> server_;
+    std::unique_ptr<KestrowPeer> server_;
     std::vector<std::unique_ptr<TempFolder>> clientFolders_;
-    std::vector<std::unique_ptr<Peer>> clients_;
+    std::vector<std::unique_ptr<KestrowPeer>> clients_;
 };
 
 }  // namespace kestrow::testing
