@@ -11,19 +11,22 @@
 
 #include "items/ItemRegistry.h"
 #include "items/TestSlots.h"
-#include "network/KestrowSession.h"
 #include "persistence/SqliteConnection.h"
 #include "persistence/TempFolder.h"
 #include "persistence/TestStore.h"
 #include "platform/net/NetworkStartPosition.h"
 #include "player/PlayerInventory.h"
+#include "support/KestrowSession.h"
+#include "support/Stepping.h"
 #include "vitals/Health.h"
 
 namespace kestrow::testing {
 namespace {
 
-class SeveralWorlds : public ::testing::TestWithParam<StoreKind> {
+class SeveralWorlds : public ::testing::TestWithParam<StoreKind>, public Stepping {
   protected:
+    SeveralWorlds() : Stepping(600) {}
+
     // World 0 "Meadow", world 1 "Highlands": one store; client i is a player's machine.
     void SetUp() override {
         if (GetParam() == StoreKind::Postgres) {
@@ -32,42 +35,34 @@ class SeveralWorlds : public ::testing::TestWithParam<StoreKind> {
         }
         const char* names[] = {"Meadow", "Highlands"};
         for (int w = 0; w < 2; ++w) {
-            servers_.push_back(std::make_unique<Peer>(names[w], folder_.path()));
+            servers_.push_back(std::make_unique<KestrowPeer>(names[w], folder_.path()));
             if (GetParam() == StoreKind::Postgres)
                 Database::UseStore(*servers_.back()->world, schema_.databaseUrl());
             Configure(*servers_.back(), names[w]);
         }
         for (int i = 0; i < 2; ++i) {
             clientFolders_.push_back(std::make_unique<TempFolder>());
-            clients_.push_back(std::make_unique<Peer>("client" + std::to_string(i + 1),
-                                                      clientFolders_.back()->path()));
+            clients_.push_back(std::make_unique<KestrowPeer>("client" + std::to_string(i + 1),
+                                                             clientFolders_.back()->path()));
         }
         for (auto& server : servers_)
             ASSERT_TRUE(server->manager->StartServer());
     }
-    void Configure(Peer& server, const std::string& name) {
+    void Configure(KestrowPeer& server, const std::string& name) {
         server.database->worldName = name;
         server.manager->leases().clock = [this] { return now_; };
     }
 
-    Peer& server(int w) { return *servers_[static_cast<size_t>(w)]; }
-    Peer& client(int i) { return *clients_[static_cast<size_t>(i)]; }
+    KestrowPeer& server(int w) { return *servers_[static_cast<size_t>(w)]; }
+    KestrowPeer& client(int i) { return *clients_[static_cast<size_t>(i)]; }
 
     // One frame of every world; the wall clock moves with them.
-    void Step() {
+    void Step() override {
         now_.ticks += static_cast<int64_t>(kFrame * 10'000'000);
         for (auto& server : servers_)
             if (server) server->world->Step(kFrame);
         for (auto& c : clients_)
             c->world->Step(kFrame);
-    }
-    template <class Done>
-    bool StepUntil(Done done, int cap = kFrameCap) {
-        for (int i = 0; i < cap; ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
     }
     void Pass(double seconds) {
         const double end = client(0).world->time() + seconds;
@@ -81,7 +76,7 @@ class SeveralWorlds : public ::testing::TestWithParam<StoreKind> {
         return StepUntil([&] { return client(i).manager->state == NetworkState::Lobby; });
     }
     void StartClient(int i, int w, const std::string& account) {
-        Peer& c = client(i);
+        KestrowPeer& c = client(i);
         c.manager->StopClient();
         StepUntil([&] { return !c.client().active(); });
         c.authenticator->loginAccount = account;
@@ -101,7 +96,7 @@ class SeveralWorlds : public ::testing::TestWithParam<StoreKind> {
         return last;
     }
     bool CreateAndSelect(int i, const std::string& name) {
-        Peer& c = client(i);
+        KestrowPeer& c = client(i);
         c.manager->charactersAvailableMsg.reset();
         if (!c.client().Send(CharacterCreateMsg{name, 0})) return false;
         if (!StepUntil([&] { return c.manager->charactersAvailableMsg.has_value(); })) return false;
@@ -161,9 +156,9 @@ class SeveralWorlds : public ::testing::TestWithParam<StoreKind> {
     TestSchema schema_;
     TempFolder folder_;
     DateTime now_ = DateTime::UtcNow();
-    std::vector<std::unique_ptr<Peer>> servers_;
+    std::vector<std::unique_ptr<KestrowPeer>> servers_;
     std::vector<std::unique_ptr<TempFolder>> clientFolders_;
-    std::vector<std::unique_ptr<Peer>> clients_;
+    std::vector<std::unique_ptr<KestrowPeer>> clients_;
 };
 
 TEST_P(SeveralWorlds, AnAccountIsOnlineInOneWorldAtATime) {
@@ -321,7 +316,7 @@ TEST(SeveralWorldsUpgrade, TheFirstWorldOnAnOldFileTakesOverItsObjectsOnce) {
         file.exec("INSERT INTO structures VALUES ('Wall', 1, 2, 3, 0, 90, 0)");
     }
     auto open = [&](const char* world) {
-        auto peer = std::make_unique<Peer>(world, folder.path());
+        auto peer = std::make_unique<KestrowPeer>(world, folder.path());
         peer->database->worldName = world;
         peer->database->Connect();
         EXPECT_TRUE(peer->database->connected());
