@@ -133,17 +133,13 @@ void BM_SaveManyRawStatements(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveManyRawStatements)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Both in turn, each iteration, so they meet the same disk and cache: raw_ratio is the
-// mapper's total time over the raw statements' total time.
-void BM_SaveManyRatio(benchmark::State& state) {
-    Definitions definitions;
-    Server mapper("ratio-mapper");
-    Server schema("ratio-raw");
-    std::filesystem::path file = schema.db->path();
-    schema.db->Close();
-    std::vector<CharacterSnapshot> players = Players(static_cast<int>(state.range(0)));
-    std::vector<std::string> names = SlotNames(players);
-    RawSave raw(file);
+// Each iteration saves the players through the mapper, then the same rows through the
+// raw statements, so both sides meet the same machine state; raw_ratio is the mapper's
+// time over the raw one's.
+template <class Raw>
+void TimeInTurn(benchmark::State& state, Server& mapper,
+                const std::vector<CharacterSnapshot>& players,
+                const std::vector<std::string>& names, Raw& raw) {
     Clock::duration mapperTime{}, rawTime{};
     for (auto _ : state) {
         auto start = Clock::now();
@@ -162,6 +158,20 @@ void BM_SaveManyRatio(benchmark::State& state) {
     state.counters["raw_ratio"] = std::chrono::duration<double>(mapperTime).count() /
                                   std::chrono::duration<double>(rawTime).count();
 }
+
+// Both in turn, each iteration, so they meet the same disk and cache: raw_ratio is the
+// mapper's total time over the raw statements' total time.
+void BM_SaveManyRatio(benchmark::State& state) {
+    Definitions definitions;
+    Server mapper("ratio-mapper");
+    Server schema("ratio-raw");
+    std::filesystem::path file = schema.db->path();
+    schema.db->Close();
+    std::vector<CharacterSnapshot> players = Players(static_cast<int>(state.range(0)));
+    std::vector<std::string> names = SlotNames(players);
+    RawSave raw(file);
+    TimeInTurn(state, mapper, players, names, raw);
+}
 BENCHMARK(BM_SaveManyRatio)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The mapper and the raw statements on the same PostgreSQL server, each in a schema of
@@ -179,23 +189,7 @@ void BM_SaveManyRatioPostgres(benchmark::State& state) {
     std::vector<CharacterSnapshot> players = Players(static_cast<int>(state.range(0)));
     std::vector<std::string> names = SlotNames(players);
     bench::RawPostgresSave raw(rawSchema.url());
-    Clock::duration mapperTime{}, rawTime{};
-    for (auto _ : state) {
-        auto start = Clock::now();
-        benchmark::DoNotOptimize(mapper.db->CharacterSaveMany(players, true));
-        auto middle = Clock::now();
-        raw.Save(players, names);
-        auto end = Clock::now();
-        mapperTime += middle - start;
-        rawTime += end - middle;
-    }
-    double iterations = static_cast<double>(state.iterations());
-    state.counters["mapper_ms"] =
-        std::chrono::duration<double, std::milli>(mapperTime).count() / iterations;
-    state.counters["raw_ms"] =
-        std::chrono::duration<double, std::milli>(rawTime).count() / iterations;
-    state.counters["raw_ratio"] = std::chrono::duration<double>(mapperTime).count() /
-                                  std::chrono::duration<double>(rawTime).count();
+    TimeInTurn(state, mapper, players, names, raw);
 }
 BENCHMARK(BM_SaveManyRatioPostgres)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
