@@ -59,6 +59,7 @@
 
 #include "BotSwarmBench.h"
 #include "ForkedSwarm.h"
+#include "PostgresSaveBench.h"
 #include "app/Bot.h"
 #include "app/DedicatedServer.h"
 #include "network/NetworkManagerKestrow.h"
@@ -190,6 +191,7 @@ struct ServerRun {
     // and the bound of logins per address is raised to every process's waves.
     bool shortcuts = true;
     int settleFrames = 150;  // after the last login, before the measured frames
+    std::string database;    // the store's URL; empty: the data folder's SQLite file
 };
 
 // Each player goes to its place on the level a frame after it came in (the
@@ -243,6 +245,7 @@ std::string Figures(MeasuredFrames& frames, LoginWatch& logins, double seconds, 
     LaunchOptions options;
     options.port = 0;
     if (run.oneCore) options.replayWorkers = 0;
+    options.database = run.database;
     if (!DedicatedServer(options).Start(world)) _exit(2);
     NetworkManagerKestrow& manager = *NetworkManagerKestrow::Of(world);
     NetworkServer& server = manager.server();
@@ -314,13 +317,14 @@ std::string Figures(MeasuredFrames& frames, LoginWatch& logins, double seconds, 
     _exit(0);
 }
 
-void LoadSwarm(benchmark::State& state, bool oneCore) {
+void LoadSwarm(benchmark::State& state, bool oneCore, const std::string& database = {}) {
     const int count = static_cast<int>(state.range(0));
     pid_t server = 0;
     int serverPipe = -1;
     const ServerRun run{.count = count,
                         .processes = (count + kBotsPerProcess - 1) / kBotsPerProcess,
-                        .oneCore = oneCore};
+                        .oneCore = oneCore,
+                        .database = database};
     const uint16_t port =
         bench::ForkServer([&](int out) { RunServer(run, out); }, server, serverPipe);
     if (port == 0) return state.SkipWithError("the server did not start");
@@ -488,6 +492,24 @@ void BM_LoadSwarmOneCore(benchmark::State& state) {
     LoadSwarm(state, true);
 }
 BENCHMARK(BM_LoadSwarmOneCore)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The same crowd with the server's store on SQLite (0) and on a PostgreSQL server (1),
+// one after the other: the store's cost shows in the frames that hand in saves and
+// answer logins. The PostgreSQL run needs KESTROW_BENCH_POSTGRES.
+void BM_LoadSwarmStores(benchmark::State& state) {
+    if (state.range(1) == 0) return LoadSwarm(state, false);
+    if (bench::BenchPostgres().empty())
+        return state.SkipWithError("KESTROW_BENCH_POSTGRES is unset");
+    bench::BenchSchema schema("load");
+    LoadSwarm(state, false, schema.url());
+    state.SetLabel("PostgreSQL");
+}
+BENCHMARK(BM_LoadSwarmStores)
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 void BM_LoadSwarmRealClients(benchmark::State& state) {
     LoadSwarmRealClients(state);
