@@ -101,12 +101,19 @@ struct Server : bench::SaveServer {
 class RawSave : bench::RawStatements {
   public:
     explicit RawSave(const std::filesystem::path& file) : RawStatements(file) {
-        storageDelete_ = Prepare("DELETE FROM storages WHERE storage = ?");
-        storageInsert_ = Prepare("INSERT INTO storages VALUES (?, ?, ?, ?, ?, ?)");
-        furnaceDelete_ = Prepare("DELETE FROM furnaces WHERE furnace = ?");
-        furnaceInsert_ = Prepare("INSERT INTO furnaces VALUES (?, ?, ?, ?, ?, ?)");
-        structureClear_ = Prepare("DELETE FROM structures");
-        structureInsert_ = Prepare("INSERT INTO structures VALUES (?, ?, ?, ?, ?, ?, ?)");
+        // The world's own tables, as the server writes them; one world, named here.
+        storageDelete_ = Prepare("DELETE FROM world_storages WHERE world = 'raw' AND storage = ?");
+        storageInsert_ = Prepare(
+            "INSERT INTO world_storages (storage, slot, name, amount, ammo, durability, world) "
+            "VALUES (?, ?, ?, ?, ?, ?, 'raw')");
+        furnaceDelete_ = Prepare("DELETE FROM world_furnaces WHERE world = 'raw' AND furnace = ?");
+        furnaceInsert_ = Prepare(
+            "INSERT INTO world_furnaces (furnace, slot, name, amount, ammo, durability, world) "
+            "VALUES (?, ?, ?, ?, ?, ?, 'raw')");
+        structureClear_ = Prepare("DELETE FROM world_structures WHERE world = 'raw'");
+        structureInsert_ = Prepare(
+            "INSERT INTO world_structures (name, x, y, z, xrotation, yrotation, zrotation, world) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, 'raw')");
     }
 
     void Save(const WorldState& w) {
