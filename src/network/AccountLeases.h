@@ -15,7 +15,13 @@
 //   seconds, with what was last saved;
 // - a server that finds at a renewal that a lease it held was taken (it could not renew
 //   in time) closes that account's connection at once and saves it no more, since
-//   another world now owns the character's rows: never online twice, never saved twice.
+//   another world now owns the character's rows: never online twice, never saved twice;
+// - a character save is written only if, in its own transaction, the account's lease row
+//   is this server's, or there is none: a save kept while the store was away must not
+//   overwrite what the world that took the lease meanwhile saved. Otherwise it is dropped
+//   with "Database: save of <name> dropped: account <account> is online in world <w>".
+//   The save carries the server id it was made under (Database::leaseServer), so a
+//   restarted server's id does not claim saves of the one before it.
 //
 // Expiries are wall-clock times, so the servers' clocks are compared: the duration must
 // stay well above their difference (NTP keeps it far below a second). Each start makes

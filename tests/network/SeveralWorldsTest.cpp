@@ -5,6 +5,7 @@
 // machines would; nothing waits in real time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,6 +271,76 @@ TEST_P(SeveralWorlds, AServerThatLostALeaseClosesTheAccountAndNoLongerSavesIt) {
     ASSERT_TRUE(StepUntil([&] { return PlayerIn(0, "Hero") == nullptr; }));
     server(0).manager->Save();
     EXPECT_EQ(Number("SELECT x FROM characters WHERE name = 'Hero'"), 77);
+}
+
+// A world's writer held from the moment it is made: what the world saves meanwhile is kept
+// unwritten, as while its store is away, until Release.
+class HeldSave {
+  public:
+    explicit HeldSave(Database& database) : database_(database) {
+        database_.Flush();
+        database_.writer().Hold();
+    }
+    void Release() {
+        database_.writer().Release();
+        database_.Flush();
+    }
+
+  private:
+    Database& database_;
+};
+
+// A save Meadow kept while it could not write is written only while Meadow still holds
+// the account: once Highlands took the lease and saved the character, the old save is
+// dropped, so Highlands' rows stay and no stone is there twice.
+TEST_P(SeveralWorlds, AKeptSaveIsDroppedOnceAnotherWorldTookTheAccountsLease) {
+    ASSERT_TRUE(LogIn(0, 0, "alice"));
+    ASSERT_TRUE(CreateAndSelect(0, "Hero"));
+    PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 9));
+    server(0).manager->Save();
+    HeldSave held(*server(0).database);
+    // Meadow's player drops six stones into its world; the save of that is kept.
+    PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 3));
+    server(0).manager->Save();
+    Pass(server(0).manager->leases().duration + 1);
+
+    ASSERT_TRUE(LogIn(1, 1, "alice"));
+    ASSERT_TRUE(Select(1, 0));
+    ASSERT_NE(PlayerIn(1, "Hero"), nullptr);
+    ASSERT_EQ(PlayerIn(1, "Hero")->inventory->slots[2], DefinedSlot("Stone", 9));
+    PlayerIn(1, "Hero")->inventory->slots.Set(2, {});
+    PlayerIn(1, "Hero")->inventory->slots.Set(5, DefinedSlot("Stone", 7));
+    server(1).manager->Save();
+    server(1).database->Flush();
+
+    held.Release();
+    EXPECT_EQ(Count("SELECT sum(amount) FROM character_inventory WHERE character = 'Hero' AND name "
+                    "= 'Stone'"),
+              7);
+    EXPECT_EQ(
+        Count("SELECT slot FROM character_inventory WHERE character = 'Hero' AND name = 'Stone'"),
+        5);
+    EXPECT_EQ(Text("SELECT world FROM character_worlds WHERE character = 'Hero'"), "Highlands");
+    const std::string dropped =
+        "Database: save of Hero dropped: account alice is online in world Highlands";
+    const auto errors = server(0).log->Texts(LogLevel::Error);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), dropped), 1);
+}
+
+// The same kept save, with the lease still Meadow's, is written as before.
+TEST_P(SeveralWorlds, AKeptSaveIsWrittenWhileTheLeaseIsStillThisWorlds) {
+    ASSERT_TRUE(LogIn(0, 0, "alice"));
+    ASSERT_TRUE(CreateAndSelect(0, "Hero"));
+    PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 9));
+    server(0).manager->Save();
+    HeldSave held(*server(0).database);
+    PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 3));
+    server(0).manager->Save();
+    held.Release();
+    EXPECT_EQ(Count("SELECT sum(amount) FROM character_inventory WHERE character = 'Hero' AND name "
+                    "= 'Stone'"),
+              3);
+    EXPECT_FALSE(server(0).log->ContainsFragment(LogLevel::Error, "dropped"));
 }
 
 TEST_P(SeveralWorlds, EachWorldKeepsItsOwnChestsFurnacesAndStructures) {
