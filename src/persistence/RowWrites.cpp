@@ -95,15 +95,20 @@ bool RowWrites::RenewLeases(const std::string& server, DateTime expires,
     });
 }
 
+// A released lease stays as a row that has run out, still naming its server: any world
+// may claim it at once, and a save another server kept from before that server's claim
+// still sees that the account was taken, even after the account has left again.
 bool RowWrites::ReleaseLease(const std::string& account, const std::string& server) {
     return store_.Guard("ReleaseLease " + account, [&] {
-        store_.Delete<records::account_leases>("WHERE account = ? AND server = ?", account, server);
+        store_.Update<records::account_leases>("expires = ? WHERE account = ? AND server = ?",
+                                               DateTime{}, account, server);
     });
 }
 
 bool RowWrites::ReleaseLeases(const std::string& server) {
     return store_.Guard("ReleaseLeases", [&] {
-        store_.Delete<records::account_leases>("WHERE server = ?", server);
+        store_.Update<records::account_leases>("expires = ? WHERE server = ?", DateTime{},
+                                               server);
     });
 }
 
@@ -204,7 +209,7 @@ bool RowWrites::LeaseHeldElsewhere(const characters& row) {
     const auto lease = store_.Query<account_leases>("WHERE account = ?", row.account);
     if (lease.empty() || lease.front().server == server_) return false;
     log_.Error("Database: save of " + row.name + " dropped: account " + row.account +
-               " is online in world " + lease.front().world);
+               " was taken by world " + lease.front().world);
     return true;
 }
 
