@@ -38,6 +38,7 @@ DateTime AccountLeases::ExpiryFromNow() const {
 AccountLeases::Claim AccountLeases::StartClaim(Database& database, const std::string& account) {
     Claim claim;
     claim.account = account;
+    database.leaseServer = serverId_;
     records::account_leases lease{account, database.currentWorld(), serverId_, ExpiryFromNow()};
     claim.write = database.QueueLeaseClaim(lease, clock(), claim.heldBy);
     return claim;

@@ -2,7 +2,7 @@
 // Which world an account is online in, when several worlds (servers) share one store.
 // The server that admits an account takes its lease (a row of account_leases naming the
 // world, this server instance and an expiry) and renews every lease it holds on a timer
-// of the world clock; it drops the lease when the account leaves (after its logout save,
+// of the world clock; it releases the lease when the account leaves (after its logout save,
 // in the writer's order, so the next world reads what was saved) and when it stops.
 //
 // The rules:
@@ -15,7 +15,15 @@
 //   seconds, with what was last saved;
 // - a server that finds at a renewal that a lease it held was taken (it could not renew
 //   in time) closes that account's connection at once and saves it no more, since
-//   another world now owns the character's rows: never online twice, never saved twice.
+//   another world now owns the character's rows: never online twice, never saved twice;
+// - a character save is written only if, in its own transaction, the account's lease row
+//   is this server's, or there is none: a save kept while the store was away must not
+//   overwrite what the world that took the lease meanwhile saved. Otherwise it is dropped
+//   with "Database: save of <name> dropped: account <account> was taken by world <w>".
+//   Releasing a lease (logout, stop) keeps its row with an expiry in the past, so that
+//   rule holds after the other world's player has left again too.
+//   The save carries the server id it was made under (Database::leaseServer), so a
+//   restarted server's id does not claim saves of the one before it.
 //
 // Expiries are wall-clock times, so the servers' clocks are compared: the duration must
 // stay well above their difference (NTP keeps it far below a second). Each start makes

@@ -241,8 +241,9 @@ Database::LaterWrite Database::QueueLater(Keys keys, std::function<bool(RowWrite
     LaterWrite later{0, std::make_shared<DatabaseWriter::Outcome>()};
     later.ticket = writer().QueueTracked(
         std::move(keys),
-        [&log, &worldName = worldName_, write = std::move(write)](RecordStore& store) {
-            RowWrites writes(store, log, worldName);
+        [&log, &worldName = worldName_, server = leaseServer,
+         write = std::move(write)](RecordStore& store) {
+            RowWrites writes(store, log, worldName, server);
             return write(writes);
         },
         later.outcome);
@@ -370,7 +371,7 @@ bool Database::Read(std::string_view label, const Keys& keys, const std::functio
 bool Database::Write(Keys keys, const std::function<bool(RowWrites&)>& write) {
     const Logger& log = world().log();
     DatabaseWriter::Outcome outcome = writer().Run(std::move(keys), [&](RecordStore& store) {
-        RowWrites writes(store, log, worldName_);
+        RowWrites writes(store, log, worldName_, leaseServer);
         return write(writes);
     });
     if (!outcome.ok) lastError_ = outcome.error;
@@ -382,10 +383,10 @@ void Database::Queue(Keys keys, std::function<bool(RowWrites&)> write, std::stri
     const Logger& log = world().log();
     writer().Queue(
         std::move(keys),
-        [&log, &worldName = worldName_, stats = saveStats_, write = std::move(write),
-         savedLine = std::move(savedLine)](RecordStore& store) {
+        [&log, &worldName = worldName_, server = leaseServer, stats = saveStats_,
+         write = std::move(write), savedLine = std::move(savedLine)](RecordStore& store) {
             const auto start = std::chrono::steady_clock::now();
-            RowWrites writes(store, log, worldName);
+            RowWrites writes(store, log, worldName, server);
             const bool ok = write(writes);
             if (ok && !savedLine.empty()) log.Info(savedLine);
             stats->Record(

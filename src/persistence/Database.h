@@ -90,6 +90,10 @@ class Database : public Component {
     // structures are kept under this name, and its characters are recorded as standing in
     // it. Empty: the active level's name. Read at Connect.
     std::string worldName;
+    // This server's id in account_leases (AccountLeases sets it). A character save queued
+    // under it writes only while no other server holds the account's lease; empty: no
+    // lease is looked at, as when the server takes none.
+    std::string leaseServer;
     // Milliseconds a statement waits for another program's lock (a backup tool, an
     // operator's query) before it fails. Long enough to ride out a short lock, short
     // enough that a frame blocked by it stays a hitch.

@@ -95,15 +95,20 @@ bool RowWrites::RenewLeases(const std::string& server, DateTime expires,
     });
 }
 
+// A released lease stays as a row that has run out, still naming its server: any world
+// may claim it at once, and a save another server kept from before that server's claim
+// still sees that the account was taken, even after the account has left again.
 bool RowWrites::ReleaseLease(const std::string& account, const std::string& server) {
     return store_.Guard("ReleaseLease " + account, [&] {
-        store_.Delete<records::account_leases>("WHERE account = ? AND server = ?", account, server);
+        store_.Update<records::account_leases>("expires = ? WHERE account = ? AND server = ?",
+                                               DateTime{}, account, server);
     });
 }
 
 bool RowWrites::ReleaseLeases(const std::string& server) {
     return store_.Guard("ReleaseLeases", [&] {
-        store_.Delete<records::account_leases>("WHERE server = ?", server);
+        store_.Update<records::account_leases>("expires = ? WHERE server = ?", DateTime{},
+                                               server);
     });
 }
 
@@ -195,8 +200,22 @@ bool RowWrites::Together(const std::string& label, bool allOrNothing,
     return done && all;
 }
 
+// Read in the save's own transaction, so no claim of another server comes between the
+// look and the write. Any row of another server means one took the lease after this
+// save was made (its expired row too: that server may have saved the character since).
+bool RowWrites::LeaseHeldElsewhere(const characters& row) {
+    using records::account_leases;
+    if (server_.empty()) return false;
+    const auto lease = store_.Query<account_leases>("WHERE account = ?", row.account);
+    if (lease.empty() || lease.front().server == server_) return false;
+    log_.Error("Database: save of " + row.name + " dropped: account " + row.account +
+               " was taken by world " + lease.front().world);
+    return true;
+}
+
 // Every save rewrites the containers: a dropped item leaves no row behind.
-void RowWrites::WriteCharacter(const CharacterRows& character, bool online) {
+bool RowWrites::WriteCharacter(const CharacterRows& character, bool online) {
+    if (LeaseHeldElsewhere(character.row)) return false;
     characters row = character.row;
     row.online = online;
     row.lastsaved = DateTime::UtcNow();
@@ -214,6 +233,7 @@ void RowWrites::WriteCharacter(const CharacterRows& character, bool online) {
     store_.InsertOrReplace(character_hotbar_selection{row.name, character.hotbarSelection});
     // With its position: the stored position is one of this world.
     if (!world_.empty()) store_.InsertOrReplace(records::character_worlds{row.name, world_});
+    return true;
 }
 
 namespace {
@@ -225,8 +245,7 @@ std::string CharacterLabel(const CharacterRows& character) {
 bool RowWrites::CharacterSave(const CharacterRows& character, bool online, bool useTransaction,
                               const AfterRows& afterRows, size_t index) {
     return Save(CharacterLabel(character), useTransaction, [&] {
-        WriteCharacter(character, online);
-        if (afterRows) afterRows(index);
+        if (WriteCharacter(character, online) && afterRows) afterRows(index);
     });
 }
 
@@ -235,8 +254,7 @@ bool RowWrites::CharacterSaveMany(const std::vector<CharacterRows>& all, bool on
     return SaveGroup(
         "CharacterSaveMany", all.size(), [&](size_t i) { return CharacterLabel(all[i]); },
         [&](size_t i) {
-            WriteCharacter(all[i], online);
-            if (afterRows) afterRows(i);
+            if (WriteCharacter(all[i], online) && afterRows) afterRows(i);
         },
         !afterRows);
 }

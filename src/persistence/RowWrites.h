@@ -36,9 +36,11 @@ class RowWrites {
     using AfterRows = std::function<void(size_t index)>;
 
     // `world` names the world whose chests, furnaces and structures are written, and in
-    // which the characters saved are recorded as standing.
-    RowWrites(RecordStore& store, const Logger& log, const std::string& world = {})
-        : store_(store), log_(log), world_(world) {}
+    // which the characters saved are recorded as standing. `server` is the lease holder
+    // the character saves were made under (see AccountLeases); empty: no lease is checked.
+    RowWrites(RecordStore& store, const Logger& log, const std::string& world = {},
+              const std::string& server = {})
+        : store_(store), log_(log), world_(world), server_(server) {}
 
     bool CreateAccount(const std::string& account, const std::string& stored);
     bool RecordLogin(const std::string& account, const std::optional<std::string>& rehashed);
@@ -91,13 +93,16 @@ class RowWrites {
     // when the savepoint itself failed, or nothing when all were kept.
     std::optional<size_t> WriteBatch(size_t from, size_t end, const MemberLabel& labelOf,
                                      const MemberWrite& write);
-    void WriteCharacter(const CharacterRows& character, bool online);
+    // False when the character's rows were left alone: another server holds its lease.
+    bool WriteCharacter(const CharacterRows& character, bool online);
+    bool LeaseHeldElsewhere(const records::characters& row);
     void WriteStorage(const StorageRows& storage);
     void WriteFurnace(const FurnaceRows& furnace);
 
     RecordStore& store_;
     const Logger& log_;
     std::string world_;
+    std::string server_;
 };
 
 }  // namespace kestrow

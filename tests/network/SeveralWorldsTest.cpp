@@ -5,6 +5,7 @@
 // machines would; nothing waits in real time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +153,7 @@ class SeveralWorlds : public ::testing::TestWithParam<StoreKind>, public Steppin
     std::string Text(const std::string& sql) {
         return First(sql, [](const SqlValue& v) { return std::string(v.text); });
     }
+    void KeptSaveAfterHighlandsTookTheAccount(bool leftHighlands);
 
     TestSchema schema_;
     TempFolder folder_;
@@ -175,7 +177,8 @@ TEST_P(SeveralWorlds, AnAccountIsOnlineInOneWorldAtATime) {
 
     // Once it has left Meadow it may enter Highlands; then Meadow refuses it in turn.
     ASSERT_TRUE(LogOut(0, 0, "alice"));
-    EXPECT_EQ(Count("SELECT count(*) FROM account_leases"), 0);
+    // Released: the row stays, run out, so any world may take it.
+    EXPECT_EQ(Count("SELECT count(*) FROM account_leases WHERE expires > 0"), 0);
     ASSERT_TRUE(LogIn(1, 1, "alice"));
     StartClient(0, 0, "alice");
     EXPECT_EQ(Refusal(0), "already logged in to world Highlands");
@@ -270,6 +273,86 @@ TEST_P(SeveralWorlds, AServerThatLostALeaseClosesTheAccountAndNoLongerSavesIt) {
     ASSERT_TRUE(StepUntil([&] { return PlayerIn(0, "Hero") == nullptr; }));
     server(0).manager->Save();
     EXPECT_EQ(Number("SELECT x FROM characters WHERE name = 'Hero'"), 77);
+}
+
+// A world's writer held from the moment it is made: what the world saves meanwhile is kept
+// unwritten, as while its store is away, until Release.
+class HeldSave {
+  public:
+    explicit HeldSave(Database& database) : database_(database) {
+        database_.Flush();
+        database_.writer().Hold();
+    }
+    void Release() {
+        database_.writer().Release();
+        database_.Flush();
+    }
+
+  private:
+    Database& database_;
+};
+
+// A save Meadow kept while it could not write is written only while Meadow still holds
+// the account: once Highlands took the lease and saved the character, the old save is
+// dropped, so Highlands' rows stay and no stone is there twice. That holds whether the
+// player still plays in Highlands or has left it (its released lease names Highlands).
+void SeveralWorlds::KeptSaveAfterHighlandsTookTheAccount(bool leftHighlands) {
+    ASSERT_TRUE(LogIn(0, 0, "alice"));
+    ASSERT_TRUE(CreateAndSelect(0, "Hero"));
+    PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 9));
+    server(0).manager->Save();
+    HeldSave held(*server(0).database);
+    // Meadow's player drops six stones into its world; the save of that is kept.
+    PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 3));
+    server(0).manager->Save();
+    Pass(server(0).manager->leases().duration + 1);
+
+    ASSERT_TRUE(LogIn(1, 1, "alice"));
+    ASSERT_TRUE(Select(1, 0));
+    ASSERT_NE(PlayerIn(1, "Hero"), nullptr);
+    ASSERT_EQ(PlayerIn(1, "Hero")->inventory->slots[2], DefinedSlot("Stone", 9));
+    PlayerIn(1, "Hero")->inventory->slots.Set(2, {});
+    PlayerIn(1, "Hero")->inventory->slots.Set(5, DefinedSlot("Stone", 7));
+    server(1).manager->Save();
+    if (leftHighlands) ASSERT_TRUE(LogOut(1, 1, "alice"));
+    server(1).database->Flush();
+
+    held.Release();
+    EXPECT_EQ(Count("SELECT sum(amount) FROM character_inventory WHERE character = 'Hero' "
+                    "AND name = 'Stone'"),
+              7);
+    EXPECT_EQ(
+        Count("SELECT slot FROM character_inventory WHERE character = 'Hero' AND name = 'Stone'"),
+        5);
+    EXPECT_EQ(Text("SELECT world FROM character_worlds WHERE character = 'Hero'"), "Highlands");
+    const std::string dropped =
+        "Database: save of Hero dropped: account alice was taken by world Highlands";
+    const auto errors = server(0).log->Texts(LogLevel::Error);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), dropped), 1);
+}
+
+TEST_P(SeveralWorlds, AKeptSaveIsDroppedOnceAnotherWorldTookTheAccountsLease) {
+    KeptSaveAfterHighlandsTookTheAccount(false);
+}
+
+TEST_P(SeveralWorlds, AKeptSaveIsDroppedEvenAfterThePlayerLeftTheWorldThatTookIt) {
+    KeptSaveAfterHighlandsTookTheAccount(true);
+}
+
+// The same kept save, with the lease still Meadow's, is written as before.
+TEST_P(SeveralWorlds, AKeptSaveIsWrittenWhileTheLeaseIsStillThisWorlds) {
+    ASSERT_TRUE(LogIn(0, 0, "alice"));
+    ASSERT_TRUE(CreateAndSelect(0, "Hero"));
+    PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 9));
+    server(0).manager->Save();
+    HeldSave held(*server(0).database);
+    PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 3));
+    server(0).manager->Save();
+    held.Release();
+    EXPECT_EQ(Count("SELECT sum(amount) FROM character_inventory WHERE character = 'Hero' AND name "
+                    "= 'Stone'"),
+              3);
+    EXPECT_FALSE(server(0).log->ContainsFragment(LogLevel::Error, "dropped"));
 }
 
 TEST_P(SeveralWorlds, EachWorldKeepsItsOwnChestsFurnacesAndStructures) {
