@@ -127,7 +127,13 @@ void NetworkProximityGridChecker::ChooseObserved() {
 }
 
 // The fighters and the nearest, up to the bound; the rest of the neighbourhood
-// stays out until the crowd thins or the player moves.
+// stays out until the crowd thins or the player moves. A held object counts as
+// 0.8 of its distance (kHeldShare is that squared), so a newcomer takes its place
+// only from a fifth nearer.
+namespace {
+constexpr float kHeldShare = 0.8f * 0.8f;
+}  // namespace
+
 void NetworkProximityGridChecker::ChooseObserved(NetworkConnectionToClient& connection,
                                                  ObservedKind kind) {
     NetworkProximityGridCheckerGrids& shared = grids();
@@ -140,7 +146,11 @@ void NetworkProximityGridChecker::ChooseObserved(NetworkConnectionToClient& conn
                 !object->netIdentity())
                 return;
             const Vector3 d = object->transform().position() - here;
-            const float key = FoughtWith(*object) ? -1.f : d.x * d.x + d.z * d.z;
+            float key = FoughtWith(*object) ? -1.f : d.x * d.x + d.z * d.z;
+            // One already held gives way only to one clearly nearer: in a moving crowd
+            // the nearest set would otherwise change every second, and each change
+            // costs the client a copy built and one destroyed.
+            if (key > 0 && object->admittedBy_.Contains(&connection)) key *= kHeldShare;
             candidates.push_back({object, key});
         });
     const size_t most = shared.bounds.of(kind);

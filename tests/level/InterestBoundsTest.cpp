@@ -75,5 +75,15 @@ TEST_F(CrowdedSpawn, OthersEnterAsTheCrowdThins) {
     EXPECT_EQ(PlayersHeldBy(0).size(), kRoom);
 }
 
+TEST_F(CrowdedSpawn, AHeldPlayerKeepsItsPlaceUntilANewcomerIsAFifthNearer) {
+    ASSERT_EQ(PlayersHeldBy(0), (std::set<int>{1, 2}));  // at 2 and 4 m
+    session.Place(3, {3.4f, 0.1f, 0});                   // nearer than 4 m, by less than a fifth
+    session.StepFor(1.1);
+    EXPECT_EQ(PlayersHeldBy(0), (std::set<int>{1, 2}));
+    session.Place(3, {3.0f, 0.1f, 0});  // a fifth nearer and more
+    session.StepFor(1.1);
+    EXPECT_EQ(PlayersHeldBy(0), (std::set<int>{1, 3}));
+}
+
 }  // namespace
 }  // namespace kestrow::testing
