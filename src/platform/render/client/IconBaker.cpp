@@ -14,26 +14,11 @@
 #include "platform/render/client/GlMesh.h"
 #include "platform/render/client/GlProgram.h"
 #include "platform/render/client/OffscreenTarget.h"
+#include "platform/render/client/SceneShaders.h"
 
 namespace kestrow {
 
 namespace {
-
-constexpr const char* kIconVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    vNormal = uNormalMatrix * aNormal;
-    vColor = aColor;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
-}
-)";
 
 // A key light from the upper left, a weak fill from below and a rim from
 // behind, so a dark part still shows its edges against any panel colour.
@@ -168,7 +153,8 @@ void Downsample(const std::vector<uint8_t>& big, int bigWidth, IconAtlas& atlas)
 
 bool IconBaker::Bake(const std::vector<IconModel>& models, IconAtlas& atlas, Logger& log) {
     GlProgram program;
-    if (!program.Build(kIconVertex, kIconFragment, log)) return false;
+    // The scene's own vertex stage; only the light differs for an icon.
+    if (!program.Build(shaders::kLitVertex, kIconFragment, log)) return false;
     const glm::ivec2 size(atlas.width() * kSupersample, atlas.height() * kSupersample);
     OffscreenTarget target;
     if (!target.Bind(size)) {
