@@ -18,6 +18,8 @@ namespace {
 
 // How long a hit keeps two fighters in each other's view, however big the crowd.
 constexpr double kFightMemory = 10;
+// A held object's share of its squared distance when the nearest are chosen again.
+constexpr float kHeldShare = 0.8f * 0.8f;
 
 }  // namespace
 
@@ -130,10 +132,6 @@ void NetworkProximityGridChecker::ChooseObserved() {
 // stays out until the crowd thins or the player moves. A held object counts as
 // 0.8 of its distance (kHeldShare is that squared), so a newcomer takes its place
 // only from a fifth nearer.
-namespace {
-constexpr float kHeldShare = 0.8f * 0.8f;
-}  // namespace
-
 void NetworkProximityGridChecker::ChooseObserved(NetworkConnectionToClient& connection,
                                                  ObservedKind kind) {
     NetworkProximityGridCheckerGrids& shared = grids();
