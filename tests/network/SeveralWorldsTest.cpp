@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,23 @@
 
 namespace kestrow::testing {
 namespace {
+
+// A world's writer held from the moment it is made: what the world saves meanwhile is kept
+// unwritten, as while its store is away, until Release.
+class HeldSave {
+  public:
+    explicit HeldSave(Database& database) : database_(database) {
+        database_.Flush();
+        database_.writer().Hold();
+    }
+    void Release() {
+        database_.writer().Release();
+        database_.Flush();
+    }
+
+  private:
+    Database& database_;
+};
 
 class SeveralWorlds : public ::testing::TestWithParam<StoreKind>, public Stepping {
   protected:
@@ -153,10 +171,14 @@ class SeveralWorlds : public ::testing::TestWithParam<StoreKind>, public Steppin
     std::string Text(const std::string& sql) {
         return First(sql, [](const SqlValue& v) { return std::string(v.text); });
     }
+    // Alice's Hero plays in Meadow: a save of 9 stones is written, and the next one, of
+    // 3 stones, is kept in Meadow's held writer (heldSave_) as while its store is away.
+    void HeroPlaysInMeadowWithASaveKept();
     void KeptSaveAfterHighlandsTookTheAccount(bool leftHighlands);
 
     TestSchema schema_;
     TempFolder folder_;
+    std::optional<HeldSave> heldSave_;
     DateTime now_ = DateTime::UtcNow();
     std::vector<std::unique_ptr<KestrowPeer>> servers_;
     std::vector<std::unique_ptr<TempFolder>> clientFolders_;
@@ -275,36 +297,23 @@ TEST_P(SeveralWorlds, AServerThatLostALeaseClosesTheAccountAndNoLongerSavesIt) {
     EXPECT_EQ(Number("SELECT x FROM characters WHERE name = 'Hero'"), 77);
 }
 
-// A world's writer held from the moment it is made: what the world saves meanwhile is kept
-// unwritten, as while its store is away, until Release.
-class HeldSave {
-  public:
-    explicit HeldSave(Database& database) : database_(database) {
-        database_.Flush();
-        database_.writer().Hold();
-    }
-    void Release() {
-        database_.writer().Release();
-        database_.Flush();
-    }
-
-  private:
-    Database& database_;
-};
-
 // A save Meadow kept while it could not write is written only while Meadow still holds
 // the account: once Highlands took the lease and saved the character, the old save is
 // dropped, so Highlands' rows stay and no stone is there twice. That holds whether the
 // player still plays in Highlands or has left it (its released lease names Highlands).
-void SeveralWorlds::KeptSaveAfterHighlandsTookTheAccount(bool leftHighlands) {
+void SeveralWorlds::HeroPlaysInMeadowWithASaveKept() {
     ASSERT_TRUE(LogIn(0, 0, "alice"));
     ASSERT_TRUE(CreateAndSelect(0, "Hero"));
     PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 9));
     server(0).manager->Save();
-    HeldSave held(*server(0).database);
+    heldSave_.emplace(*server(0).database);
     // Meadow's player drops six stones into its world; the save of that is kept.
     PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 3));
     server(0).manager->Save();
+}
+
+void SeveralWorlds::KeptSaveAfterHighlandsTookTheAccount(bool leftHighlands) {
+    ASSERT_NO_FATAL_FAILURE(HeroPlaysInMeadowWithASaveKept());
     Pass(server(0).manager->leases().duration + 1);
 
     ASSERT_TRUE(LogIn(1, 1, "alice"));
@@ -317,7 +326,7 @@ void SeveralWorlds::KeptSaveAfterHighlandsTookTheAccount(bool leftHighlands) {
     if (leftHighlands) ASSERT_TRUE(LogOut(1, 1, "alice"));
     server(1).database->Flush();
 
-    held.Release();
+    heldSave_->Release();
     EXPECT_EQ(Count("SELECT sum(amount) FROM character_inventory WHERE character = 'Hero' "
                     "AND name = 'Stone'"),
               7);
@@ -341,14 +350,8 @@ TEST_P(SeveralWorlds, AKeptSaveIsDroppedEvenAfterThePlayerLeftTheWorldThatTookIt
 
 // The same kept save, with the lease still Meadow's, is written as before.
 TEST_P(SeveralWorlds, AKeptSaveIsWrittenWhileTheLeaseIsStillThisWorlds) {
-    ASSERT_TRUE(LogIn(0, 0, "alice"));
-    ASSERT_TRUE(CreateAndSelect(0, "Hero"));
-    PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 9));
-    server(0).manager->Save();
-    HeldSave held(*server(0).database);
-    PlayerIn(0, "Hero")->inventory->slots.Set(2, DefinedSlot("Stone", 3));
-    server(0).manager->Save();
-    held.Release();
+    ASSERT_NO_FATAL_FAILURE(HeroPlaysInMeadowWithASaveKept());
+    heldSave_->Release();
     EXPECT_EQ(Count("SELECT sum(amount) FROM character_inventory WHERE character = 'Hero' AND name "
                     "= 'Stone'"),
               3);

@@ -82,6 +82,13 @@ class FightingSession : public Stepping {
     }
 
     FightingPeer& server() { return server_; }
+    // How many item uses the server refused so far.
+    int UseRejections() {
+        int count = 0;
+        for (const std::string& text : server_.log().Texts(LogLevel::Info))
+            count += text.rfind("CmdUseItem rejected for: ", 0) == 0 ? 1 : 0;
+        return count;
+    }
     FightingPeer& client(int i) { return clients_.at(static_cast<size_t>(i)); }
     // Client i's own player, its server copy and how client j sees it.
     Player* own(int i) { return client(i).localPlayer(); }

@@ -265,12 +265,7 @@ struct HeldMotionClients : ::testing::Test {
         return hand && mount.childCount() > 0 ? glm::length(mount.position() - hand->position())
                                               : glm::length(mount.localPosition() - restPosition);
     }
-    int Rejections() {
-        int count = 0;
-        for (const std::string& text : session.server().log().Texts(LogLevel::Info))
-            count += text.rfind("CmdUseItem rejected for: ", 0) == 0 ? 1 : 0;
-        return count;
-    }
+    int Rejections() { return session.UseRejections(); }
 };
 
 }  // namespace

@@ -50,12 +50,7 @@ struct PureClients : ::testing::Test {
         session.client(0).world().Step(kStep);
         in.ReleaseMouseButton(MouseButton::Left);
     }
-    int Rejections() {
-        int count = 0;
-        for (const std::string& text : session.server().log().Texts(LogLevel::Info))
-            count += text.rfind("CmdUseItem rejected for: ", 0) == 0 ? 1 : 0;
-        return count;
-    }
+    int Rejections() { return session.UseRejections(); }
 };
 
 }  // namespace
